@@ -1,0 +1,128 @@
+// DOS-style file access: binary files at byte offsets, CR LF text files,
+// suite names found ignoring letter case, and the safe replacement of a file.
+// Every failure raises DosError.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorn::platform {
+
+enum class FileOperation { Open, Create, Read, Write, Sync, Rename, Remove };
+
+// A seam for tests: called before every file operation with the path it works
+// on; throwing DosError from it makes that operation fail.
+using FaultHook = std::function<void(FileOperation, const std::string& path)>;
+
+enum class BinaryAccess { Read, ReadWrite };
+
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    BinaryFile(BinaryFile&& other) noexcept;
+    BinaryFile& operator=(BinaryFile&& other) noexcept;
+    ~BinaryFile();
+
+    bool IsOpen() const { return fd >= 0; }
+    std::uint64_t Size() const;
+    // Exactly bytes.size() bytes from `offset`; fewer left: Input past end of file.
+    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+    // As many as are there, up to bytes.size(); returns the count.
+    std::size_t ReadSomeAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Closes the file; a file that is not open is left alone.
+    void Close();
+
+private:
+    friend class FileSystem;
+    BinaryFile(int fd, std::string path, const FaultHook* hook);
+    int fd = -1;
+    std::string path;
+    const FaultHook* hook = nullptr;
+};
+
+// A text file read into memory when opened. A CR LF, a lone CR or a lone LF
+// ends a line; the byte 26 (Ctrl-Z) ends the file, as DOS text mode reads it.
+class TextInput {
+public:
+    explicit TextInput(std::string content);
+    bool AtEnd() const { return position >= content.size(); }
+    // The next byte without taking it, or -1 at the end.
+    int PeekByte() const;
+    // Takes the next byte; at the end: Input past end of file.
+    std::uint8_t ReadByte();
+    // The text up to the next line end, which is taken too; at the end: Input past end of file.
+    std::string ReadLine();
+
+private:
+    std::string content;
+    std::size_t position = 0;
+};
+
+// A text file being written; every Write reaches the file at once, so what was
+// written before a failure stays in it.
+class TextOutput {
+public:
+    TextOutput() = default;
+    TextOutput(TextOutput&& other) noexcept;
+    TextOutput& operator=(TextOutput&& other) noexcept;
+    ~TextOutput();
+
+    bool IsOpen() const { return fd >= 0; }
+    void Write(std::string_view text);
+    // The text followed by CR LF.
+    void WriteLine(std::string_view text);
+    void Close();
+
+private:
+    friend class FileSystem;
+    TextOutput(int fd, std::string path, const FaultHook* hook);
+    int fd = -1;
+    std::string path;
+    const FaultHook* hook = nullptr;
+};
+
+class FileSystem {
+public:
+    // `driveRoot` is the directory that stands for the root of the current drive.
+    explicit FileSystem(std::string driveRoot = "/");
+
+    BinaryFile OpenBinary(const std::string& path, BinaryAccess access);
+    TextInput ReadTextFile(const std::string& path);
+    // Creates the file, or empties an existing one.
+    TextOutput CreateTextFile(const std::string& path);
+    // A byte-for-byte copy of `from` at `to`, created or emptied first.
+    void CopyFile(const std::string& from, const std::string& to);
+    void RemoveFile(const std::string& path);
+    bool FileExists(const std::string& path) const;
+
+    // Replaces `target` as a whole: a temporary file beside it is written,
+    // flushed to disk and renamed over it, keeping the target's permissions.
+    // A failure at any point leaves the target as it was.
+    void ReplaceFileSafely(const std::string& target, std::string_view content);
+    // The same, with the bytes of the file `source`.
+    void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
+
+    // A bare suite file name ("modem.cfg") in the current directory: the name
+    // itself when such a file exists or none matches, otherwise the existing
+    // file whose name matches it ignoring letter case ("MODEM.CFG").
+    std::string SuiteName(std::string_view bareName) const;
+    // A DOS path from the root of the current drive ("\config.sys") as a path
+    // under the drive root, each part matched ignoring letter case.
+    std::string DriveRootPath(std::string_view dosPath) const;
+
+    void SetFaultHook(FaultHook hook) { faultHook = std::move(hook); }
+
+private:
+    void Check(FileOperation operation, const std::string& path) const;
+    void ReplaceWith(const std::string& target, const std::function<void(int fd, const std::string& temp)>& write);
+
+    std::string driveRoot;
+    FaultHook faultHook;
+};
+
+}  // namespace vorn::platform

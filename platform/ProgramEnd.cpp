@@ -1,0 +1,39 @@
+#include "platform/ProgramEnd.h"
+
+#include "platform/DosError.h"
+
+#include <exception>
+
+namespace vorn::platform {
+
+void ShowFatalReport(Pc& pc, const std::string& text) {
+    pc.screen.WriteLineEnd();
+    pc.screen.WriteLine(text);
+    pc.screen.WriteText("Hit any key to return to system");
+    try {
+        pc.keyboard.WaitKey();
+    } catch (const ScriptExhausted&) {
+        // A script that ends here has seen the report; there is no key to wait for.
+    }
+}
+
+int RunTool(Pc& pc, const ToolEntry& entry) {
+    try {
+        entry(pc);
+        return 0;
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    } catch (const ScriptExhausted&) {
+        throw;
+    } catch (const DosError& error) {
+        ShowFatalReport(pc, error.what());
+        return 1;
+    } catch (const std::exception& error) {
+        // Not a file failure, so a fault of ours; it still ends with the report
+        // so that the terminal comes back in order.
+        ShowFatalReport(pc, error.what());
+        return 1;
+    }
+}
+
+}  // namespace vorn::platform

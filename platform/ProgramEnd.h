@@ -1,0 +1,32 @@
+// How a tool ends: it unwinds to its entry routine, which returns the code.
+#pragma once
+
+#include "platform/Pc.h"
+
+#include <functional>
+
+namespace vorn::platform {
+
+// Thrown to end the program with an exit code (a refusal, a quit).
+struct ProgramEnd {
+    int exitCode = 0;
+};
+
+[[noreturn]] inline void EndProgram(int exitCode = 0) { throw ProgramEnd{exitCode}; }
+
+// Thrown by a scripted keyboard whose script has run out while the tool waits
+// for a key. Only test runs see it; it is never caught by tool code.
+struct ScriptExhausted {};
+
+using ToolEntry = std::function<void(Pc&)>;
+
+// Runs a tool's main routine and returns its exit code: 0 on every ordinary
+// end, the ProgramEnd's code, or 1 after the fatal error report that any other
+// failure leads to. ScriptExhausted passes through.
+int RunTool(Pc& pc, const ToolEntry& entry);
+
+// The environment's report of a failure nothing caught: the error's text and
+// "Hit any key to return to system" below the cursor, then a key press.
+void ShowFatalReport(Pc& pc, const std::string& text);
+
+}  // namespace vorn::platform

@@ -1,0 +1,64 @@
+#include "platform/ProgramMain.h"
+
+#include "platform/DosError.h"
+#include "platform/scripted/ScriptedMachine.h"
+#include "platform/scripted/Snapshot.h"
+#include "platform/terminal/TerminalMachine.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+namespace vorn::platform {
+
+namespace {
+
+int RunScripted(const std::string& scriptPath, std::vector<std::string> arguments, FileSystem& files,
+                const Settings& settings, const ToolEntry& entry) {
+    std::ifstream in(scriptPath, std::ios::binary);
+    if (!in) {
+        std::cerr << "cannot read key script " << scriptPath << "\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptClock clock = settings.Get("VORN_SCRIPT_CLOCK") == "real" ? ScriptClock::Real : ScriptClock::Virtual;
+    std::optional<ScriptedMachine> machine;
+    try {
+        machine.emplace(text.str(), clock);
+    } catch (const ScriptError& error) {
+        std::cerr << "key script " << scriptPath << ": " << error.what() << "\n";
+        return 2;
+    }
+    Pc pc = machine->MakePc(std::move(arguments), files, settings);
+    int code;
+    try {
+        code = RunTool(pc, entry);
+    } catch (const ScriptExhausted&) {
+        code = ScriptRanOutExitCode;
+    }
+    std::string snapshot = ScreenSnapshot(machine->screen);
+    if (auto target = settings.Get("VORN_SNAPSHOT")) {
+        std::ofstream out(*target, std::ios::binary | std::ios::trunc);
+        out << snapshot;
+        if (!out) std::cerr << "cannot write snapshot " << *target << "\n";
+    } else {
+        std::cout << snapshot << std::flush;
+    }
+    return code;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv, const ToolEntry& entry) {
+    std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    Settings settings = Settings::FromEnvironment();
+    FileSystem files(settings.Get("VORN_DRIVE_ROOT").value_or("/"));
+    if (auto script = settings.Get("VORN_KEY_SCRIPT")) {
+        return RunScripted(*script, std::move(arguments), files, settings, entry);
+    }
+    return RunOnTerminal(std::move(arguments), files, settings, entry);
+}
+
+}  // namespace vorn::platform

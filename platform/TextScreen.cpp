@@ -1,0 +1,105 @@
+// The text screen model: every write lands in the cell array and nothing else.
+#include "platform/TextScreen.h"
+
+#include <algorithm>
+
+namespace vorn::platform {
+
+TextScreen::TextScreen() {
+    for (auto& row : rowText) row.fill(' ');
+}
+
+void TextScreen::SetColour(int foreground, int background) {
+    this->foreground = foreground & 15;
+    this->background = background & 7;
+}
+
+void TextScreen::SetForeground(int foreground) { this->foreground = foreground & 15; }
+
+void TextScreen::SetBackground(int background) { this->background = background & 7; }
+
+void TextScreen::MoveCursor(int row, int column) {
+    cursorRow = std::clamp(row, 1, ScreenRows);
+    cursorColumn = std::clamp(column, 1, ScreenColumns);
+}
+
+void TextScreen::Clear() {
+    Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
+    for (auto& row : cells) row.fill(blank);
+    for (auto& row : rowText) row.fill(' ');
+    cursorRow = 1;
+    cursorColumn = 1;
+    Changed();
+}
+
+void TextScreen::WriteText(std::string_view text) {
+    if (text.empty()) return;
+    for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
+    Changed();
+}
+
+void TextScreen::WriteLineEnd() {
+    NewLine();
+    Changed();
+}
+
+void TextScreen::WriteLine(std::string_view text) {
+    for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
+    NewLine();
+    Changed();
+}
+
+const Cell& TextScreen::CellAt(int row, int column) const {
+    return cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
+}
+
+std::string_view TextScreen::RowText(int row) const {
+    const auto& text = rowText[std::clamp(row, 1, ScreenRows) - 1];
+    return {text.data(), text.size()};
+}
+
+void TextScreen::SetPaletteRegister(int colour, int value) {
+    palette[colour & 15] = static_cast<std::uint8_t>(value & 63);
+    Changed();
+}
+
+void TextScreen::PutCharacter(std::uint8_t character) {
+    if (cursorRow == ScreenRows && cursorColumn > ScreenColumns) return;  // row 25 is cut
+    auto& cell = cells[cursorRow - 1][cursorColumn - 1];
+    cell = {character, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
+    rowText[cursorRow - 1][cursorColumn - 1] = static_cast<char>(character);
+    if (cursorColumn < ScreenColumns) {
+        ++cursorColumn;
+    } else if (cursorRow == ScreenRows) {
+        cursorColumn = ScreenColumns + 1;  // behind the last cell: further text is dropped
+    } else {
+        NewLine();
+    }
+}
+
+void TextScreen::NewLine() {
+    cursorColumn = 1;
+    if (cursorRow < TextAreaRows) {
+        ++cursorRow;
+    } else if (cursorRow == TextAreaRows) {
+        ScrollTextArea();
+    }
+    // On row 25 the cursor stays on row 25: that row never scrolls.
+}
+
+void TextScreen::ScrollTextArea() {
+    for (int r = 0; r < TextAreaRows - 1; ++r) {
+        cells[r] = cells[r + 1];
+        rowText[r] = rowText[r + 1];
+    }
+    Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
+    cells[TextAreaRows - 1].fill(blank);
+    rowText[TextAreaRows - 1].fill(' ');
+}
+
+void TextScreen::Changed() {
+    ++generation;
+    if (observer) observer->ScreenChanged();
+}
+
+}  // namespace vorn::platform

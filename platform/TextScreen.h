@@ -1,0 +1,95 @@
+// The PC's 80 x 25 colour text screen as a plain model: cells, cursor, colours,
+// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace vorn::platform {
+
+inline constexpr int ScreenRows = 25;
+inline constexpr int ScreenColumns = 80;
+// The rows that scroll; row 25 never does.
+inline constexpr int TextAreaRows = 24;
+
+struct Cell {
+    std::uint8_t character = ' ';  // code page 437
+    std::uint8_t foreground = 7;   // 0-15
+    std::uint8_t background = 0;   // 0-7
+    bool operator==(const Cell&) const = default;
+};
+
+// The standard EGA palette register values at power-on.
+inline constexpr std::array<std::uint8_t, 16> DefaultPalette = {
+    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+
+// Told after every change to the screen, so that a presenter can decide
+// whether a burst of output is due for showing.
+class ScreenObserver {
+public:
+    virtual ~ScreenObserver() = default;
+    virtual void ScreenChanged() = 0;
+};
+
+class TextScreen {
+public:
+    TextScreen();
+
+    // Colours stay in effect until set again; foreground 0-15, background 0-7
+    // (higher values are reduced to those ranges, as the adapter does).
+    void SetColour(int foreground, int background);
+    void SetForeground(int foreground);
+    void SetBackground(int background);
+    int Foreground() const { return foreground; }
+    int Background() const { return background; }
+
+    // Rows 1-25, columns 1-80; values outside are clamped.
+    void MoveCursor(int row, int column);
+    int CursorRow() const { return cursorRow; }
+    int CursorColumn() const { return cursorColumn > ScreenColumns ? ScreenColumns : cursorColumn; }
+
+    // All 25 rows become blanks in the current colours; cursor to row 1, column 1.
+    void Clear();
+
+    // Code page 437 bytes at the cursor in the current colours. Past column 80
+    // the text goes on at column 1 of the next row; a wrap on row 24 scrolls
+    // rows 1-24. On row 25 the text is cut at column 80. Bytes 13 and 10 are
+    // written as characters: only WriteLineEnd moves to a new line.
+    void WriteText(std::string_view text);
+    // Column 1 of the next row; on row 24 rows 1-24 scroll up, on row 25 the
+    // cursor stays on row 25.
+    void WriteLineEnd();
+    void WriteLine(std::string_view text);
+
+    const Cell& CellAt(int row, int column) const;
+    // The characters of one row, as code page 437 bytes.
+    std::string_view RowText(int row) const;
+
+    // INT 10h AX=1000h: palette register `colour` (0-15) gets EGA value 0-63.
+    void SetPaletteRegister(int colour, int value);
+    int PaletteRegister(int colour) const { return palette[colour & 15]; }
+    const std::array<std::uint8_t, 16>& Palette() const { return palette; }
+
+    // Rises with every change, so a presenter can tell whether to redraw.
+    std::uint64_t Generation() const { return generation; }
+    void SetObserver(ScreenObserver* observer) { this->observer = observer; }
+
+private:
+    void PutCharacter(std::uint8_t character);
+    void NewLine();
+    void ScrollTextArea();
+    void Changed();
+
+    std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
+    std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
+    std::array<std::uint8_t, 16> palette = DefaultPalette;
+    int foreground = 7;
+    int background = 0;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+    std::uint64_t generation = 0;
+    ScreenObserver* observer = nullptr;
+};
+
+}  // namespace vorn::platform
