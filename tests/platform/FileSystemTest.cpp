@@ -1,0 +1,167 @@
+#include "platform/DosError.h"
+#include "platform/FileSystem.h"
+#include "support/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using vorn::platform::BinaryAccess;
+using vorn::platform::DosError;
+using vorn::platform::DosErrorCode;
+using vorn::platform::FileOperation;
+using vorn::platform::FileSystem;
+using vorn::platform::TextInput;
+using vorn::testing::ScratchDirectory;
+
+DosErrorCode ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const DosError& error) {
+        return error.Code();
+    }
+    ADD_FAILURE() << "no DosError";
+    return DosErrorCode::DeviceIoError;
+}
+
+TEST(DosErrors, FailuresCarryTheDosTexts) {
+    ScratchDirectory scratch;
+    FileSystem files;
+    std::filesystem::create_directory("folder");
+    scratch.WriteFile("plain", "x");
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+        DosErrorCode code;
+        const char* text;
+    } cases[] = {
+        {"missing file", [&] { files.ReadTextFile("nothing.txt"); }, DosErrorCode::FileNotFound, "File not found"},
+        {"empty name", [&] { files.OpenBinary("", BinaryAccess::Read); }, DosErrorCode::FileNotFound, "File not found"},
+        {"missing folder", [&] { files.CreateTextFile("nowhere/x.log"); }, DosErrorCode::FileNotFound, "File not found"},
+        {"file used as folder", [&] { files.ReadTextFile("plain/x"); }, DosErrorCode::PathNotFound, "Path not found"},
+        {"folder as file", [&] { files.OpenBinary("folder", BinaryAccess::Read); }, DosErrorCode::PathFileAccessError,
+         "Path/File access error"},
+        {"read past end", [&] { TextInput("").ReadLine(); }, DosErrorCode::InputPastEndOfFile, "Input past end of file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorOf(c.action), c.code);
+        EXPECT_STREQ(vorn::platform::DosErrorText(c.code), c.text);
+    }
+    EXPECT_EQ(vorn::platform::DosErrorCodeFromErrno(ENOSPC), DosErrorCode::DiskFull);
+    EXPECT_EQ(vorn::platform::DosErrorCodeFromErrno(EACCES), DosErrorCode::PermissionDenied);
+}
+
+TEST(TextInput, ReadsCrLfLoneLfAndStopsAtCtrlZ) {
+    TextInput input("one\r\ntwo\nthree\r\n\r\nlast\x1Aignored\r\n");
+    EXPECT_EQ(input.ReadLine(), "one");
+    EXPECT_EQ(input.ReadLine(), "two");
+    EXPECT_EQ(input.ReadLine(), "three");
+    EXPECT_EQ(input.ReadLine(), "");
+    EXPECT_EQ(input.ReadLine(), "last");
+    EXPECT_TRUE(input.AtEnd());
+    EXPECT_THROW(input.ReadLine(), DosError);
+}
+
+TEST(TextOutput, WritesDosLineEnds) {
+    ScratchDirectory scratch;
+    FileSystem files;
+    auto out = files.CreateTextFile("out.txt");
+    out.WriteLine("first");
+    out.Write("x");
+    out.WriteLine("");
+    out.Close();
+    EXPECT_EQ(scratch.ReadFile("out.txt"), "first\r\nx\r\n");
+}
+
+TEST(BinaryFile, ReadsAndWritesAtOffsetsAndReportsShortReads) {
+    ScratchDirectory scratch;
+    FileSystem files;
+    scratch.WriteFile("data.bin", "0123456789");
+    auto file = files.OpenBinary("data.bin", BinaryAccess::ReadWrite);
+    std::uint8_t bytes[3];
+    file.ReadAt(4, bytes);
+    EXPECT_EQ(std::string(bytes, bytes + 3), "456");
+    const std::uint8_t patch[] = {'A', 'B'};
+    file.WriteAt(8, patch);
+    EXPECT_EQ(file.Size(), 10u);
+    EXPECT_EQ(ErrorOf([&] { file.ReadAt(9, bytes); }), DosErrorCode::InputPastEndOfFile);
+    EXPECT_EQ(ErrorOf([&] { file.ReadAt(0xFFFFFFFFFFFFFFF0ull, bytes); }), DosErrorCode::InputPastEndOfFile);
+    file.Close();
+    EXPECT_EQ(scratch.ReadFile("data.bin"), "01234567AB");
+}
+
+TEST(SafeReplace, ReplacesWholeAndKeepsPermissions) {
+    ScratchDirectory scratch;
+    FileSystem files;
+    scratch.WriteFile("MODEM.CFG", "old contents that are longer\r\n");
+    ::chmod("MODEM.CFG", 0640);
+    files.ReplaceFileSafely("MODEM.CFG", "new\r\n");
+    EXPECT_EQ(scratch.ReadFile("MODEM.CFG"), "new\r\n");
+    struct stat info;
+    ASSERT_EQ(::stat("MODEM.CFG", &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+    int entries = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(scratch.Path())) ++entries;
+    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+}
+
+TEST(SafeReplace, AFailureAtAnyStepLeavesTheTargetAsItWas) {
+    for (auto failing : {FileOperation::Create, FileOperation::Write, FileOperation::Sync, FileOperation::Rename}) {
+        SCOPED_TRACE(static_cast<int>(failing));
+        ScratchDirectory scratch;
+        FileSystem files;
+        scratch.WriteFile("vornparm.dat", "previous\r\n");
+        scratch.WriteFile("source.wad", std::string(200000, 'w'));
+        files.SetFaultHook([&](FileOperation operation, const std::string&) {
+            if (operation == failing) throw DosError(DosErrorCode::DiskFull);
+        });
+        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafely("vornparm.dat", "replacement\r\n"); }), DosErrorCode::DiskFull);
+        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafelyFrom("vornparm.dat", "source.wad"); }), DosErrorCode::DiskFull);
+        EXPECT_EQ(scratch.ReadFile("vornparm.dat"), "previous\r\n");
+        int entries = 0;
+        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(scratch.Path())) ++entries;
+        EXPECT_EQ(entries, 2) << "the temporary file is removed";
+    }
+}
+
+TEST(SafeReplace, ReadOnlyDirectoryFailsWithoutTouchingTheTarget) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
+    ScratchDirectory scratch;
+    FileSystem files;
+    std::filesystem::create_directory("locked");
+    {
+        std::ofstream("locked/MODEM.CFG") << "kept";
+    }
+    ::chmod("locked", 0555);
+    EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafely("locked/MODEM.CFG", "new"); }), DosErrorCode::PermissionDenied);
+    ::chmod("locked", 0755);
+    EXPECT_EQ(scratch.ReadFile("locked/MODEM.CFG"), "kept");
+}
+
+TEST(DosNames, BareSuiteNamesMatchIgnoringCaseAndKeepTheirName) {
+    ScratchDirectory scratch;
+    FileSystem files;
+    EXPECT_EQ(files.SuiteName("modem.cfg"), "modem.cfg") << "no file: the name as given";
+    scratch.WriteFile("MODEM.CFG", "ATZ\r\n");
+    EXPECT_EQ(files.SuiteName("modem.cfg"), "MODEM.CFG");
+    scratch.WriteFile("modem.cfg", "exact\r\n");
+    EXPECT_EQ(files.SuiteName("modem.cfg"), "modem.cfg") << "an exact match wins";
+}
+
+TEST(DosNames, DriveRootPathsFollowTheSettingAndIgnoreCase) {
+    ScratchDirectory scratch;
+    std::filesystem::create_directories("drive/Dos");
+    scratch.WriteFile("drive/CONFIG.SYS", "FILES=30\r\n");
+    FileSystem files((scratch.Path() / "drive").string());
+    EXPECT_EQ(files.DriveRootPath("\\config.sys"), (scratch.Path() / "drive/CONFIG.SYS").string());
+    EXPECT_EQ(files.DriveRootPath("\\dos\\emm386.exe"), (scratch.Path() / "drive/Dos/emm386.exe").string());
+    EXPECT_EQ(FileSystem().DriveRootPath("\\config.sys").substr(0, 1), "/");
+}
+
+}  // namespace
