@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Beeper.h"
+#include "platform/ChildPrograms.h"
 #include "platform/FileSystem.h"
 #include "platform/Keyboard.h"
 #include "platform/Mouse.h"
@@ -24,6 +25,8 @@ struct Pc {
     const Settings& settings;
     // The program's arguments, without the program name.
     std::vector<std::string> arguments;
+    // How other programs are started; only the front-end starts any.
+    ChildPrograms* children = nullptr;
 };
 
 }  // namespace vorn::platform
