@@ -116,6 +116,7 @@ public:
     std::string DriveRootPath(std::string_view dosPath) const;
 
     void SetFaultHook(FaultHook hook) { faultHook = std::move(hook); }
+    void SetDriveRoot(std::string root) { driveRoot = std::move(root); }
 
 private:
     void Check(FileOperation operation, const std::string& path) const;
