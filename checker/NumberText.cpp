@@ -1,5 +1,6 @@
 #include "checker/NumberText.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>

@@ -104,9 +104,9 @@ TEST_F(HelpRun, LongLinesAreCutAtColumn80AndNeverWrap) {
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
     scratch.WriteFile("vornhald.hlp", text);
-    // Opened at line 2, line 25 stands on row 24 and reaches column 80; Up then
-    // puts the 120-character line on row 24 and "short" on row 1, where the
-    // marked long line was.
+    // Opened at line 2, the 79 characters of line 25 fill row 24 up to column
+    // 80. Up then puts the 120-character line on row 24, and "short" on row 1
+    // where the marked long line stood.
     ToolRun run("<Up>");
     Run(run, "2");
     vorn::testing::ExpectScreenMatchesGolden(run.Screen(), "helpview/long-lines");
