@@ -116,6 +116,8 @@ public:
     std::string DriveRootPath(std::string_view dosPath) const;
 
     void SetFaultHook(FaultHook hook) { faultHook = std::move(hook); }
+    // The directory that stands for the root of the current drive from now on.
+    void SetDriveRoot(std::string root) { driveRoot = std::move(root); }
 
 private:
     void Check(FileOperation operation, const std::string& path) const;

@@ -49,6 +49,14 @@ void TextScreen::WriteLine(std::string_view text) {
     Changed();
 }
 
+void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
+    const int column = CursorColumn();
+    cells[cursorRow - 1][column - 1] = {character, static_cast<std::uint8_t>(foreground),
+                                        static_cast<std::uint8_t>(background)};
+    rowText[cursorRow - 1][column - 1] = static_cast<char>(character);
+    Changed();
+}
+
 const Cell& TextScreen::CellAt(int row, int column) const {
     return cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
 }

@@ -61,6 +61,9 @@ public:
     // cursor stays on row 25.
     void WriteLineEnd();
     void WriteLine(std::string_view text);
+    // INT 10h function 09h: one character in the current colours at the cursor,
+    // which stays where it is; nothing wraps or scrolls, even at column 80.
+    void WriteCharacterInPlace(std::uint8_t character);
 
     const Cell& CellAt(int row, int column) const;
     // The characters of one row, as code page 437 bytes.

@@ -69,6 +69,20 @@ TEST(TextScreen, Row25IsCutAtColumn80AndDoesNotScroll) {
     EXPECT_EQ(Row(screen, 24).substr(0, 5), "stays");
 }
 
+TEST(TextScreen, CharacterWrittenInPlaceAtColumn80OfRow24NeitherWrapsNorScrolls) {
+    TextScreen screen;
+    screen.MoveCursor(1, 1);
+    screen.WriteText("top");
+    screen.SetColour(0, 3);
+    screen.MoveCursor(24, 80);
+    screen.WriteCharacterInPlace('Z');
+    EXPECT_EQ(Row(screen, 24)[79], 'Z');
+    EXPECT_EQ(screen.CellAt(24, 80).background, 3);
+    EXPECT_EQ(Row(screen, 1).substr(0, 3), "top") << "nothing scrolled";
+    EXPECT_EQ(screen.CursorRow(), 24);
+    EXPECT_EQ(screen.CursorColumn(), 80);
+}
+
 TEST(TextScreen, ClearFillsAllRowsInTheCurrentBackgroundAndHomesTheCursor) {
     TextScreen screen;
     screen.MoveCursor(25, 1);

@@ -52,6 +52,8 @@ bool ScratchDirectory::Exists(const std::string& name) const { return fs::exists
 ToolRun::ToolRun(std::string_view script) : machine(script) {}
 
 RunResult ToolRun::Run(const platform::ToolEntry& entry, std::vector<std::string> arguments) {
+    // As the program's main does: the drive root comes from the settings.
+    if (auto root = settings.Get("VORN_DRIVE_ROOT")) files.SetDriveRoot(*root);
     platform::Pc pc = machine.MakePc(std::move(arguments), files, settings);
     RunResult result;
     try {

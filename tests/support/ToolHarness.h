@@ -39,7 +39,8 @@ struct RunResult {
     bool scriptRanOut = false;
 };
 
-// One scripted machine and the files it sees. Settings may be filled before Run.
+// One scripted machine and the files it sees. Settings may be filled before Run;
+// VORN_DRIVE_ROOT among them becomes the files' drive root, as in the programs.
 class ToolRun {
 public:
     explicit ToolRun(std::string_view script = {});

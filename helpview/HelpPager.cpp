@@ -1,0 +1,118 @@
+#include "helpview/HelpPager.h"
+
+#include "frame/CommandLine.h"
+#include "frame/Prompts.h"
+
+#include <cmath>
+
+namespace vorn::helpview {
+
+namespace {
+
+constexpr int PageRows = 24;
+// The row's blank in front of the text, then what fits up to column 79 by
+// writing; column 80 is set in place so that row 24 never scrolls.
+constexpr std::size_t WrittenColumns = 79;
+
+// Any line number this far out is as good as infinitely far: the clamp
+// brings it back, and T +- 23 cannot overflow.
+constexpr double LineNumberLimit = 1e12;
+
+std::string_view LineText(const HelpPager& pager, long long number) {
+    if (number < 1 || number > static_cast<long long>(pager.lines.size())) return {};
+    return pager.lines[static_cast<std::size_t>(number - 1)];
+}
+
+void ClampTop(HelpPager& pager) {
+    const auto n = static_cast<long long>(pager.lines.size());
+    if (pager.top < 1) {
+        pager.top = 1;
+    } else if (pager.top > n - 22) {
+        pager.top = n - 22;
+        if (pager.top < 1) pager.top = 1;
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> ReadHelpFile(platform::FileSystem& files) {
+    platform::TextInput input = files.ReadTextFile(files.SuiteName(HelpFileName));
+    std::vector<std::string> lines;
+    while (!input.AtEnd()) lines.push_back(input.ReadLine());
+    return lines;
+}
+
+long long MarkedLineFromCommandLine(std::string_view commandLine) {
+    double value = std::trunc(frame::NumericValue(commandLine));
+    if (value > LineNumberLimit) value = LineNumberLimit;
+    if (value < -LineNumberLimit) value = -LineNumberLimit;
+    return static_cast<long long>(value);
+}
+
+void DrawHelpPage(platform::TextScreen& screen, HelpPager& pager) {
+    ClampTop(pager);
+    for (int j = 0; j < PageRows; ++j) {
+        const int row = j + 1;
+        const long long number = pager.top + j;
+        screen.SetColour(7, 1);
+        screen.MoveCursor(row, 1);
+        screen.WriteText(std::string(WrittenColumns, ' '));
+        // Column 80 back to the cleared screen's blue, in case a long line
+        // reached it before.
+        screen.WriteCharacterInPlace(' ');
+
+        if (number == pager.marked) {
+            screen.SetColour(0, 3);
+        } else {
+            screen.SetColour(7, 1);
+        }
+        screen.MoveCursor(row, 1);
+        std::string shown = " ";
+        shown += LineText(pager, number);
+        if (shown.size() <= WrittenColumns) {
+            screen.WriteText(shown);
+        } else {
+            screen.WriteText(std::string_view(shown).substr(0, WrittenColumns));
+            screen.WriteCharacterInPlace(static_cast<std::uint8_t>(shown[WrittenColumns]));
+        }
+    }
+}
+
+void RunHelpViewer(platform::Pc& pc) {
+    HelpPager pager;
+    pager.marked = MarkedLineFromCommandLine(frame::GetCommandLine(pc));
+    pager.top = pager.marked;
+    pager.lines = ReadHelpFile(pc.files);
+
+    auto& screen = pc.screen;
+    screen.SetColour(7, 1);
+    screen.Clear();
+    screen.SetColour(0, 7);
+    screen.MoveCursor(25, 1);
+    screen.WriteText(KeyBar);
+    screen.SetColour(7, 1);
+    DrawHelpPage(screen, pager);
+
+    for (;;) {
+        const auto key = pc.keyboard.PollKey();
+        if (!key) continue;
+        if (!key->extended) {
+            if (key->code == platform::KeyCode::Escape) {
+                screen.SetColour(7, 0);
+                screen.Clear();
+                return;
+            }
+            continue;
+        }
+        switch (key->code) {
+        case platform::ScanCode::PgUp: pager.top -= PageStep; break;
+        case platform::ScanCode::PgDn: pager.top += PageStep; break;
+        case platform::ScanCode::Up: pager.top -= 1; break;
+        case platform::ScanCode::Down: pager.top += 1; break;
+        default: continue;
+        }
+        DrawHelpPage(screen, pager);
+    }
+}
+
+}  // namespace vorn::helpview
