@@ -1,0 +1,167 @@
+#include "checker/ParameterFile.h"
+#include "frontend/FrontEnd.h"
+#include "frame/CommandLine.h"
+#include "frontend/HelpSections.h"
+#include "support/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+using namespace vorn;
+using vorn::testing::ExpectScreenMatchesGolden;
+using vorn::testing::ScratchDirectory;
+using vorn::testing::ToolRun;
+
+// Records what would have run, and what the current directory held then.
+class RecordingChildren : public platform::ChildPrograms {
+public:
+    struct Start {
+        std::string program;
+        std::vector<std::string> arguments;
+        bool hadPwiData, hadHelp, hadParameters;
+    };
+    int Run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::map<std::string, std::optional<std::string>>&) override {
+        starts.push_back({program, arguments, std::filesystem::exists("vornpwi.dat"),
+                          std::filesystem::exists("vornhald.hlp"), std::filesystem::exists("vornparm.dat")});
+        return exitCode;
+    }
+    std::vector<Start> starts;
+    int exitCode = 0;
+};
+
+struct FrontEndRun {
+    explicit FrontEndRun(std::string_view script) : run(script) {
+        std::filesystem::create_directories(scratch.Path() / "data");
+        std::ofstream(scratch.Path() / "data/vornpwi.dat") << "shipped table";
+        std::ofstream(scratch.Path() / "data/vornhald.hlp") << "shipped help";
+        std::filesystem::create_directories(scratch.Path() / "doom");
+        std::filesystem::current_path(scratch.Path() / "doom");
+    }
+    vorn::testing::RunResult Go() {
+        frontend::FrontEndPaths paths{"/opt/vorn/bin", (scratch.Path() / "data").string()};
+        return run.Run([&](platform::Pc& pc) {
+            pc.children = &children;
+            frontend::RunFrontEnd(pc, paths);
+        }, {});
+    }
+    ScratchDirectory scratch;
+    ToolRun run;
+    RecordingChildren children;
+};
+
+TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
+    // Import; generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
+    FrontEndRun fe("<Enter><Down><Enter><Down><Right><Down><Right><Right><Up><Up><Enter>"
+                   "<Down><Down><Down><Enter><Down><Enter><Down><Enter>");
+    auto result = fe.Go();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(result.scriptRanOut);
+    const std::string keyword(frame::LaunchKeyword());
+    std::vector<std::pair<std::string, std::vector<std::string>>> expected = {
+        {"/opt/vorn/bin/vornpwi", {keyword}},
+        {"/opt/vorn/bin/vorngen", {"2", "3", "1", keyword}},
+        {"/opt/vorn/bin/vorngen", {"3", "4", "3", keyword}},
+        {"/opt/vorn/bin/vornchk", {keyword}},
+        {"/opt/vorn/bin/vornhlp", {std::to_string(frontend::HelpSectionLine(frontend::HelpSection::Suite))}},
+    };
+    ASSERT_EQ(fe.children.starts.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(fe.children.starts[i].program, expected[i].first);
+        EXPECT_EQ(fe.children.starts[i].arguments, expected[i].second);
+        EXPECT_TRUE(fe.children.starts[i].hadPwiData && fe.children.starts[i].hadHelp &&
+                    fe.children.starts[i].hadParameters);
+    }
+    // The modem choices are kept in vornparm.dat for the next start.
+    platform::FileSystem files;
+    auto record = checker::ReadParameterFile(files);
+    EXPECT_EQ(record.number4, 3);
+    EXPECT_EQ(record.number5, 4);
+    EXPECT_EQ(record.table3[0], 3);
+    EXPECT_EQ(fe.run.Row(1).substr(0, 10), std::string(10, ' ')) << "Quit leaves a cleared screen";
+}
+
+TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
+    FrontEndRun fe("<F1><Down><F1><Down><Down><Down><F1><Down><F1><Esc>");
+    fe.Go();
+    std::vector<int> lines;
+    for (auto& start : fe.children.starts) {
+        EXPECT_EQ(start.program, "/opt/vorn/bin/vornhlp");
+        lines.push_back(std::stoi(start.arguments.at(0)));
+    }
+    using frontend::HelpSection;
+    using frontend::HelpSectionLine;
+    EXPECT_EQ(lines, (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Generator),
+                                       HelpSectionLine(HelpSection::Checker),
+                                       HelpSectionLine(HelpSection::HelpViewer)}));
+}
+
+TEST(FrontEnd, UsersOwnFilesAreNeverOverwritten) {
+    FrontEndRun fe("<Enter><Esc>");
+    std::ofstream("VORNPWI.DAT") << "the user's own table";
+    std::ofstream("vornparm.dat") << "not even a valid parameter file";
+    fe.Go();
+    EXPECT_EQ(fe.scratch.ReadFile("doom/VORNPWI.DAT"), "the user's own table");
+    EXPECT_FALSE(std::filesystem::exists("vornpwi.dat"));
+    EXPECT_EQ(fe.scratch.ReadFile("doom/vornparm.dat"), "not even a valid parameter file");
+    EXPECT_EQ(fe.scratch.ReadFile("doom/vornhald.hlp"), "shipped help");
+}
+
+TEST(FrontEnd, ControlComesBackWhateverTheToolsExitCode) {
+    FrontEndRun fe("<Enter><Enter>");
+    fe.children.exitCode = 1;
+    auto result = fe.Go();
+    EXPECT_TRUE(result.scriptRanOut) << "the menu waits for the next key";
+    EXPECT_EQ(fe.children.starts.size(), 2u);
+    ExpectScreenMatchesGolden(fe.run.Screen(), "frontend/menu-after-failed-tool");
+}
+
+TEST(FrontEnd, WritesTheDefaultParameterFileWhenThereIsNone) {
+    FrontEndRun fe("<Esc>");
+    fe.Go();
+    EXPECT_EQ(fe.scratch.ReadFile("doom/vornparm.dat"),
+              "1\r\n2\r\n3\r\n1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n100\r\n2\r\n" + [] {
+                  std::string rest;
+                  for (int i = 0; i < 16; ++i) rest += "0\r\n";
+                  rest += "1\r\n\r\n\r\n2\r\n3\r\n";
+                  for (int i = 0; i < 34; ++i) rest += "0\r\n";
+                  rest += "1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+                  return rest;
+              }());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HelpSections, NameTheHeadingsOfTheShippedHelpFile) {
+    std::ifstream in(vorn::testing::SourcePath("data/vornhald.hlp"), std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    using vorn::frontend::HelpSection;
+    struct Case {
+        HelpSection section;
+        const char* heading;
+    } cases[] = {{HelpSection::Suite, "VORNHALDER HELP"},
+                 {HelpSection::Importer, "VORNPWI"},
+                 {HelpSection::Generator, "VORNGEN"},
+                 {HelpSection::Checker, "VORNCHK"},
+                 {HelpSection::HelpViewer, "VORNHLP"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.heading);
+        const auto line = static_cast<std::size_t>(vorn::frontend::HelpSectionLine(c.section));
+        ASSERT_LT(line, lines.size());
+        EXPECT_EQ(lines[line - 1].rfind(c.heading, 0), 0u) << lines[line - 1];
+        EXPECT_EQ(lines[line].substr(0, 3), "===");
+    }
+}
+
+}  // namespace
