@@ -16,7 +16,7 @@ int NearestStandardColour(int value, int count) {
     const Rgb wanted = EgaRgb(value & 63);
     int best = 0;
     long bestDistance = -1;
-    for (int colour = 0; colour < count && colour < 16; ++colour) {
+    for (int colour = 0; colour < 16; ++colour) {
         const Rgb standard = EgaRgb(DefaultPalette[colour]);
         const long red = wanted.red - standard.red;
         const long green = wanted.green - standard.green;
@@ -28,7 +28,8 @@ int NearestStandardColour(int value, int count) {
             bestDistance = distance;
         }
     }
-    return best;
+    // Without the bright eight a colour is shown as its normal counterpart.
+    return count < 16 ? best & 7 : best;
 }
 
 int TerminalColourNumber(int pcColour) {

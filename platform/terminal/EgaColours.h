@@ -17,9 +17,10 @@ struct Rgb {
 // thirds of red, green and blue, bits 5, 4 and 3 one third.
 Rgb EgaRgb(int value);
 
-// The PC colour number (0-15) among the first `count` (8 or 16) standard text
-// colours that is nearest to EGA palette value `value`. Of two equally near,
-// the one that is not black wins, so a dark palette colour stays visible.
+// The PC colour number (0-15) of the standard text colour nearest to EGA
+// palette value `value`. Of two equally near, the one that is not black wins,
+// so a dark palette colour stays visible. With `count` 8 a bright colour gives
+// its normal counterpart (light red gives red).
 int NearestStandardColour(int value, int count);
 
 // The terminal's number (0 black, 1 red, 2 green, 3 yellow, 4 blue ... and 8

@@ -74,6 +74,8 @@ SignalCatcher::~SignalCatcher() {
 int SignalCatcher::Pending() const { return pendingSignal; }
 
 bool SignalCatcher::WaitReadable(int fd, int timeoutMs) const {
+    pollfd entry{fd, POLLIN, 0};
+    if (timeoutMs <= 0) return ::poll(&entry, 1, 0) > 0;  // no wait for a signal to cut short
     // Blocked from the look at the flag until ppoll(2) opens them again, so a
     // signal arriving just before the wait cannot leave it to run its course.
     sigset_t blocked;
@@ -84,7 +86,6 @@ bool SignalCatcher::WaitReadable(int fd, int timeoutMs) const {
     ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
     bool readable = false;
     if (pendingSignal == 0) {
-        pollfd entry{fd, POLLIN, 0};
         const timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
         readable = ::ppoll(&entry, 1, &timeout, &previous) > 0;
     }

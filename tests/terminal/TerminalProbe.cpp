@@ -1,12 +1,14 @@
 // A small tool for the terminal tests: a framed window, then the code of every
 // key on screen and in the log file named by its first argument. q ends, b
 // rewrites the whole screen thousands of times, f fails with a file error, m
-// logs the mouse driver's state.
+// logs the mouse driver's state, g beeps, w works for ever without a wait. With a second argument "poll" it waits for
+// keys in a polling loop, as the tools' choice loops do, instead of WaitKey.
 #include "frame/FramedWindow.h"
 #include "platform/DosError.h"
 #include "platform/ProgramMain.h"
 
 #include <fstream>
+#include <optional>
 #include <string>
 
 namespace {
@@ -41,8 +43,11 @@ void Probe(Pc& pc) {
     pc.screen.SetPaletteRegister(1, 16);
     DrawProbeWindow(pc);
     pc.mouse.ShowPointer();
+    const bool polling = pc.arguments.size() > 1 && pc.arguments[1] == "poll";
     for (;;) {
-        const Key key = pc.keyboard.WaitKey();
+        std::optional<Key> next;
+        while (!next) next = polling ? pc.keyboard.PollKey() : pc.keyboard.WaitKey();
+        const Key key = *next;
         const std::string text = (key.extended ? "extended " : "ordinary ") + std::to_string(key.code);
         log << text << std::endl;
         pc.screen.SetColour(14, 1);
@@ -55,6 +60,12 @@ void Probe(Pc& pc) {
             log << "burst done" << std::endl;
         } else if (key.code == 'f') {
             throw DosError(DosErrorCode::DiskFull);
+        } else if (key.code == 'g') {
+            pc.beeper.Beep();
+        } else if (key.code == 'w') {
+            // Busy as a stuck tool: no wait and no screen write to notice a signal at.
+            volatile unsigned long spin = 0;
+            for (;;) spin = spin + 1;
         } else if (key.code == 'm') {
             const MouseState state = pc.mouse.GetState();
             log << "mouse " << state.buttons << " " << state.x << " " << state.y << std::endl;

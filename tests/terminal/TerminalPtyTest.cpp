@@ -91,9 +91,11 @@ public:
 
     void Signal(int signal) { ::kill(pid, signal); }
 
-    // The exit code, or 128 + the signal that killed it; none when it does not end.
-    std::optional<int> WaitForExit() {
+    // The exit code, or 128 + the signal that killed it; none when it does not
+    // end. `meanwhile` is done again and again until it ends.
+    std::optional<int> WaitForExit(const std::function<void()>& meanwhile = {}) {
         Until([&] {
+            if (meanwhile) meanwhile();
             int raw;
             if (::waitpid(pid, &raw, WNOHANG) == pid) status = raw;
             return status.has_value();
@@ -177,6 +179,9 @@ TEST_F(TerminalPty, KeysArriveWithThePcCodes) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(KeyFor(probe, c.bytes), c.logged);
     }
+    EXPECT_EQ(probe.Output().find('\a'), std::string::npos);
+    KeyFor(probe, "g");
+    EXPECT_TRUE(probe.UntilOutputHas("\a")) << "the beep is the BEL character";
     probe.Send("q");
     EXPECT_EQ(probe.WaitForExit(), 0);
 }
@@ -247,6 +252,20 @@ TEST_F(TerminalPty, EverySignalEndingRestoresTheTerminalAndLeavesTheScreen) {
         EXPECT_NE(restored.find("\u250C\u2524Keys\u251C\u2500"), std::string::npos) << "the last screen stays";
         EXPECT_NE(probe.Output().find(MouseOff), std::string::npos);
     }
+}
+
+// A tool stuck in work never reaches a wait: the first signal is only noted,
+// a second one restores the terminal and ends the process at once.
+TEST_F(TerminalPty, SecondSignalEndsABusyProgram) {
+    PtyProbe probe(LogPath(), 25, 80);
+    ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
+    EXPECT_EQ(KeyFor(probe, "w"), "ordinary 119");
+    // Signals of one kind sent at once may merge into one; so send until it ends.
+    EXPECT_EQ(probe.WaitForExit([&] { probe.Signal(SIGTERM); }), 143);
+    const std::string restored = AfterRestore(probe.Output());
+    ASSERT_FALSE(restored.empty()) << "the normal screen is back";
+    EXPECT_NE(restored.find(CursorVisible), std::string::npos);
+    EXPECT_NE(probe.Output().find(MouseOff), std::string::npos);
 }
 
 TEST_F(TerminalPty, FatalReportEndsWithTheTerminalRestored) {
