@@ -37,8 +37,6 @@ Presenter::Presenter(int terminalFd) : terminalFd(terminalFd) {
         colours = COLORS >= 16 ? 16 : COLORS >= 8 ? 8 : 0;
         // One pair for each of the 128 foreground and background combinations.
         changeableColours = can_change_color() && COLORS >= 16 && COLOR_PAIRS > 128;
-        // Where the terminal has more, the user's own sixteen colours are left alone.
-        slotBase = changeableColours && COLORS >= 32 ? 16 : 0;
     }
 }
 
@@ -74,8 +72,8 @@ void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> po
             for (int colour = 0; colour < 16; ++colour) {
                 if (palette[colour] == shownPalette[colour]) continue;
                 const Rgb rgb = EgaRgb(palette[colour]);
-                init_color(static_cast<short>(slotBase + colour), Thousandths(rgb.red), Thousandths(rgb.green),
-                           Thousandths(rgb.blue));
+                init_color(static_cast<short>(TerminalColourNumber(colour)), Thousandths(rgb.red),
+                           Thousandths(rgb.green), Thousandths(rgb.blue));
             }
         } else {
             redrawAll = true;  // cells in the changed colour map to another standard colour
@@ -118,7 +116,7 @@ void Presenter::DrawCell(int row, int column, const Cell& cell, const std::array
         if (cell.background != 0) attributes |= A_REVERSE;
         if (cell.foreground >= 8) attributes |= A_BOLD;
     } else if (changeableColours) {
-        pair = PairFor(slotBase + cell.foreground, slotBase + cell.background);
+        pair = PairFor(TerminalColourNumber(cell.foreground), TerminalColourNumber(cell.background));
     } else {
         int foreground = TerminalColourNumber(NearestStandardColour(palette[cell.foreground & 15], 16));
         const int background = TerminalColourNumber(NearestStandardColour(palette[cell.background & 15], colours));

@@ -45,9 +45,10 @@ private:
     int rows = 0;
     int columns = 0;
     int colours = 0;
-    // Palette registers shown by redefining terminal colours slotBase to slotBase + 15.
+    // Palette registers shown by redefining the terminal's sixteen standard
+    // colours, each PC colour its namesake: a terminal that ignores the
+    // redefinition still shows the right colours for the power-on palette.
     bool changeableColours = false;
-    int slotBase = 0;
     std::map<std::pair<int, int>, short> pairs;
     short nextPair = 1;
 

@@ -126,7 +126,7 @@ TerminalSession::TerminalSession(SignalCatcher& signals) : signals(signals) {
     if (mouse) WriteAll(STDOUT_FILENO, MouseOn);
     if (haveModes) {
         std::string emergency = mouse ? std::string(MouseOff) : std::string();
-        emergency += Capability("rmcup") + Capability("cnorm") + Capability("sgr0") + "\r\n";
+        emergency += Capability("oc") + Capability("rmcup") + Capability("cnorm") + Capability("sgr0") + "\r\n";
         signals.ArmEmergencyRestore(STDOUT_FILENO, shellModes, emergency);
     }
 }

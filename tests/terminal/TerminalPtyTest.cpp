@@ -188,11 +188,13 @@ TEST_F(TerminalPty, KeysArriveWithThePcCodes) {
 
 TEST_F(TerminalPty, PaletteRegisterShowsItsEgaColour) {
     PtyProbe probe(LogPath(), 25, 80);
-    // The probe sets register 1 to EGA 16, a dark green; colour 1 is slot 17 of this terminal.
-    ASSERT_TRUE(probe.UntilOutputHas("\x1B]4;17;rgb:00/55/00"));
+    // The probe sets register 1 to EGA 16, a dark green; PC colour 1, blue, is the terminal's colour 4.
+    ASSERT_TRUE(probe.UntilOutputHas("\x1B]4;4;rgb:00/55/00"));
     ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
     probe.Send("q");
     EXPECT_EQ(probe.WaitForExit(), 0);
+    EXPECT_NE(probe.Output().find("\x1B]104"), std::string::npos)
+        << "the terminal's own colours given back";
 }
 
 TEST_F(TerminalPty, MouseReportsReachTheDriver) {
