@@ -32,23 +32,21 @@ std::vector<int> Numbers(std::string_view parameters) {
     return numbers;
 }
 
-bool AllDigitsAndSemicolons(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), IsDigitOrSemicolon);
-}
+bool AllDigitsAndSemicolons(std::string_view text) { return std::all_of(text.begin(), text.end(), IsDigitOrSemicolon); }
 
 std::optional<Key> TildeKey(int number) {
     switch (number) {
-    case 1:
-    case 7: return ExtendedKey(ScanCode::Home);
-    case 2: return ExtendedKey(ScanCode::Ins);
-    case 3: return ExtendedKey(ScanCode::Del);
-    case 4:
-    case 8: return ExtendedKey(ScanCode::End);
-    case 5: return ExtendedKey(ScanCode::PgUp);
-    case 6: return ExtendedKey(ScanCode::PgDn);
-    default: break;
+        case 1:
+        case 7: return ExtendedKey(ScanCode::Home);
+        case 2: return ExtendedKey(ScanCode::Ins);
+        case 3: return ExtendedKey(ScanCode::Del);
+        case 4:
+        case 8: return ExtendedKey(ScanCode::End);
+        case 5: return ExtendedKey(ScanCode::PgUp);
+        case 6: return ExtendedKey(ScanCode::PgDn);
+        default: break;
     }
-    if (number >= 11 && number <= 15) return ExtendedKey(ScanCode::F1 + number - 11);  // F1-F5
+    if (number >= 11 && number <= 15) return ExtendedKey(ScanCode::F1 + number - 11);      // F1-F5
     if (number >= 17 && number <= 21) return ExtendedKey(ScanCode::F1 + 5 + number - 17);  // F6-F10
     return std::nullopt;
 }
@@ -57,30 +55,43 @@ std::optional<Key> TildeKey(int number) {
 // may come before it (Ctrl, Shift) are not told apart.
 std::optional<Key> LetterKey(char final) {
     switch (final) {
-    case 'A': return ExtendedKey(ScanCode::Up);
-    case 'B': return ExtendedKey(ScanCode::Down);
-    case 'C': return ExtendedKey(ScanCode::Right);
-    case 'D': return ExtendedKey(ScanCode::Left);
-    case 'H': return ExtendedKey(ScanCode::Home);
-    case 'F': return ExtendedKey(ScanCode::End);
-    case 'P': return ExtendedKey(ScanCode::F1);
-    case 'Q': return ExtendedKey(ScanCode::F1 + 1);
-    case 'R': return ExtendedKey(ScanCode::F1 + 2);
-    case 'S': return ExtendedKey(ScanCode::F1 + 3);
-    case 'Z': return ExtendedKey(ShiftTabScanCode);
-    default: return std::nullopt;
+        case 'A': return ExtendedKey(ScanCode::Up);
+        case 'B': return ExtendedKey(ScanCode::Down);
+        case 'C': return ExtendedKey(ScanCode::Right);
+        case 'D': return ExtendedKey(ScanCode::Left);
+        case 'H': return ExtendedKey(ScanCode::Home);
+        case 'F': return ExtendedKey(ScanCode::End);
+        case 'P': return ExtendedKey(ScanCode::F1);
+        case 'Q': return ExtendedKey(ScanCode::F1 + 1);
+        case 'R': return ExtendedKey(ScanCode::F1 + 2);
+        case 'S': return ExtendedKey(ScanCode::F1 + 3);
+        case 'Z': return ExtendedKey(ShiftTabScanCode);
+        default: return std::nullopt;
     }
+}
+
+struct Utf8Lead {
+    std::size_t length;
+    unsigned char valueBits;
+    char32_t smallest;  // anything below has a shorter form, so is malformed here
+};
+
+std::optional<Utf8Lead> Utf8LeadOf(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) return Utf8Lead{2, 0x1F, 0x80};
+    if (lead >= 0xE0 && lead <= 0xEF) return Utf8Lead{3, 0x0F, 0x800};
+    if (lead >= 0xF0 && lead <= 0xF4) return Utf8Lead{4, 0x07, 0x10000};
+    return std::nullopt;
 }
 
 TerminalEvent ByteEvent(unsigned char byte) {
     switch (byte) {
-    case 3: return InterruptRequest{};
-    case '\r':
-    case '\n': return OrdinaryKey(KeyCode::Enter);
-    case 8:
-    case 127: return OrdinaryKey(KeyCode::Backspace);
-    case 0: return ExtendedKey(3);  // Ctrl-@, as the BIOS reports it
-    default: return OrdinaryKey(byte);
+        case 3: return InterruptRequest{};
+        case '\r':
+        case '\n': return OrdinaryKey(KeyCode::Enter);
+        case 8:
+        case 127: return OrdinaryKey(KeyCode::Backspace);
+        case 0: return ExtendedKey(3);  // Ctrl-@, as the BIOS reports it
+        default: return OrdinaryKey(byte);
     }
 }
 
@@ -233,25 +244,17 @@ MouseState KeyDecoder::MouseEvent(int code, bool release, int column, int row) {
 // characters the PC has no glyph for are dropped.
 KeyDecoder::Parsed KeyDecoder::ParseUtf8(bool final) {
     const auto lead = static_cast<unsigned char>(pending[0]);
-    std::size_t length;
-    char32_t value;
-    char32_t smallest;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, value = lead & 0x1F, smallest = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, value = lead & 0x0F, smallest = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, value = lead & 0x07, smallest = 0x10000;
-    } else {
-        return {true, 1, std::nullopt};
-    }
+    const std::optional<Utf8Lead> form = Utf8LeadOf(lead);
+    if (!form) return {true, 1, std::nullopt};
+    const std::size_t length = form->length;
+    char32_t value = lead & form->valueBits;
     for (std::size_t i = 1; i < length; ++i) {
         if (i >= pending.size()) return final ? Parsed{true, 1, std::nullopt} : Parsed{};
         const auto next = static_cast<unsigned char>(pending[i]);
         if ((next & 0xC0) != 0x80) return {true, i, std::nullopt};
         value = (value << 6) | (next & 0x3F);
     }
-    if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+    if (value < form->smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
         return {true, length, std::nullopt};
     }
     const int byte = UnicodeToCp437(value);

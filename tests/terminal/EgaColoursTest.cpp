@@ -14,10 +14,9 @@ TEST(EgaColours, PaletteValuesGiveTheirRgb) {
         Rgb rgb;
     };
     const Case cases[] = {
-        {0, {0, 0, 0}},          {1, {0, 0, 0xAA}},          {4, {0xAA, 0, 0}},
-        {20, {0xAA, 0x55, 0}},   {7, {0xAA, 0xAA, 0xAA}},    {56, {0x55, 0x55, 0x55}},
-        {62, {0xFF, 0xFF, 0x55}}, {63, {0xFF, 0xFF, 0xFF}},  {16, {0, 0x55, 0}},
-        {32, {0x55, 0, 0}},      {8, {0, 0, 0x55}},
+        {0, {0, 0, 0}},          {1, {0, 0, 0xAA}},        {4, {0xAA, 0, 0}},        {20, {0xAA, 0x55, 0}},
+        {7, {0xAA, 0xAA, 0xAA}}, {56, {0x55, 0x55, 0x55}}, {62, {0xFF, 0xFF, 0x55}}, {63, {0xFF, 0xFF, 0xFF}},
+        {16, {0, 0x55, 0}},      {32, {0x55, 0, 0}},       {8, {0, 0, 0x55}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.value);
@@ -37,8 +36,7 @@ TEST(EgaColours, NearestStandardColour) {
     };
     // The two registers the tools change: as near to black as to a colour, they take the colour.
     const Case cases[] = {
-        {16, 16, 2},  {32, 16, 4}, {16, 8, 2}, {32, 8, 4},
-        {60, 8, 4},   {63, 8, 7},  {56, 8, 0}, {59, 16, 11}, {9, 16, 1},
+        {16, 16, 2}, {32, 16, 4}, {16, 8, 2}, {32, 8, 4}, {60, 8, 4}, {63, 8, 7}, {56, 8, 0}, {59, 16, 11}, {9, 16, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "value " << c.value << " of " << c.count);

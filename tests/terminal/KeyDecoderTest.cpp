@@ -80,7 +80,8 @@ const std::vector<SequenceCase> Sequences = {
     {"characters without a glyph are dropped", "\xE2\x82\xAC\xF0\x9F\x98\x80z", {OrdinaryKey('z')}},
     {"broken UTF-8 is dropped", "\xC3(\xFF\x80y", {OrdinaryKey('('), OrdinaryKey('y')}},
     {"SGR mouse press and release", "\x1B[<0;10;5M\x1B[<0;10;5m", {MouseState{1, 72, 32}, MouseState{0, 72, 32}}},
-    {"X10 mouse press and release", "\x1B[M\x20\x2B\x26\x1B[M\x23\x2B\x26", {MouseState{1, 80, 40}, MouseState{0, 80, 40}}},
+    {"X10 mouse press and release", "\x1B[M\x20\x2B\x26\x1B[M\x23\x2B\x26",
+     {MouseState{1, 80, 40}, MouseState{0, 80, 40}}},
     {"keys around a sequence", "a\x1B[Ab", {OrdinaryKey('a'), ExtendedKey(ScanCode::Up), OrdinaryKey('b')}},
 };
 

@@ -4,16 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -193,8 +192,7 @@ TEST_F(TerminalPty, PaletteRegisterShowsItsEgaColour) {
     ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
     probe.Send("q");
     EXPECT_EQ(probe.WaitForExit(), 0);
-    EXPECT_NE(probe.Output().find("\x1B]104"), std::string::npos)
-        << "the terminal's own colours given back";
+    EXPECT_NE(probe.Output().find("\x1B]104"), std::string::npos) << "the terminal's own colours given back";
 }
 
 TEST_F(TerminalPty, MouseReportsReachTheDriver) {
