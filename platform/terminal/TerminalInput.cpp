@@ -1,4 +1,6 @@
 // Reading the terminal: poll(2) for the waits, read(2) only what poll reported.
+// The descriptor stays blocking, since it mostly shares one open file with the
+// standard output that ncurses writes to.
 #include "platform/terminal/TerminalInput.h"
 
 #include <poll.h>
