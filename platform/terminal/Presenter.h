@@ -1,0 +1,64 @@
+// Shows the text screen model on the terminal through ncurses: code page 437
+// as Unicode, the EGA palette as the terminal's colours, only the cells that
+// changed since the last showing, and a message where the terminal is too small.
+#pragma once
+
+#include "platform/TextScreen.h"
+
+#include <array>
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace vorn::platform {
+
+struct CellPosition {
+    int row = 1;
+    int column = 1;
+    bool operator==(const CellPosition&) const = default;
+};
+
+// The text shown in place of the screen on a terminal smaller than 80 x 25.
+std::string TooSmallMessage(int columns, int rows);
+
+class Presenter {
+public:
+    // ncurses must be started; `terminalFd` is asked for the terminal's size.
+    explicit Presenter(int terminalFd);
+
+    // Brings the terminal up to date with `screen`, with the mouse pointer
+    // (when shown) as an inverted cell. Costs almost nothing when nothing
+    // changed; after a resize everything is drawn again.
+    void Present(const TextScreen& screen, std::optional<CellPosition> pointer);
+
+    // 16, 8 or 0 (no colours): what the final screen may use.
+    int Colours() const { return colours; }
+
+private:
+    void UpdateSize();
+    void ShowTooSmallMessage();
+    void DrawCell(int row, int column, const Cell& cell, const std::array<std::uint8_t, 16>& palette);
+    short PairFor(int foreground, int background);
+
+    int terminalFd;
+    int rows = 0;
+    int columns = 0;
+    int colours = 0;
+    // Palette registers shown by redefining the terminal's sixteen standard
+    // colours, each PC colour its namesake: a terminal that ignores the
+    // redefinition still shows the right colours for the power-on palette.
+    bool changeableColours = false;
+    std::map<std::pair<int, int>, short> pairs;
+    short nextPair = 1;
+
+    bool redrawAll = true;
+    bool showingMessage = false;
+    std::array<std::array<Cell, ScreenColumns>, ScreenRows> shown{};
+    std::array<int, 16> shownPalette{};
+    std::uint64_t shownGeneration = 0;
+    CellPosition shownCursor;
+    std::optional<CellPosition> shownPointer;
+};
+
+}  // namespace vorn::platform

@@ -1,0 +1,106 @@
+// Signal handlers and the little static state they need.
+#include "platform/terminal/Signals.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+namespace vorn::platform {
+
+namespace {
+
+// A handler can reach only static storage, so this is the one place with
+// state outside objects: the signal that asks for the end, and what the
+// emergency restore writes. restoreFd is stored last, when the rest is in place.
+volatile std::sig_atomic_t pendingSignal = 0;
+std::atomic<int> restoreFd{-1};
+termios restoreModes;
+char restoreSequence[256];
+std::size_t restoreLength = 0;
+
+constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void OnEndingSignal(int signal) {
+    if (pendingSignal == 0) {
+        pendingSignal = signal;
+        return;
+    }
+    const int saved = errno;
+    const int fd = restoreFd.load();
+    if (fd >= 0) {
+        [[maybe_unused]] ssize_t written = ::write(fd, restoreSequence, restoreLength);
+        ::tcsetattr(fd, TCSANOW, &restoreModes);
+    }
+    errno = saved;
+    ::_exit(128 + signal);
+}
+
+// Nothing to do: the signal's arrival cuts poll(2) short, and the wait then
+// looks at the terminal's size.
+void OnResize(int) {}
+
+void Install(int signal, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    // An ending signal waits while the handler runs, so a second one finds the first noted.
+    sigemptyset(&action.sa_mask);
+    for (int ending : EndingSignals) sigaddset(&action.sa_mask, ending);
+    // Other system calls carry on; poll(2) is cut short regardless.
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, previous);
+}
+
+}  // namespace
+
+SignalCatcher::SignalCatcher() {
+    pendingSignal = 0;
+    for (int i = 0; i < 3; ++i) Install(EndingSignals[i], OnEndingSignal, &previousEnding[i]);
+    Install(SIGWINCH, OnResize, &previousResize);
+}
+
+SignalCatcher::~SignalCatcher() {
+    DisarmEmergencyRestore();
+    for (int i = 0; i < 3; ++i) ::sigaction(EndingSignals[i], &previousEnding[i], nullptr);
+    ::sigaction(SIGWINCH, &previousResize, nullptr);
+    pendingSignal = 0;
+}
+
+int SignalCatcher::Pending() const { return pendingSignal; }
+
+bool SignalCatcher::WaitReadable(int fd, int timeoutMs) const {
+    pollfd entry{fd, POLLIN, 0};
+    if (timeoutMs <= 0) return ::poll(&entry, 1, 0) > 0;  // no wait for a signal to cut short
+    // Blocked from the look at the flag until ppoll(2) opens them again, so a
+    // signal arriving just before the wait cannot leave it to run its course.
+    sigset_t blocked;
+    sigset_t previous;
+    sigemptyset(&blocked);
+    for (int ending : EndingSignals) sigaddset(&blocked, ending);
+    sigaddset(&blocked, SIGWINCH);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, &previous);
+    bool readable = false;
+    if (pendingSignal == 0) {
+        const timespec timeout{timeoutMs / 1000, (timeoutMs % 1000) * 1000000L};
+        readable = ::ppoll(&entry, 1, &timeout, &previous) > 0;
+    }
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return readable;
+}
+
+void SignalCatcher::ArmEmergencyRestore(int fd, const termios& modes, std::string_view sequence) {
+    restoreFd.store(-1);
+    restoreModes = modes;
+    restoreLength = std::min(sequence.size(), sizeof restoreSequence);
+    std::memcpy(restoreSequence, sequence.data(), restoreLength);
+    restoreFd.store(fd);
+}
+
+void SignalCatcher::DisarmEmergencyRestore() { restoreFd.store(-1); }
+
+}  // namespace vorn::platform

@@ -1,0 +1,44 @@
+// The signals that end a program on the terminal (SIGINT, SIGTERM, SIGHUP)
+// and the one that tells of a resize (SIGWINCH).
+#pragma once
+
+#include <signal.h>
+#include <termios.h>
+
+#include <string_view>
+
+namespace vorn::platform {
+
+// Catches the signals while it lives and puts the earlier handlers back when
+// it goes. An ending signal is only noted: the program ends at its next wait
+// or screen write, unwinding and restoring the terminal in order. A second
+// one ends the process at once, after the emergency restore armed here, for a
+// program that does not come back to a wait. SIGWINCH only cuts a wait short.
+// One at a time: signal handlers can reach nothing but static storage.
+class SignalCatcher {
+public:
+    // Install before ncurses starts, so that it leaves these signals to us.
+    SignalCatcher();
+    ~SignalCatcher();
+    SignalCatcher(const SignalCatcher&) = delete;
+    SignalCatcher& operator=(const SignalCatcher&) = delete;
+
+    // The first ending signal that has arrived; 0 while none.
+    int Pending() const;
+
+    // Waits up to `timeoutMs` for `fd` to become readable, as poll(2) does; an
+    // ending signal noted before the wait or arriving during it, and SIGWINCH,
+    // end the wait at once. True when `fd` is readable.
+    bool WaitReadable(int fd, int timeoutMs) const;
+
+    // What a second ending signal writes to `fd` (at most 255 bytes), and the
+    // terminal modes it sets there, before the process ends.
+    void ArmEmergencyRestore(int fd, const termios& modes, std::string_view sequence);
+    void DisarmEmergencyRestore();
+
+private:
+    struct sigaction previousEnding[3];
+    struct sigaction previousResize;
+};
+
+}  // namespace vorn::platform

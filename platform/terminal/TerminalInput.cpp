@@ -1,0 +1,80 @@
+// Reading the terminal: poll(2) for the waits, read(2) only what poll reported.
+// The descriptor stays blocking, since it mostly shares one open file with the
+// standard output that ncurses writes to.
+#include "platform/terminal/TerminalInput.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+
+namespace vorn::platform {
+
+namespace {
+
+bool Readable(int fd, int timeoutMs) {
+    pollfd entry{fd, POLLIN, 0};
+    return ::poll(&entry, 1, timeoutMs) > 0;
+}
+
+}  // namespace
+
+void TerminalInput::Pump(std::chrono::milliseconds wait) {
+    using namespace std::chrono;
+    std::vector<TerminalEvent> events;
+    if (endSignal == 0) {
+        auto timeout = wait;
+        if (auto deadline = decoder.Deadline()) {
+            timeout = std::clamp(ceil<milliseconds>(*deadline - KeyDecoder::Clock::now()), milliseconds(0), wait);
+        }
+        // A hung-up terminal reports readable, so the read below finds out.
+        if (signals.WaitReadable(fd, static_cast<int>(timeout.count()))) ReadAvailable();
+    }
+    decoder.Expire(KeyDecoder::Clock::now(), events);
+    Take(events);
+}
+
+void TerminalInput::ReadAvailable() {
+    std::vector<TerminalEvent> events;
+    char buffer[512];
+    // A few rounds at most, so that a flood of input cannot hold the program here.
+    for (int round = 0; round < 8; ++round) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            decoder.Feed(std::string_view(buffer, static_cast<std::size_t>(count)), KeyDecoder::Clock::now(), events);
+            if (static_cast<std::size_t>(count) < sizeof buffer || !Readable(fd, 0)) break;
+            continue;
+        }
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        // End of file, EIO after a hang-up: nothing will come any more.
+        endSignal = SIGHUP;
+        break;
+    }
+    Take(events);
+}
+
+void TerminalInput::Take(std::vector<TerminalEvent>& events) {
+    for (auto& event : events) {
+        if (auto* key = std::get_if<Key>(&event)) {
+            keys.push_back(*key);
+        } else if (auto* state = std::get_if<MouseState>(&event)) {
+            mouse = *state;
+            mouseReported = true;
+        } else if (endSignal == 0) {
+            endSignal = SIGINT;
+        }
+    }
+    events.clear();
+}
+
+std::optional<Key> TerminalInput::TakeKey() {
+    if (keys.empty()) return std::nullopt;
+    Key key = keys.front();
+    keys.pop_front();
+    return key;
+}
+
+}  // namespace vorn::platform

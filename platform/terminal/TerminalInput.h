@@ -1,0 +1,47 @@
+// The terminal's input: bytes read from it without blocking, decoded into a
+// queue of keys and the mouse state its reports leave.
+#pragma once
+
+#include "platform/terminal/KeyDecoder.h"
+#include "platform/terminal/Signals.h"
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <vector>
+
+namespace vorn::platform {
+
+class TerminalInput {
+public:
+    TerminalInput(int fd, const SignalCatcher& signals) : fd(fd), signals(signals) {}
+
+    // Waits up to `wait` for input, less when a lone Esc falls due, then reads
+    // what has come. A signal ends the wait early.
+    void Pump(std::chrono::milliseconds wait);
+
+    bool KeyWaiting() const { return !keys.empty(); }
+    std::optional<Key> TakeKey();
+
+    // No button is down until the terminal reports one.
+    MouseState Mouse() const { return mouse; }
+    bool MouseReported() const { return mouseReported; }
+
+    // The signal whose ending the input asks for: SIGINT after Ctrl-C, SIGHUP
+    // once the terminal has gone (end of file or a read error); 0 while none.
+    int EndSignal() const { return endSignal; }
+
+private:
+    void ReadAvailable();
+    void Take(std::vector<TerminalEvent>& events);
+
+    int fd;
+    const SignalCatcher& signals;
+    KeyDecoder decoder;
+    std::deque<Key> keys;
+    MouseState mouse;
+    bool mouseReported = false;
+    int endSignal = 0;
+};
+
+}  // namespace vorn::platform
