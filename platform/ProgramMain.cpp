@@ -14,6 +14,23 @@ namespace vorn::platform {
 
 namespace {
 
+// In a scripted run the front-end's children get scripts of their own, named by
+// VORN_CHILD_KEY_SCRIPT and VORN_CHILD_SNAPSHOT, or run on the terminal.
+class ScriptedChildPrograms : public SpawnedChildPrograms {
+public:
+    explicit ScriptedChildPrograms(const Settings& settings) : settings(settings) {}
+    int Run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::map<std::string, std::optional<std::string>>& environment) override {
+        auto childEnvironment = environment;
+        childEnvironment["VORN_KEY_SCRIPT"] = settings.Get("VORN_CHILD_KEY_SCRIPT");
+        childEnvironment["VORN_SNAPSHOT"] = settings.Get("VORN_CHILD_SNAPSHOT");
+        return SpawnedChildPrograms::Run(program, arguments, childEnvironment);
+    }
+
+private:
+    const Settings& settings;
+};
+
 int RunScripted(const std::string& scriptPath, std::vector<std::string> arguments, FileSystem& files,
                 const Settings& settings, const ToolEntry& entry) {
     std::ifstream in(scriptPath, std::ios::binary);
@@ -32,6 +49,8 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
         return 2;
     }
     Pc pc = machine->MakePc(std::move(arguments), files, settings);
+    ScriptedChildPrograms children(settings);
+    pc.children = &children;
     int code;
     try {
         code = RunTool(pc, entry);

@@ -51,6 +51,12 @@ void Presenter::UpdateSize() {
     showingMessage = false;
 }
 
+void Presenter::Invalidate() {
+    redrawAll = true;
+    showingMessage = false;
+    shownPalette.fill(-1);
+}
+
 void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> pointer) {
     UpdateSize();
     if (rows < ScreenRows || columns < ScreenColumns) {

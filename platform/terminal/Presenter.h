@@ -34,6 +34,9 @@ public:
 
     // 16, 8 or 0 (no colours): what the final screen may use.
     int Colours() const { return colours; }
+    // The terminal was used by another program: the next Present draws every
+    // cell and sets the colours again.
+    void Invalidate();
 
 private:
     void UpdateSize();

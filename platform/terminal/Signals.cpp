@@ -73,6 +73,10 @@ SignalCatcher::~SignalCatcher() {
 
 int SignalCatcher::Pending() const { return pendingSignal; }
 
+void SignalCatcher::ForgetInterrupt() {
+    if (pendingSignal == SIGINT) pendingSignal = 0;
+}
+
 bool SignalCatcher::WaitReadable(int fd, int timeoutMs) const {
     pollfd entry{fd, POLLIN, 0};
     if (timeoutMs <= 0) return ::poll(&entry, 1, 0) > 0;  // no wait for a signal to cut short

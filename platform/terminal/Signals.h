@@ -25,6 +25,8 @@ public:
 
     // The first ending signal that has arrived; 0 while none.
     int Pending() const;
+    // Drops a noted Ctrl-C: one typed while a child program ran was meant for it.
+    void ForgetInterrupt();
 
     // Waits up to `timeoutMs` for `fd` to become readable, as poll(2) does; an
     // ending signal noted before the wait or arriving during it, and SIGWINCH,

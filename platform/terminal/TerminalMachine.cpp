@@ -21,6 +21,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <stdexcept>
 
@@ -84,6 +85,11 @@ public:
     // terminal's modes and normal screen back), then `finalScreen` printed.
     void Restore(const TextScreen* finalScreen, int colours);
 
+    // The terminal handed to a child program as the shell would have it, and
+    // taken back afterwards.
+    void Suspend();
+    void Resume();
+
 private:
     SignalCatcher& signals;
     SCREEN* terminal = nullptr;
@@ -145,6 +151,42 @@ void TerminalSession::Restore(const TextScreen* finalScreen, int colours) {
     terminal = nullptr;
     signals.DisarmEmergencyRestore();
 }
+
+void TerminalSession::Suspend() {
+    if (mouse) WriteAll(STDOUT_FILENO, MouseOff);
+    const std::string cursorVisible = Capability("cnorm");
+    endwin();
+    std::fflush(stdout);
+    WriteAll(STDOUT_FILENO, cursorVisible);
+}
+
+void TerminalSession::Resume() {
+    reset_prog_mode();
+    if (mouse) WriteAll(STDOUT_FILENO, MouseOn);
+}
+
+// Child programs run on the terminal while ncurses rests, as DOS's EXEC let
+// the child have the screen; the front-end's screen is drawn anew afterwards.
+class TerminalChildPrograms : public ChildPrograms {
+public:
+    TerminalChildPrograms(TerminalSession& session, Presenter& presenter, SignalCatcher& signals)
+        : session(session), presenter(presenter), signals(signals) {}
+
+    int Run(const std::string& program, const std::vector<std::string>& arguments,
+            const std::map<std::string, std::optional<std::string>>& environment) override {
+        session.Suspend();
+        const int code = SpawnedChildPrograms().Run(program, arguments, environment);
+        signals.ForgetInterrupt();
+        session.Resume();
+        presenter.Invalidate();
+        return code;
+    }
+
+private:
+    TerminalSession& session;
+    Presenter& presenter;
+    SignalCatcher& signals;
+};
 
 class TerminalMachine : public ScreenObserver {
 public:
@@ -306,6 +348,8 @@ int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const S
     TerminalMachine machine(screen, signals, presenter, input);
     screen.SetObserver(&machine);
     Pc pc = machine.MakePc(std::move(arguments), files, settings);
+    TerminalChildPrograms children(*session, presenter, signals);
+    pc.children = &children;
     int code;
     try {
         code = RunTool(pc, entry);
