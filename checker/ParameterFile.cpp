@@ -54,6 +54,10 @@ std::string ReadTextField(platform::TextInput& input) { return input.ReadLine();
 
 ParameterRecord ReadParameterFile(platform::FileSystem& files) {
     platform::TextInput input = files.ReadTextFile(files.SuiteName(ParameterFileName));
+    return ReadParameterRecord(input);
+}
+
+ParameterRecord ReadParameterRecord(platform::TextInput& input) {
     ParameterRecord record;
     ForEachParameterField(
         record, [&](float& field) { field = ReadNumberField(input); },

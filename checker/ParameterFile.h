@@ -40,6 +40,10 @@ float ReadNumberField(platform::TextInput& input);
 // end of the input: DosError "Input past end of file".
 std::string ReadTextField(platform::TextInput& input);
 
+// The 72 fields from a text in vornparm.dat's form. Ending before the 72nd
+// field: DosError "Input past end of file".
+ParameterRecord ReadParameterRecord(platform::TextInput& input);
+
 // Reads vornparm.dat (found ignoring letter case) in the current directory.
 // Missing, unreadable or ending before the 72nd field: DosError.
 ParameterRecord ReadParameterFile(platform::FileSystem& files);

@@ -20,8 +20,8 @@ for target in build-fuzz/bin/*Fuzz; do
   work=$(mktemp -d)
   [ -d "tools/fuzz/corpus/$name" ] && cp -r "tools/fuzz/corpus/$name/." "$work/"
   log="build-fuzz/$name.log"
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -artifact_prefix="build-fuzz/crashes/$name-" "$work" >"$log" 2>&1; then
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 ${VORN_FUZZ_SEED:+-seed=$VORN_FUZZ_SEED} \
+      -artifact_prefix="$PWD/build-fuzz/crashes/$name-" "$work" >"$log" 2>&1; then
     tail -40 "$log"
     echo "$name: FAILED (input in build-fuzz/crashes/)"
     rm -rf "$work"

@@ -1,0 +1,3 @@
+if(TARGET vorn_checker)
+  vorn_add_fuzz_target(ParameterFileFuzz vorn_checker)
+endif()
