@@ -1,0 +1,80 @@
+// The files the suite rewrites survive a full disk and a read-only disk whole.
+#include "checker/Checker.h"
+#include "checker/ParameterFile.h"
+#include "support/SmallDisk.h"
+#include "support/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace vorn;
+using vorn::testing::SmallDisk;
+using vorn::testing::ToolRun;
+
+std::string ReadWhole(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs in the small disk's directory, and back where it was afterwards.
+class InDirectory {
+public:
+    explicit InDirectory(const std::filesystem::path& path) : previous(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~InDirectory() { std::filesystem::current_path(previous); }
+
+private:
+    std::filesystem::path previous;
+};
+
+std::string SampleParameterFile() {
+    std::string text;
+    for (int i = 1; i <= 72; ++i) text += (i == 29 || i == 30) ? " some text \r\n" : " " + std::to_string(i) + ".0 \r\n";
+    return text;
+}
+
+TEST(FullDisk, CheckerRewriteOnAFullOrReadOnlyDiskLeavesVornparmWhole) {
+    struct Case {
+        const char* what;
+        bool readOnly;
+        const char* report;
+    } cases[] = {{"full disk", false, "Disk full"}, {"read-only disk", true, "Permission denied"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(64 * 1024);
+        if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+        const std::string original = SampleParameterFile();
+        {
+            std::ofstream(disk.Path() / "VORNPARM.DAT", std::ios::binary) << original;
+        }
+        if (c.readOnly) {
+            disk.MakeReadOnly();
+        } else {
+            disk.Fill();
+        }
+        InDirectory here(disk.Path());
+        ToolRun run("<Enter>");
+        run.settings.Set("VORN_DRIVE_ROOT", disk.Path().string());
+        auto result = run.Run(checker::RunChecker, {"VORNRUN"});
+        EXPECT_EQ(result.exitCode, 1);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += run.Row(row) + "\n";
+        EXPECT_NE(screen.find(c.report), std::string::npos) << screen;
+        EXPECT_NE(screen.find("CONFIG.SYS not found!"), std::string::npos) << "the scan ran before the rewrite";
+        EXPECT_EQ(ReadWhole(disk.Path() / "VORNPARM.DAT"), original);
+        for (const auto& entry : std::filesystem::directory_iterator(disk.Path())) {
+            const auto name = entry.path().filename().string();
+            EXPECT_TRUE(name == "VORNPARM.DAT" || name == "filler") << "left behind: " << name;
+        }
+    }
+}
+
+}  // namespace
