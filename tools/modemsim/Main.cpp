@@ -4,6 +4,7 @@
 // to point VORN_COMn at and serves until SIGINT, SIGTERM or SIGHUP.
 #include "tools/modemsim/ModemSimulator.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
         } else if (option == "--answer-to") {
             const char* pair = value();
             std::string text = pair ? pair : "";
-            auto equals = text.find('=');
+            auto equals = text.rfind('=');
             Answer answer;
             if (equals == std::string::npos || !vorn::modemsim::ParseAnswer(text.substr(equals + 1), answer)) {
                 return Usage();
