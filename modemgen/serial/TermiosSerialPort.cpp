@@ -171,6 +171,21 @@ void TermiosSerialPort::Drain() {
     }
 }
 
+void TermiosSerialPort::DropHeldOutput() {
+    // Output that flow control holds back (a modem that never raises CTS)
+    // would make close wait for it: it gets a short while to go out, and what
+    // is left then is dropped. Only what is really queued is flushed: on a
+    // pseudo-terminal a flush would discard what the far end has not read yet.
+    const auto deadline = std::chrono::steady_clock::now() + SendHoldOffLimit;
+    for (;;) {
+        int queued = 0;
+        if (::ioctl(fd, TIOCOUTQ, &queued) != 0 || queued <= 0) return;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        ::poll(nullptr, 0, 10);
+    }
+    ::tcflush(fd, TCOFLUSH);
+}
+
 void TermiosSerialPort::FlushReceive() {
     received.Clear();
     if (fd < 0) return;
@@ -196,8 +211,7 @@ std::uint8_t TermiosSerialPort::ReadChar() {
 
 void TermiosSerialPort::ClosePort() {
     if (fd < 0) return;
-    // Output that flow control holds back would make close wait for it.
-    ::tcflush(fd, TCIOFLUSH);
+    DropHeldOutput();
     SetSettings(fd, saved);
     CloseDevice(fd);
     fd = -1;

@@ -47,6 +47,7 @@ public:
 private:
     // Moves what the kernel holds into the buffer, as far as it has room.
     void Drain();
+    void DropHeldOutput();
 
     std::array<std::string, ComPortCount> devices;
     int fd = -1;
