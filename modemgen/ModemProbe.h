@@ -27,7 +27,8 @@ inline constexpr std::string_view NewStringStart = "ATZ";
 inline constexpr std::uint64_t PauseTicksOneSecond = 18;
 
 // 9600 baud, 8 data bits, no parity, 1 stop bit, XON/XOFF and RTS/CTS.
-inline constexpr serial::PortSettings ProbePortSettings{};
+inline constexpr serial::PortSettings ProbePortSettings{
+    0, 8, serial::Parity::None, 1, 9600, serial::FlowControl::XonXoffAndRtsCts};
 
 enum class ReplyVerdict { Accepted, Rejected, NoResponse };
 

@@ -35,7 +35,7 @@ struct ProgramRun {
 // Runs vorngen in the current directory with `arguments`, the key script and
 // the settings given; ends it by force when it outlives `bound`.
 ProgramRun RunVorngen(const ScratchDirectory& scratch, std::vector<std::string> arguments, const std::string& script,
-                      std::map<std::string, std::string> settings, std::chrono::seconds bound = 120s) {
+                      std::map<std::string, std::string> settings, std::chrono::seconds bound = 90s) {
     scratch.WriteFile(".keys", script);
     settings["VORN_KEY_SCRIPT"] = (scratch.Path() / ".keys").string();
     settings["VORN_SNAPSHOT"] = (scratch.Path() / ".snapshot").string();
