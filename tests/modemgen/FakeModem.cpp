@@ -17,6 +17,7 @@ std::function<FakeReply(const std::string&)> RejectFragments(std::vector<std::st
 
 void FakeModemPort::OpenPort(int portNumber, const serial::PortSettings&) {
     modem.openedPorts.push_back(portNumber);
+    modem.pointerVisibleAtOpen = mouse.PointerVisible();
     open = portNumber >= 1 && portNumber <= 4;
 }
 
@@ -62,9 +63,15 @@ GeneratorRun::GeneratorRun(std::string_view script) : tool(script) {}
 RunResult GeneratorRun::Run(std::vector<std::string> arguments) {
     return tool.Run(
         [this](platform::Pc& pc) {
-            modemgen::RunGeneratorWith(pc, [this](const platform::Settings&) {
-                return std::make_unique<FakeModemPort>(modem, tool.machine);
-            });
+            try {
+                modemgen::RunGeneratorWith(pc, [&](const platform::Settings&) {
+                    return std::make_unique<FakeModemPort>(modem, tool.machine, pc.mouse);
+                });
+            } catch (...) {
+                pointerVisibleAtEnd = pc.mouse.PointerVisible();
+                throw;
+            }
+            pointerVisibleAtEnd = pc.mouse.PointerVisible();
         },
         std::move(arguments));
 }

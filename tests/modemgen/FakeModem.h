@@ -35,6 +35,7 @@ struct FakeModem {
     std::vector<int> openedPorts;
     std::vector<std::string> sent;
     int closes = 0;
+    std::optional<bool> pointerVisibleAtOpen;
     // The screen as it was when the port was closed.
     std::optional<platform::TextScreen> screenAtClose;
 };
@@ -46,7 +47,8 @@ std::function<FakeReply(const std::string&)> RejectFragments(std::vector<std::st
 // their due tick of the machine's clock.
 class FakeModemPort : public serial::SerialPort {
 public:
-    FakeModemPort(FakeModem& modem, platform::ScriptedMachine& machine) : modem(modem), machine(machine) {}
+    FakeModemPort(FakeModem& modem, platform::ScriptedMachine& machine, const platform::Mouse& mouse)
+        : modem(modem), machine(machine), mouse(mouse) {}
     void OpenPort(int portNumber, const serial::PortSettings& settings) override;
     void SendText(std::string_view text) override;
     void FlushReceive() override;
@@ -63,6 +65,7 @@ private:
 
     FakeModem& modem;
     platform::ScriptedMachine& machine;
+    const platform::Mouse& mouse;
     bool open = false;
     std::deque<Incoming> incoming;
 };
@@ -76,6 +79,8 @@ public:
     ScratchDirectory scratch;
     ToolRun tool;
     FakeModem modem;
+    // Whether the mouse pointer showed when the run ended or the script ran out.
+    bool pointerVisibleAtEnd = false;
 };
 
 // Row `row` of the screen from `column` on, `length` characters, as code page 437 bytes.

@@ -204,6 +204,30 @@ TEST(ChoiceLoops, TheKeyboardAloneDrivesEveryScreen) {
     }
 }
 
+TEST(ChoiceLoops, ThePointerShowsOnlyOnTheTwoChoiceScreens) {
+    struct Case {
+        const char* script;
+        bool silentModem;
+        bool visibleAtEnd;
+    } cases[] = {
+        {"", false, true},                          // waiting on External Modem Check
+        {"<Enter>", false, true},                   // waiting on Generate INIT
+        {"<Esc>", false, false},                    // left after ABORT
+        {"<Enter><Enter>", false, false},           // left after APPLY
+        {"<Enter><ticks 60><Enter>", true, false},  // the error screen keeps it hidden
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        GeneratorRun run(c.script);
+        if (c.silentModem) run.modem.answer = [](const std::string&) { return FakeReply{}; };
+        run.Run();
+        EXPECT_EQ(run.pointerVisibleAtEnd, c.visibleAtEnd);
+        if (run.modem.pointerVisibleAtOpen) {
+            EXPECT_FALSE(*run.modem.pointerVisibleAtOpen) << "hidden while probing";
+        }
+    }
+}
+
 TEST(ChoiceLoops, EnterPressedDuringProbingIsTakenByGenerateInitWhichWritesAtOnce) {
     GeneratorRun run("<Enter><ticks 40><Enter>");
     auto result = run.Run();

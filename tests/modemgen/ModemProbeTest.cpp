@@ -27,8 +27,8 @@ TEST(ModemProbe, EachReplyToTheFirstFragmentIsJudged) {
         {"lower-case ok", {"\r\nok\r\n"}, true, 0, NoString},
         {"mixed-case Ok", {"\r\nOk\r\n"}, true, 0, NoString},
         {"numeric code", {"0\r"}, true, 0, NoString},
-        {"OK after the pause", {OkReply, 30}, true, 0, NoString},
-        {"OK just inside the pause", {OkReply, 17}, true, '!', FullString},
+        {"OK one tick after the 18-tick pause", {OkReply, 19}, true, 0, NoString},
+        {"OK on the pause's last tick", {OkReply, 18}, true, '!', FullString},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
