@@ -286,6 +286,11 @@ bool FileSystem::FileExists(const std::string& path) const {
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+bool FileSystem::IsReadOnly(const std::string& path) const {
+    struct stat info;
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR);
+}
+
 void FileSystem::ReplaceWith(const std::string& target, const std::function<void(int, const std::string&)>& write) {
     if (target.empty()) throw DosError(DosErrorCode::FileNotFound);
     // Through a symbolic link the file it names is replaced, not the link.

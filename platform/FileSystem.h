@@ -99,6 +99,9 @@ public:
     void CopyFile(const std::string& from, const std::string& to);
     void RemoveFile(const std::string& path);
     bool FileExists(const std::string& path) const;
+    // True for an existing file that its owner may not write: what DOS showed
+    // as the read-only attribute, which a rename over it would not honour.
+    bool IsReadOnly(const std::string& path) const;
 
     // Replaces `target` as a whole: a temporary file beside it is written,
     // flushed to disk and renamed over it, keeping the target's permissions.

@@ -1,0 +1,195 @@
+// The generator's driver: one straight run through its four screens, with the
+// two choice loops that keyboard and mouse share.
+#include "modemgen/Generator.h"
+
+#include "frame/CommandLine.h"
+#include "frame/FramedWindow.h"
+#include "frame/Prompts.h"
+#include "modemgen/ModemCfg.h"
+#include "modemgen/ModemProbe.h"
+#include "modemgen/serial/TermiosSerialPort.h"
+#include "platform/DosError.h"
+#include "platform/ProgramEnd.h"
+
+#include <string>
+
+namespace vorn::modemgen {
+
+namespace {
+
+struct GeneratorState {
+    int portChoice = 0;
+    int irqChoice = 0;  // read from the command line and not used: each port has its standard line
+    int baudChoice = 0;
+    std::string newString;
+    std::string currentString;
+};
+
+enum class Choice { First, Abort };
+
+// A click counts with the left button alone down, on the button row exactly,
+// strictly between the column bounds.
+struct ButtonRow {
+    int row;
+    double firstAbove, firstBelow;
+    double abortAbove, abortBelow;
+    bool showPointerEveryPass;
+};
+
+constexpr ButtonRow ModemCheckButtons{14, 41, 52, 52, 60, true};
+constexpr ButtonRow GenerateInitButtons{16, 57, 65, 65, 73, false};
+
+void Print(platform::TextScreen& screen, int row, int column, std::string_view text) {
+    screen.MoveCursor(row, column);
+    screen.WriteText(text);
+}
+
+// Polls without pause until a key or a click chooses. Without a mouse the
+// state never shows a button, so Enter and Esc alone drive the screen.
+Choice RunChoiceLoop(platform::Pc& pc, const ButtonRow& buttons) {
+    for (;;) {
+        std::optional<platform::Key> key = pc.keyboard.PollKey();
+        platform::MouseState mouse = pc.mouse.GetState();
+        // The driver's coordinates as real numbers, as the original computed them.
+        const double column = mouse.x / static_cast<double>(platform::MouseUnitsPerCell) + 1;
+        const double row = mouse.y / static_cast<double>(platform::MouseUnitsPerCell) + 1;
+        if (buttons.showPointerEveryPass) pc.mouse.ShowPointer();
+
+        if (key && !key->extended && key->code == platform::KeyCode::Enter) return Choice::First;
+        if (key && !key->extended && key->code == platform::KeyCode::Escape) return Choice::Abort;
+        const bool leftAlone = mouse.buttons == 1 && row == buttons.row;
+        if (leftAlone && column > buttons.firstAbove && column < buttons.firstBelow) return Choice::First;
+        if (leftAlone && column > buttons.abortAbove && column < buttons.abortBelow) return Choice::Abort;
+    }
+}
+
+[[noreturn]] void Leave(platform::Pc& pc) {
+    pc.mouse.HidePointer();
+    pc.screen.SetColour(7, 0);
+    pc.screen.Clear();
+    platform::EndProgram(0);
+}
+
+void StartGenerator(platform::Pc& pc, GeneratorState& state) {
+    // Colour 2, the windows' background, shows as dark red for the rest of the run.
+    pc.screen.SetPaletteRegister(2, 32);
+    pc.screen.SetColour(7, 0);
+    pc.screen.Clear();
+    pc.screen.WriteLine(BannerTitle);
+    pc.screen.WriteLine(BannerEngines);
+    pc.screen.WriteLine(BannerRights);
+
+    const std::string commandLine = frame::GetCommandLine(pc);
+    frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Generator);
+    state.portChoice = frame::CommandLineDigit(commandLine, 1);
+    state.irqChoice = frame::CommandLineDigit(commandLine, 3);
+    state.baudChoice = frame::CommandLineDigit(commandLine, 5);
+
+    pc.mouse.SetHorizontalRange(4, 630);
+    pc.mouse.SetVerticalRange(4, 184);
+}
+
+void ShowModemCheckScreen(platform::Pc& pc) {
+    auto& screen = pc.screen;
+    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "External Modem Check", 15, 2);
+    screen.SetForeground(14);
+    Print(screen, 9, 21, "If you own an external modem,  be sure it");
+    Print(screen, 10, 20, "is  turned ON so VORNHALDER can effectively");
+    Print(screen, 11, 21, " determine the best string to use.  Also");
+    Print(screen, 12, 21, " make sure you have the correct COM port,");
+    Print(screen, 13, 21, "  IRQ and BAUD selected for your system.");
+    screen.SetColour(0, 7);
+    Print(screen, 14, 42, " CONTINUE ");
+    Print(screen, 14, 53, " ABORT ");
+}
+
+void ShowGeneratingScreen(platform::Pc& pc) {
+    auto& screen = pc.screen;
+    pc.mouse.HidePointer();
+    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "Generating...", 15, 2);
+    Print(screen, 10, 23, "0%" + std::string(32, ' ') + "100%");
+    screen.SetColour(14, 5);
+    Print(screen, 10, 25, std::string(32, ' '));
+    screen.SetColour(14, 2);
+    Print(screen, 12, 21, " * WARNING * These strings produced for");
+    Print(screen, 13, 21, " >YOUR< modem are determined by logical");
+    Print(screen, 14, 21, "    deduction and are not guaranteed.");
+}
+
+[[noreturn]] void ShowErrorScreen(platform::Pc& pc, serial::SerialPort& port) {
+    auto& screen = pc.screen;
+    pc.beeper.Beep();
+    port.ClosePort();
+    frame::DrawFramedWindow(screen, 9, 17, 15, 66, "SEVER ERROR!!!", 15, 4);
+    screen.SetColour(14, 4);
+    Print(screen, 10, 20, "Your modem is not responding! You have most");
+    Print(screen, 11, 20, " likely not chosen the correct COM port or");
+    Print(screen, 12, 20, "  IRQ setting for your system!  Try again.");
+    frame::ShowConfirmationPrompt(pc, 14, 20);
+    // The screen stays as it is: not cleared, colours kept, pointer hidden.
+    platform::EndProgram(0);
+}
+
+void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
+    auto& screen = pc.screen;
+    // Long strings are not cut: they run on into the next row.
+    screen.SetColour(15, 2);
+    Print(screen, 11, 8, "Current String:");
+    screen.SetForeground(0);
+    Print(screen, 12, 8, state.currentString);
+    screen.SetForeground(15);
+    Print(screen, 13, 8, "New String:");
+    screen.SetForeground(0);
+    Print(screen, 14, 8, state.newString);
+}
+
+[[noreturn]] void ShowGenerateInitScreen(platform::Pc& pc, GeneratorState& state) {
+    auto& screen = pc.screen;
+    frame::DrawFramedWindow(screen, 7, 6, 17, 75, "Generate INIT", 15, 2);
+    screen.SetColour(0, 7);
+    Print(screen, 16, 58, " APPLY ");
+    Print(screen, 16, 66, " ABORT ");
+    screen.SetColour(14, 2);
+    Print(screen, 8, 8, "VORNHALDER has determined that this NEW STRING might work better");
+    Print(screen, 9, 8, "with your modem if the CURRENT STRING gives choppy effects.");
+    state.currentString = ReadModemCfg(pc);
+    for (;;) {
+        ShowStringDisplay(pc, state);
+        pc.mouse.ShowPointer();
+        if (RunChoiceLoop(pc, GenerateInitButtons) == Choice::Abort) Leave(pc);
+        try {
+            WriteModemCfg(pc, state.newString, state.baudChoice);
+        } catch (const platform::DosError&) {
+            // The old file is still whole; the user may try again or leave.
+            state.currentString = std::string(NoModemCfgText);
+            continue;
+        }
+        Leave(pc);
+    }
+}
+
+}  // namespace
+
+void RunGenerator(platform::Pc& pc) {
+    RunGeneratorWith(pc, [](const platform::Settings& settings) -> std::unique_ptr<serial::SerialPort> {
+        return std::make_unique<serial::TermiosSerialPort>(serial::ComDevices(settings));
+    });
+}
+
+void RunGeneratorWith(platform::Pc& pc, const SerialPortFactory& makePort) {
+    GeneratorState state;
+    StartGenerator(pc, state);
+    std::unique_ptr<serial::SerialPort> port = makePort(pc.settings);
+
+    ShowModemCheckScreen(pc);
+    pc.mouse.ShowPointer();
+    if (RunChoiceLoop(pc, ModemCheckButtons) == Choice::Abort) Leave(pc);
+
+    ShowGeneratingScreen(pc);
+    std::optional<std::string> probed = ProbeModem(pc, *port, state.portChoice);
+    if (!probed) ShowErrorScreen(pc, *port);
+    state.newString = std::move(*probed);
+    ShowGenerateInitScreen(pc, state);
+}
+
+}  // namespace vorn::modemgen

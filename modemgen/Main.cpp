@@ -1,0 +1,4 @@
+#include "modemgen/Generator.h"
+#include "platform/ProgramMain.h"
+
+int main(int argc, char** argv) { return vorn::platform::RunProgram(argc, argv, vorn::modemgen::RunGenerator); }
