@@ -1,0 +1,3 @@
+if(TARGET vorn_modemgen)
+  vorn_add_fuzz_target(ModemFuzz vorn_modemgen)
+endif()
