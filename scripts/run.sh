@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Builds the suite and runs the main job.
+# Builds the suite and starts the front-end in a scratch directory that holds
+# the sample PWAD, so that an import can be tried at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
-echo "built: $(ls build/bin 2>/dev/null | tr '\n' ' ')"
+run=build/run
+mkdir -p "$run"
+sample=$(ls data/samples/*.wad | head -1)
+# A fresh copy each time, since an import replaces it.
+cp "$sample" "$run/SAMPLE.WAD"
+cd "$run"
+echo "Starting vornhalder in $(pwd); the sample PWAD is SAMPLE.WAD."
+exec ../bin/vornhalder
