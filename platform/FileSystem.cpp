@@ -97,15 +97,15 @@ std::string MatchInDirectory(const std::string& directory, const std::string& na
 
 }  // namespace
 
-BinaryFile::BinaryFile(int fd, std::string path, const FaultHook* hook)
+OpenDescriptor::OpenDescriptor(int fd, std::string path, const FaultHook* hook)
     : fd(fd), path(std::move(path)), hook(hook) {}
 
-BinaryFile::BinaryFile(BinaryFile&& other) noexcept
+OpenDescriptor::OpenDescriptor(OpenDescriptor&& other) noexcept
     : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), hook(other.hook) {}
 
-BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
+OpenDescriptor& OpenDescriptor::operator=(OpenDescriptor&& other) noexcept {
     if (this != &other) {
-        if (fd >= 0) ::close(fd);
+        Close();
         fd = std::exchange(other.fd, -1);
         path = std::move(other.path);
         hook = other.hook;
@@ -113,13 +113,17 @@ BinaryFile& BinaryFile::operator=(BinaryFile&& other) noexcept {
     return *this;
 }
 
-BinaryFile::~BinaryFile() {
-    if (fd >= 0) ::close(fd);
+OpenDescriptor::~OpenDescriptor() { Close(); }
+
+int OpenDescriptor::Close() {
+    if (fd < 0) return 0;
+    const int result = ::close(std::exchange(fd, -1));
+    return result;
 }
 
 std::uint64_t BinaryFile::Size() const {
     struct stat info;
-    if (::fstat(fd, &info) != 0) ThrowDosErrorFromErrno(errno);
+    if (::fstat(file.fd, &info) != 0) ThrowDosErrorFromErrno(errno);
     return static_cast<std::uint64_t>(info.st_size);
 }
 
@@ -128,26 +132,21 @@ void BinaryFile::ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) con
 }
 
 std::size_t BinaryFile::ReadSomeAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const {
-    if (fd < 0) throw DosError(DosErrorCode::BadFileName);
-    RunHook(hook, FileOperation::Read, path);
+    if (file.fd < 0) throw DosError(DosErrorCode::BadFileName);
+    RunHook(file.hook, FileOperation::Read, file.path);
     // Offsets past what off_t can hold are simply past the end of any file.
     if (offset > static_cast<std::uint64_t>(INT64_MAX) - bytes.size()) return 0;
-    return ReadUpTo(fd, bytes.data(), bytes.size(), offset);
+    return ReadUpTo(file.fd, bytes.data(), bytes.size(), offset);
 }
 
 void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
-    if (fd < 0) throw DosError(DosErrorCode::BadFileName);
-    RunHook(hook, FileOperation::Write, path);
+    if (file.fd < 0) throw DosError(DosErrorCode::BadFileName);
+    RunHook(file.hook, FileOperation::Write, file.path);
     if (offset > static_cast<std::uint64_t>(INT64_MAX) - bytes.size()) throw DosError(DosErrorCode::DiskFull);
-    WriteAll(fd, bytes.data(), bytes.size(), offset, true);
+    WriteAll(file.fd, bytes.data(), bytes.size(), offset, true);
 }
 
-void BinaryFile::Close() {
-    if (fd >= 0) {
-        ::close(fd);
-        fd = -1;
-    }
-}
+void BinaryFile::Close() { file.Close(); }
 
 TextInput::TextInput(std::string content) : content(std::move(content)) {
     auto end = this->content.find('\x1A');
@@ -174,30 +173,10 @@ std::string TextInput::ReadLine() {
     return line;
 }
 
-TextOutput::TextOutput(int fd, std::string path, const FaultHook* hook)
-    : fd(fd), path(std::move(path)), hook(hook) {}
-
-TextOutput::TextOutput(TextOutput&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), hook(other.hook) {}
-
-TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0) ::close(fd);
-        fd = std::exchange(other.fd, -1);
-        path = std::move(other.path);
-        hook = other.hook;
-    }
-    return *this;
-}
-
-TextOutput::~TextOutput() {
-    if (fd >= 0) ::close(fd);
-}
-
 void TextOutput::Write(std::string_view text) {
-    if (fd < 0) throw DosError(DosErrorCode::BadFileName);
-    RunHook(hook, FileOperation::Write, path);
-    WriteAll(fd, text.data(), text.size(), 0, false);
+    if (file.fd < 0) throw DosError(DosErrorCode::BadFileName);
+    RunHook(file.hook, FileOperation::Write, file.path);
+    WriteAll(file.fd, text.data(), text.size(), 0, false);
 }
 
 void TextOutput::WriteLine(std::string_view text) {
@@ -207,11 +186,8 @@ void TextOutput::WriteLine(std::string_view text) {
 }
 
 void TextOutput::Close() {
-    if (fd >= 0) {
-        int result = ::close(fd);
-        fd = -1;
-        if (result != 0 && errno != EINTR) ThrowDosErrorFromErrno(errno);
-    }
+    // A late write failure (a full disk seen only at close) is reported too.
+    if (file.Close() != 0 && errno != EINTR) ThrowDosErrorFromErrno(errno);
 }
 
 FileSystem::FileSystem(std::string driveRoot) : driveRoot(std::move(driveRoot)) {}
@@ -228,7 +204,7 @@ BinaryFile FileSystem::OpenBinary(const std::string& path, BinaryAccess access) 
         ::close(fd);
         throw DosError(DosErrorCode::PathFileAccessError);
     }
-    return BinaryFile(fd, path, &faultHook);
+    return BinaryFile(OpenDescriptor(fd, path, &faultHook));
 }
 
 TextInput FileSystem::ReadTextFile(const std::string& path) {
@@ -257,14 +233,14 @@ TextInput FileSystem::ReadTextFile(const std::string& path) {
 TextOutput FileSystem::CreateTextFile(const std::string& path) {
     Check(FileOperation::Create, path);
     int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_TRUNC);
-    return TextOutput(fd, path, &faultHook);
+    return TextOutput(OpenDescriptor(fd, path, &faultHook));
 }
 
 void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     BinaryFile source = OpenBinary(from, BinaryAccess::Read);
     Check(FileOperation::Create, to);
     int fd = OpenRetrying(to, O_WRONLY | O_CREAT | O_TRUNC);
-    BinaryFile target(fd, to, &faultHook);
+    BinaryFile target(OpenDescriptor(fd, to, &faultHook));
     std::vector<std::uint8_t> buffer(1 << 16);
     for (std::uint64_t offset = 0;;) {
         std::size_t n = source.ReadSomeAt(offset, buffer);

@@ -20,14 +20,27 @@ using FaultHook = std::function<void(FileOperation, const std::string& path)>;
 
 enum class BinaryAccess { Read, ReadWrite };
 
+// An open descriptor with the path and fault hook its operations report to;
+// closed when it goes.
+struct OpenDescriptor {
+    OpenDescriptor() = default;
+    OpenDescriptor(int fd, std::string path, const FaultHook* hook);
+    OpenDescriptor(OpenDescriptor&& other) noexcept;
+    OpenDescriptor& operator=(OpenDescriptor&& other) noexcept;
+    ~OpenDescriptor();
+    // Closes now; returns what close(2) returned (0 when nothing was open).
+    int Close();
+
+    int fd = -1;
+    std::string path;
+    const FaultHook* hook = nullptr;
+};
+
 class BinaryFile {
 public:
     BinaryFile() = default;
-    BinaryFile(BinaryFile&& other) noexcept;
-    BinaryFile& operator=(BinaryFile&& other) noexcept;
-    ~BinaryFile();
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return file.fd >= 0; }
     std::uint64_t Size() const;
     // Exactly bytes.size() bytes from `offset`; fewer left: Input past end of file.
     void ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
@@ -39,10 +52,8 @@ public:
 
 private:
     friend class FileSystem;
-    BinaryFile(int fd, std::string path, const FaultHook* hook);
-    int fd = -1;
-    std::string path;
-    const FaultHook* hook = nullptr;
+    explicit BinaryFile(OpenDescriptor file) : file(std::move(file)) {}
+    OpenDescriptor file;
 };
 
 // A text file read into memory when opened. A CR LF, a lone CR or a lone LF
@@ -68,11 +79,8 @@ private:
 class TextOutput {
 public:
     TextOutput() = default;
-    TextOutput(TextOutput&& other) noexcept;
-    TextOutput& operator=(TextOutput&& other) noexcept;
-    ~TextOutput();
 
-    bool IsOpen() const { return fd >= 0; }
+    bool IsOpen() const { return file.fd >= 0; }
     void Write(std::string_view text);
     // The text followed by CR LF.
     void WriteLine(std::string_view text);
@@ -80,10 +88,8 @@ public:
 
 private:
     friend class FileSystem;
-    TextOutput(int fd, std::string path, const FaultHook* hook);
-    int fd = -1;
-    std::string path;
-    const FaultHook* hook = nullptr;
+    explicit TextOutput(OpenDescriptor file) : file(std::move(file)) {}
+    OpenDescriptor file;
 };
 
 class FileSystem {
