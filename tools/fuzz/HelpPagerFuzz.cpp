@@ -4,16 +4,16 @@
 #include "platform/ProgramEnd.h"
 #include "platform/scripted/ScriptedMachine.h"
 
+#include "FuzzScratch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char name[] = "/tmp/vorn-fuzz-help-XXXXXX";
-    if (!::mkdtemp(name) || ::chdir(name) != 0) std::abort();
+    vorn::fuzz::EnterScratchDirectory("help");
     return 0;
 }
 

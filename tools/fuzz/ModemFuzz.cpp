@@ -4,16 +4,16 @@
 #include "modemgen/ModemProbe.h"
 #include "platform/scripted/ScriptedMachine.h"
 
+#include "FuzzScratch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char name[] = "/tmp/vorn-fuzz-modem-XXXXXX";
-    if (!::mkdtemp(name) || ::chdir(name) != 0) std::abort();
+    vorn::fuzz::EnterScratchDirectory("modem");
     return 0;
 }
 
