@@ -262,6 +262,8 @@ TextOutput FileSystem::CreateTextFile(const std::string& path) {
 
 void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     BinaryFile source = OpenBinary(from, BinaryAccess::Read);
+    // Opening the target empties it, which would destroy a source that is the same file.
+    if (SameFile(from, to)) throw DosError(DosErrorCode::PathFileAccessError);
     Check(FileOperation::Create, to);
     int fd = OpenRetrying(to, O_WRONLY | O_CREAT | O_TRUNC);
     BinaryFile target(fd, to, &faultHook);
@@ -284,6 +286,13 @@ void FileSystem::RemoveFile(const std::string& path) {
 bool FileSystem::FileExists(const std::string& path) const {
     struct stat info;
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
+    struct stat first;
+    struct stat second;
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 void FileSystem::ReplaceWith(const std::string& target, const std::function<void(int, const std::string&)>& write) {

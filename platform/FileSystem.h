@@ -95,10 +95,14 @@ public:
     TextInput ReadTextFile(const std::string& path);
     // Creates the file, or empties an existing one.
     TextOutput CreateTextFile(const std::string& path);
-    // A byte-for-byte copy of `from` at `to`, created or emptied first.
+    // A byte-for-byte copy of `from` at `to`, created or emptied first. When
+    // both name the same file (by another name, a link or a different
+    // spelling), nothing is written: Path/File access error.
     void CopyFile(const std::string& from, const std::string& to);
     void RemoveFile(const std::string& path);
     bool FileExists(const std::string& path) const;
+    // True when both paths name one existing file (the same device and inode).
+    bool SameFile(const std::string& a, const std::string& b) const;
 
     // Replaces `target` as a whole: a temporary file beside it is written,
     // flushed to disk and renamed over it, keeping the target's permissions.
