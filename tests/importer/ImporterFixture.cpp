@@ -52,10 +52,14 @@ RunResult RunImporterWatchingPauses(ToolRun& run, const std::function<void(const
 
 RunResult RunImporter(ToolRun& run) { return run.Run(importer::RunImporter, LaunchArguments()); }
 
-void CaptureScreenOnRemove(ToolRun& run, platform::TextScreen& screen) {
-    run.files.SetFaultHook([&run, &screen](platform::FileOperation operation, const std::string&) {
-        if (operation == platform::FileOperation::Remove) screen = run.machine.screen;
-    });
+LastWorkingScreen::LastWorkingScreen(ToolRun& run) : watched(run.machine.screen) { watched.SetObserver(this); }
+
+LastWorkingScreen::~LastWorkingScreen() { watched.SetObserver(nullptr); }
+
+void LastWorkingScreen::ScreenChanged() {
+    if (RowText(watched, 5).find("VORNHALDER!") == std::string::npos) return;
+    screen = watched;
+    screen->SetObserver(nullptr);
 }
 
 namespace {

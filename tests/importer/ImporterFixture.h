@@ -6,6 +6,7 @@
 #include "support/ToolHarness.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,9 +28,18 @@ RunResult RunImporterWatchingPauses(ToolRun& run, const std::function<void(const
 
 RunResult RunImporter(ToolRun& run);
 
-// Keeps a copy of the screen as it stands when the importer removes a file
-// (the work copy, at the very end of a run that changed something).
-void CaptureScreenOnRemove(ToolRun& run, platform::TextScreen& screen);
+// Keeps a copy of the last screen that showed the working window, as it stood
+// before the program cleared it at its end.
+class LastWorkingScreen : public platform::ScreenObserver {
+public:
+    explicit LastWorkingScreen(ToolRun& run);
+    ~LastWorkingScreen() override;
+    void ScreenChanged() override;
+    std::optional<platform::TextScreen> screen;
+
+private:
+    platform::TextScreen& watched;
+};
 
 // The screen rows' text as UTF-8, without trailing blanks.
 std::string RowText(const platform::TextScreen& screen, int row);

@@ -117,8 +117,7 @@ TEST_F(Importer, ImportsAnE1M1MapEndToEnd) {
     directory.WriteFile("e1.wad", input.Build());
     ToolRun run("e1.wad<Enter>2<Enter>1<Enter>");
     std::vector<TextScreen> pauses;
-    TextScreen atEnd;
-    CaptureScreenOnRemove(run, atEnd);
+    LastWorkingScreen atEnd(run);
     auto result = RunImporterWatchingPauses(run, [&](const TextScreen& screen) { pauses.push_back(screen); });
     EXPECT_EQ(result.exitCode, 0);
 
@@ -130,7 +129,8 @@ TEST_F(Importer, ImportsAnE1M1MapEndToEnd) {
     EXPECT_EQ(PanelText(pauses[0], 11), "Directory = E1M1      12  0");
     EXPECT_EQ(PanelText(pauses[0], 12), " Updating  E1M1 to MAP01...");
     EXPECT_EQ(pauses[0].CellAt(12, 12).foreground, 11);
-    ExpectScreenMatchesGolden(atEnd, "importer/working-screen");
+    ASSERT_TRUE(atEnd.screen);
+    ExpectScreenMatchesGolden(*atEnd.screen, "importer/working-screen");
 
     // The converted file replaced the user's file, whole; only the marker's
     // name changed in the directory, and the work copy is gone.
@@ -152,6 +152,44 @@ TEST_F(Importer, ImportsAnE1M1MapEndToEnd) {
     EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
     EXPECT_EQ(run.Screen().CellAt(1, 1).foreground, 15);
     for (int row = 2; row <= 25; ++row) EXPECT_EQ(RowText(run.Screen(), row), "") << row;
+}
+
+TEST_F(Importer, APwadNeedingNoChangeStaysAsItWasWithItsWorkCopyBeside) {
+    const std::string wad = PwadBuilder()
+                                .AddLump("THINGS", ThingsLump({{.type = 1}, {.type = 3004}}))
+                                .AddLump("SIDEDEFS", SidedefsLump({{.middle = "GRAY1"}}))
+                                .AddLump("SECTORS", SectorsLump({{}}))
+                                .Build();
+    directory.WriteFile("same.wad", wad);
+    struct stat before;
+    ASSERT_EQ(::stat((directory.Path() / "same.wad").c_str(), &before), 0);
+    ToolRun run("same.wad<Enter>2<Enter>1<Enter>");
+    LastWorkingScreen atEnd(run);
+    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    struct stat after;
+    ASSERT_EQ(::stat((directory.Path() / "same.wad").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(directory.ReadFile("same.wad"), wad);
+    EXPECT_EQ(directory.ReadFile("vornwork.wad"), wad);
+    ASSERT_TRUE(directory.Exists("vornimpt.log"));
+    EXPECT_EQ(directory.ReadFile("vornimpt.log"), "");
+    // Both closing messages are shown all the same.
+    ASSERT_TRUE(atEnd.screen);
+    EXPECT_EQ(PanelText(*atEnd.screen, 16), "Copying VORNWORK.WAD to SAME.WAD...");
+    EXPECT_EQ(PanelText(*atEnd.screen, 17), "Deleting VORNWORK.WAD...");
+    EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
+}
+
+TEST_F(Importer, ALumpCountOfZeroShowsTheHeaderAndDispatchesNothing) {
+    directory.WriteFile("zero.wad", "PWAD" + LittleEndianBytes(0, 4) + LittleEndianBytes(12, 4));
+    ToolRun run("zero.wad<Enter>1<Enter>");
+    LastWorkingScreen atEnd(run);
+    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    ASSERT_TRUE(atEnd.screen);
+    EXPECT_EQ(PanelText(*atEnd.screen, 9), "Number of Directories =  0-&H00000000");
+    EXPECT_EQ(PanelText(*atEnd.screen, 10), "Directory Start Position =  13-&H0000000C");
+    EXPECT_EQ(PanelText(*atEnd.screen, 11), "Copying VORNWORK.WAD to ZERO.WAD...");
+    EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
 }
 
 // The method entry as typed and its numeric value do different jobs: the

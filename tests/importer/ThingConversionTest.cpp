@@ -107,9 +107,10 @@ TEST_F(ThingPass, NamesEveryThingAndLogsOnlyTheUnknownOnes) {
                                                                     {.type = 65535}, {.type = 3006}}))
                             .Build());
     ToolRun run("things.wad<Enter>3.0<Enter>1<Enter>");
-    vorn::platform::TextScreen screen;
-    vorn::testing::CaptureScreenOnRemove(run, screen);
+    vorn::testing::LastWorkingScreen atEnd(run);
     vorn::testing::RunImporter(run);
+    ASSERT_TRUE(atEnd.screen);
+    const vorn::platform::TextScreen& screen = *atEnd.screen;
     EXPECT_EQ(PanelText(screen, 12), " Checking Thing = PLAYER 3 START");
     EXPECT_EQ(PanelText(screen, 13), " Checking Thing = SERGEANT...FIXED");
     EXPECT_EQ(screen.CellAt(13, 12).foreground, 11);
