@@ -126,6 +126,7 @@ void ShowWorkingScreen(ImportState& state) {
 void CloseImportFiles(ImportState& state) {
     state.sourceFile.Close();
     state.workFile.Close();
+    if (state.logFile.IsOpen()) FlushLog(state);
     state.logFile.Close();
 }
 
@@ -178,6 +179,14 @@ void FinishImport(ImportState& state) {
 }
 
 }  // namespace
+
+ImportState::~ImportState() {
+    try {
+        if (logFile.IsOpen()) FlushLog(*this);
+    } catch (const platform::DosError&) {
+        // The failure being reported may be this very log; there is no one left to tell.
+    }
+}
 
 std::string UpperCaseLetters(std::string text) {
     for (char& c : text) {

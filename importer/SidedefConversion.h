@@ -4,9 +4,9 @@
 #include "importer/ImportState.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -20,15 +20,21 @@ enum class SubstitutionOutcome {
     Replaced,   // the slot now holds the entry's newName
 };
 
-// Called for every entry that matches, with its number (1 to 286), after the
-// slot has been changed.
-using SubstitutionReport = std::function<void(std::size_t entryNumber, SubstitutionOutcome outcome)>;
+struct SubstitutionMatch {
+    std::size_t entryNumber;  // 1 to 286
+    SubstitutionOutcome outcome;
+};
+
+// The entries that met one slot name, in order, and the name they left.
+struct SubstitutionRun {
+    std::vector<SubstitutionMatch> matches;
+    std::string slotName;
+};
 
 // Runs entries 1 to 286 over one upper-cased 8-byte slot name: every entry
 // whose oldName begins the name as it stands is compared, so a later entry sees
 // what an earlier one made of it, and no entry is tried twice.
-void ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string& slotName,
-                        const SubstitutionReport& report);
+SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
 
 // Converts the current entry's SIDEDEFS lump, reporting every comparison on
 // the panel and every replacement in the log.

@@ -40,6 +40,7 @@ protected:
         ConvertSidedefTextures(*state);
         state->sourceFile.Close();
         state->workFile.Close();
+        FlushLog(*state);
         state->logFile.Close();
     }
 

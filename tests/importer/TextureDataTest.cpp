@@ -45,7 +45,7 @@ protected:
     std::string Convert(const std::string& name, const std::string& methodText) const {
         std::string slot = UpperCaseLetters(name);
         slot.resize(8, '\0');
-        ApplySubstitutions(table, ProtectsSupportedTextures(methodText), slot, [](std::size_t, SubstitutionOutcome) {});
+        slot = ApplySubstitutions(table, ProtectsSupportedTextures(methodText), slot).slotName;
         return slot.substr(0, slot.find('\0'));
     }
 
