@@ -24,10 +24,6 @@ struct CurrentEntry {
 
 struct ImportState {
     explicit ImportState(platform::Pc& pc) : pc(pc) {}
-    // A fatal failure unwinds through here: the log keeps the lines written so far.
-    ~ImportState();
-    ImportState(const ImportState&) = delete;
-    ImportState& operator=(const ImportState&) = delete;
 
     platform::Pc& pc;
 
@@ -45,9 +41,6 @@ struct ImportState {
     platform::BinaryFile sourceFile;
     platform::BinaryFile workFile;
     platform::TextOutput logFile;
-    // Log lines not yet handed to logFile: a run writes hundreds of thousands,
-    // so they go out in blocks (WriteLogLine, FlushLog).
-    std::string logPending;
 
     bool workChanged = false;
     std::uint64_t mapCounter = 0;

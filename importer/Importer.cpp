@@ -126,7 +126,6 @@ void ShowWorkingScreen(ImportState& state) {
 void CloseImportFiles(ImportState& state) {
     state.sourceFile.Close();
     state.workFile.Close();
-    if (state.logFile.IsOpen()) FlushLog(state);
     state.logFile.Close();
 }
 
@@ -152,6 +151,8 @@ void PrepareImport(ImportState& state) {
         throw platform::DosError(platform::DosErrorCode::FileAlreadyOpen);
     }
     state.logFile = pc.files.CreateTextFile(logName);
+    // A run logs up to a line for every texture slot.
+    state.logFile.GatherWrites();
     pc.screen.SetForeground(HeadingColour);
     ShowPanelMessage(state, "Copying " + state.sourcePath + " to " + state.workPath + "...");
     // A copy that fails part-way raises DosError, so the import never runs on
@@ -179,14 +180,6 @@ void FinishImport(ImportState& state) {
 }
 
 }  // namespace
-
-ImportState::~ImportState() {
-    try {
-        if (logFile.IsOpen()) FlushLog(*this);
-    } catch (const platform::DosError&) {
-        // The failure being reported may be this very log; there is no one left to tell.
-    }
-}
 
 std::string UpperCaseLetters(std::string text) {
     for (char& c : text) {

@@ -26,24 +26,6 @@ void ShowPanelMessage(ImportState& state, std::string_view text) {
     state.pc.screen.WriteText(text);
 }
 
-namespace {
-
-constexpr std::size_t LogBlockBytes = 64 * 1024;
-
-}  // namespace
-
-void WriteLogLine(ImportState& state, std::string_view text) {
-    state.logPending += text;
-    state.logPending += "\r\n";
-    if (state.logPending.size() >= LogBlockBytes) FlushLog(state);
-}
-
-void FlushLog(ImportState& state) {
-    if (state.logPending.empty()) return;
-    // Taken first, so that a failing write is not tried again on the way out.
-    const std::string pending = std::move(state.logPending);
-    state.logPending.clear();
-    state.logFile.Write(pending);
-}
+void WriteLogLine(ImportState& state, std::string_view text) { state.logFile.WriteLine(text); }
 
 }  // namespace vorn::importer

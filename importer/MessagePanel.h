@@ -27,9 +27,7 @@ void ShowPanelMessage(ImportState& state, std::string_view text);
 // Blanks the panel rows in the current colours; the next message goes to the first row.
 void ClearPanel(ImportState& state);
 
-// Writes `text` and CR LF to the import log. Lines reach the file in blocks;
-// FlushLog, which closing the log calls first, writes what is pending.
+// Writes `text` and CR LF to the import log.
 void WriteLogLine(ImportState& state, std::string_view text);
-void FlushLog(ImportState& state);
 
 }  // namespace vorn::importer

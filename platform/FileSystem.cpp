@@ -20,6 +20,9 @@ namespace vorn::platform {
 
 namespace {
 
+// How much a gathering TextOutput holds before it writes.
+constexpr std::size_t GatherBytes = 64 * 1024;
+
 void RunHook(const FaultHook* hook, FileOperation operation, const std::string& path) {
     if (hook && *hook) (*hook)(operation, path);
 }
@@ -178,26 +181,56 @@ TextOutput::TextOutput(int fd, std::string path, const FaultHook* hook)
     : fd(fd), path(std::move(path)), hook(hook) {}
 
 TextOutput::TextOutput(TextOutput&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), hook(other.hook) {}
+    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)), hook(other.hook),
+      gather(std::exchange(other.gather, false)), gathered(std::move(other.gathered)) {}
 
 TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
     if (this != &other) {
-        if (fd >= 0) ::close(fd);
+        Abandon();
         fd = std::exchange(other.fd, -1);
         path = std::move(other.path);
         hook = other.hook;
+        gather = std::exchange(other.gather, false);
+        gathered = std::move(other.gathered);
     }
     return *this;
 }
 
-TextOutput::~TextOutput() {
-    if (fd >= 0) ::close(fd);
+TextOutput::~TextOutput() { Abandon(); }
+
+void TextOutput::Abandon() noexcept {
+    if (fd < 0) return;
+    // Unwinding from a failure: what was gathered goes out if it can; a second
+    // failure here has no one to report to.
+    const char* data = gathered.data();
+    std::size_t size = gathered.size();
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    gathered.clear();
+    ::close(std::exchange(fd, -1));
 }
 
 void TextOutput::Write(std::string_view text) {
     if (fd < 0) throw DosError(DosErrorCode::BadFileName);
     RunHook(hook, FileOperation::Write, path);
-    WriteAll(fd, text.data(), text.size(), 0, false);
+    if (!gather) {
+        WriteAll(fd, text.data(), text.size(), 0, false);
+        return;
+    }
+    gathered += text;
+    if (gathered.size() >= GatherBytes) WriteGathered();
+}
+
+void TextOutput::WriteGathered() {
+    // Taken first, so that a failed block is not tried again at the end.
+    const std::string block = std::move(gathered);
+    gathered.clear();
+    WriteAll(fd, block.data(), block.size(), 0, false);
 }
 
 void TextOutput::WriteLine(std::string_view text) {
@@ -207,11 +240,16 @@ void TextOutput::WriteLine(std::string_view text) {
 }
 
 void TextOutput::Close() {
-    if (fd >= 0) {
-        int result = ::close(fd);
-        fd = -1;
-        if (result != 0 && errno != EINTR) ThrowDosErrorFromErrno(errno);
+    if (fd < 0) return;
+    try {
+        if (!gathered.empty()) WriteGathered();
+    } catch (...) {
+        ::close(std::exchange(fd, -1));
+        throw;
     }
+    int result = ::close(fd);
+    fd = -1;
+    if (result != 0 && errno != EINTR) ThrowDosErrorFromErrno(errno);
 }
 
 FileSystem::FileSystem(std::string driveRoot) : driveRoot(std::move(driveRoot)) {}

@@ -64,7 +64,9 @@ private:
 };
 
 // A text file being written; every Write reaches the file at once, so what was
-// written before a failure stays in it.
+// written before a failure stays in it. A file that gathers its writes (for
+// hundreds of thousands of short lines) hands them on in blocks of 64 KB, at
+// Close, and, as far as the system lets it, when it is destroyed unclosed.
 class TextOutput {
 public:
     TextOutput() = default;
@@ -73,17 +75,24 @@ public:
     ~TextOutput();
 
     bool IsOpen() const { return fd >= 0; }
+    void GatherWrites() { gather = true; }
     void Write(std::string_view text);
     // The text followed by CR LF.
     void WriteLine(std::string_view text);
+    // Writes what was gathered, then closes the file.
     void Close();
 
 private:
     friend class FileSystem;
     TextOutput(int fd, std::string path, const FaultHook* hook);
+    void WriteGathered();
+    // Writes what was gathered as far as it can and closes, reporting nothing.
+    void Abandon() noexcept;
     int fd = -1;
     std::string path;
     const FaultHook* hook = nullptr;
+    bool gather = false;
+    std::string gathered;
 };
 
 class FileSystem {

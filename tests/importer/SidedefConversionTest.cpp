@@ -40,7 +40,6 @@ protected:
         ConvertSidedefTextures(*state);
         state->sourceFile.Close();
         state->workFile.Close();
-        FlushLog(*state);
         state->logFile.Close();
     }
 
