@@ -9,7 +9,6 @@
 #include "platform/TimedPause.h"
 
 #include <string_view>
-#include <vector>
 
 namespace vorn::importer {
 
