@@ -5,6 +5,9 @@
 #include "platform/Cp437.h"
 #include "platform/ProgramEnd.h"
 
+#include <fstream>
+#include <sstream>
+
 namespace vorn::testing {
 
 namespace {
@@ -33,6 +36,13 @@ std::string SubstitutionFile(const Pairs& pairs) {
     for (const auto& [oldName, newName] : pairs) file += oldName + "," + newName + "\r\n";
     for (std::size_t k = pairs.size(); k < 286; ++k) file += "NEVERSEEN,X\r\n";
     return file;
+}
+
+std::string ReadSourceFile(const std::string& relative) {
+    std::ifstream in(SourcePath(relative), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::vector<std::string> LaunchArguments() { return {std::string(frame::LaunchKeyword())}; }

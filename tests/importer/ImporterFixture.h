@@ -19,6 +19,9 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 // never match (an old name of nine letters), 286 in all; lines end in CR LF.
 std::string SubstitutionFile(const Pairs& pairs);
 
+// A file of the source tree, by its path relative to the top, as bytes.
+std::string ReadSourceFile(const std::string& relative);
+
 // The launch keyword as the front-end passes it.
 std::vector<std::string> LaunchArguments();
 

@@ -4,19 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
 using namespace vorn::testing;
-
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(SourcePath(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(Sample, TheShippedFileIsTheDescribedOne) {
     EXPECT_EQ(ReadSourceFile("data/samples/e1m1.wad"), Sample().Build()) << "rewrite it with vornmkwad sample";

@@ -7,22 +7,14 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <set>
 #include <sstream>
 
 namespace {
 
 using namespace vorn::importer;
-using vorn::testing::SourcePath;
+using vorn::testing::ReadSourceFile;
 using vorn::testing::ToolRun;
-
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(SourcePath(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> TextureNames(const std::string& list) {
     std::vector<std::string> names;
