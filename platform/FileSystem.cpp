@@ -20,6 +20,9 @@ namespace vorn::platform {
 
 namespace {
 
+// How much a gathering TextOutput holds before it writes.
+constexpr std::size_t GatherBytes = 64 * 1024;
+
 void RunHook(const FaultHook* hook, FileOperation operation, const std::string& path) {
     if (hook && *hook) (*hook)(operation, path);
 }
@@ -173,10 +176,49 @@ std::string TextInput::ReadLine() {
     return line;
 }
 
+TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
+    if (this != &other) {
+        Abandon();
+        file = std::move(other.file);
+        gather = std::exchange(other.gather, false);
+        gathered = std::move(other.gathered);
+    }
+    return *this;
+}
+
+void TextOutput::Abandon() noexcept {
+    if (file.fd < 0) return;
+    // Unwinding from a failure: what was gathered goes out if it can; a second
+    // failure here has no one to report to.
+    const char* data = gathered.data();
+    std::size_t size = gathered.size();
+    while (size > 0) {
+        ssize_t n = ::write(file.fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    gathered.clear();
+    file.Close();
+}
+
 void TextOutput::Write(std::string_view text) {
     if (file.fd < 0) throw DosError(DosErrorCode::BadFileName);
     RunHook(file.hook, FileOperation::Write, file.path);
-    WriteAll(file.fd, text.data(), text.size(), 0, false);
+    if (!gather) {
+        WriteAll(file.fd, text.data(), text.size(), 0, false);
+        return;
+    }
+    gathered += text;
+    if (gathered.size() >= GatherBytes) WriteGathered();
+}
+
+void TextOutput::WriteGathered() {
+    // Taken first, so that a failed block is not tried again at the end.
+    const std::string block = std::move(gathered);
+    gathered.clear();
+    WriteAll(file.fd, block.data(), block.size(), 0, false);
 }
 
 void TextOutput::WriteLine(std::string_view text) {
@@ -186,6 +228,13 @@ void TextOutput::WriteLine(std::string_view text) {
 }
 
 void TextOutput::Close() {
+    if (file.fd < 0) return;
+    try {
+        if (!gathered.empty()) WriteGathered();
+    } catch (...) {
+        file.Close();
+        throw;
+    }
     // A late write failure (a full disk seen only at close) is reported too.
     if (file.Close() != 0 && errno != EINTR) ThrowDosErrorFromErrno(errno);
 }
@@ -238,6 +287,8 @@ TextOutput FileSystem::CreateTextFile(const std::string& path) {
 
 void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     BinaryFile source = OpenBinary(from, BinaryAccess::Read);
+    // Opening the target empties it, which would destroy a source that is the same file.
+    if (SameFile(from, to)) throw DosError(DosErrorCode::PathFileAccessError);
     Check(FileOperation::Create, to);
     int fd = OpenRetrying(to, O_WRONLY | O_CREAT | O_TRUNC);
     BinaryFile target(OpenDescriptor(fd, to, &faultHook));
@@ -265,6 +316,13 @@ bool FileSystem::FileExists(const std::string& path) const {
 bool FileSystem::IsReadOnly(const std::string& path) const {
     struct stat info;
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && !(info.st_mode & S_IWUSR);
+}
+
+bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
+    struct stat first;
+    struct stat second;
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 void FileSystem::ReplaceWith(const std::string& target, const std::function<void(int, const std::string&)>& write) {

@@ -75,21 +75,33 @@ private:
 };
 
 // A text file being written; every Write reaches the file at once, so what was
-// written before a failure stays in it.
+// written before a failure stays in it. A file that gathers its writes (for
+// hundreds of thousands of short lines) hands them on in blocks of 64 KB, at
+// Close, and, as far as the system lets it, when it is destroyed unclosed.
 class TextOutput {
 public:
     TextOutput() = default;
+    TextOutput(TextOutput&& other) noexcept = default;
+    TextOutput& operator=(TextOutput&& other) noexcept;
+    ~TextOutput() { Abandon(); }
 
     bool IsOpen() const { return file.fd >= 0; }
+    void GatherWrites() { gather = true; }
     void Write(std::string_view text);
     // The text followed by CR LF.
     void WriteLine(std::string_view text);
+    // Writes what was gathered, then closes the file.
     void Close();
 
 private:
     friend class FileSystem;
     explicit TextOutput(OpenDescriptor file) : file(std::move(file)) {}
+    void WriteGathered();
+    // Writes what was gathered as far as it can and closes, reporting nothing.
+    void Abandon() noexcept;
     OpenDescriptor file;
+    bool gather = false;
+    std::string gathered;
 };
 
 class FileSystem {
@@ -101,13 +113,17 @@ public:
     TextInput ReadTextFile(const std::string& path);
     // Creates the file, or empties an existing one.
     TextOutput CreateTextFile(const std::string& path);
-    // A byte-for-byte copy of `from` at `to`, created or emptied first.
+    // A byte-for-byte copy of `from` at `to`, created or emptied first. When
+    // both name the same file (by another name, a link or a different
+    // spelling), nothing is written: Path/File access error.
     void CopyFile(const std::string& from, const std::string& to);
     void RemoveFile(const std::string& path);
     bool FileExists(const std::string& path) const;
     // True for an existing file that its owner may not write: what DOS showed
     // as the read-only attribute, which a rename over it would not honour.
     bool IsReadOnly(const std::string& path) const;
+    // True when both paths name one existing file (the same device and inode).
+    bool SameFile(const std::string& a, const std::string& b) const;
 
     // Replaces `target` as a whole: a temporary file beside it is written,
     // flushed to disk and renamed over it, keeping the target's permissions.

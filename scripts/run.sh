@@ -8,7 +8,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default -j "$(nproc)"
 run=build/run
 mkdir -p "$run"
-sample=$(ls data/samples/*.wad | head -1)
+sample=data/samples/e1m1.wad
 # A fresh copy each time, since an import replaces it.
 cp "$sample" "$run/SAMPLE.WAD"
 cd "$run"

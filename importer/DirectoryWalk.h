@@ -1,0 +1,24 @@
+// The WAD header and the directory walk of an import.
+#pragma once
+
+#include "importer/ImportState.h"
+
+#include <cstdint>
+
+namespace vorn::importer {
+
+struct HeaderValues {
+    std::uint32_t lumpCount = 0;
+    std::uint32_t directoryOffset = 0;
+};
+
+// Reads the header of sourceFile field by field and shows the header messages;
+// an IWAD is refused. A file too short for a field: Input past end of file.
+HeaderValues ReadWadHeader(ImportState& state);
+
+// Hands each directory entry, in file order, to DispatchDirectoryEntry. The
+// walk stops at the end of the file: an entry that does not lie wholly inside
+// it is not dispatched.
+void WalkDirectory(ImportState& state, const HeaderValues& header);
+
+}  // namespace vorn::importer

@@ -1,0 +1,229 @@
+// The importer's driver: banner, path and method screens, the file
+// dialogue's error trap, the work copy, the import and the copy back.
+#include "importer/Importer.h"
+
+#include "frame/CommandLine.h"
+#include "frame/FramedWindow.h"
+#include "frame/Prompts.h"
+#include "importer/DirectoryWalk.h"
+#include "importer/ImportState.h"
+#include "importer/MessagePanel.h"
+#include "importer/ThingConversion.h"
+#include "platform/DosError.h"
+#include "platform/LineInput.h"
+#include "platform/ProgramEnd.h"
+#include "platform/TimedPause.h"
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace vorn::importer {
+
+namespace {
+
+constexpr int WindowColour = 1;
+constexpr int HeadingColour = 14;
+constexpr int TextColour = 7;
+constexpr int EntryColour = 2;
+constexpr int TrapPauseSeconds = 2;
+
+constexpr std::array<std::string_view, 4> BannerLines = {
+    "VORNHALDER DOOM to DOOM II PWAD Importer v1.1",
+    "Made for the VORNHALDER menu front-end.",
+    "Free to copy and to share; it comes with no warranty of any kind.",
+    "Questions and reports: see the VORNHALDER help file.",
+};
+
+void WriteAt(platform::TextScreen& screen, int row, int column, std::string_view text) {
+    screen.MoveCursor(row, column);
+    screen.WriteText(text);
+}
+
+void ShowImporterBanner(ImportState& state) {
+    auto& screen = state.pc.screen;
+    screen.SetColour(7, 0);
+    screen.Clear();
+    for (std::string_view line : BannerLines) screen.WriteLine(line);
+}
+
+void ShowPathScreen(ImportState& state) {
+    auto& screen = state.pc.screen;
+    frame::DrawFramedWindow(screen, 5, 10, 10, 70, "PWAD to Import", 15, WindowColour);
+    screen.SetColour(HeadingColour, WindowColour);
+    WriteAt(screen, 6, 12, "Enter Drive, Path and Full Name of PWAD to import:");
+    screen.SetColour(TextColour, WindowColour);
+    WriteAt(screen, 7, 12, "Ex: C:\\DOOM\\MYFILE.WAD");
+}
+
+std::string ReadPathEntry(ImportState& state) {
+    auto& screen = state.pc.screen;
+    screen.SetColour(EntryColour, 0);
+    WriteAt(screen, 8, 12, std::string(PanelWidth, ' '));
+    screen.MoveCursor(8, 12);
+    return platform::ReadLineWithEcho(state.pc);
+}
+
+void ReportNoMatchingFile(ImportState& state) {
+    auto& screen = state.pc.screen;
+    screen.SetColour(15, WindowColour);
+    state.pc.beeper.Beep();
+    WriteAt(screen, 9, 12, "No Matching File!   [ENTER] Aborts.");
+    platform::PauseSeconds(state.pc, TrapPauseSeconds);
+    // Blanks the first words only; "  [ENTER] Aborts." stays from column 30.
+    WriteAt(screen, 9, 12, std::string(18, ' '));
+}
+
+void ChooseMethod(ImportState& state) {
+    auto& screen = state.pc.screen;
+    ShowImporterBanner(state);
+    frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", 15, WindowColour);
+    screen.SetForeground(HeadingColour);
+    WriteAt(screen, 6, 12, "Select a conversion method...");
+    struct MethodLine {
+        int row;
+        std::string_view number;  // empty on the lines that go on from the one above
+        std::string_view text;
+    };
+    static constexpr MethodLine Lines[] = {
+        {7, "1. ", "METHOD #1: PWAD remains basically the same except wall"},
+        {8, "", "textures not supported by DOOM II are replaced by the"},
+        {9, "", "most likely DOOM II equivalent."},
+        {11, "2. ", "METHOD #2: Wall textures not supported are replaced"},
+        {12, "", "and some numbered THINGS/MONSTERS are converted to the"},
+        {13, "", "most likely DOOM II equivalent."},
+        {15, "3. ", "METHOD #3: Wall textures with likenesses converted to"},
+        {16, "", "equivalent, some numbered THINGS/MONSTERS converted to"},
+        {17, "", "most likely DOOM II equivalent and all MFLR8_? floor"},
+        {18, "", "textures converted to GRASS1."},
+    };
+    for (const MethodLine& line : Lines) {
+        screen.MoveCursor(line.row, 12);
+        screen.SetForeground(HeadingColour);
+        screen.WriteText(line.number);
+        screen.SetForeground(TextColour);
+        screen.WriteText(line.text);
+    }
+    do {
+        screen.SetForeground(HeadingColour);
+        WriteAt(screen, 20, 12, "Select 1, 2 or 3 >");
+        state.methodText = platform::ReadLineWithEcho(state.pc);
+        state.methodValue = frame::NumericValue(state.methodText);
+    } while (state.methodValue < 1 || state.methodValue > 3);
+}
+
+void ShowWorkingScreen(ImportState& state) {
+    auto& screen = state.pc.screen;
+    frame::DrawFramedWindow(screen, 5, 10, 23, 70, "VORNHALDER!", 15, WindowColour);
+    screen.SetColour(HeadingColour, WindowColour);
+    WriteAt(screen, 6, 12, "Converting " + state.sourcePath + "...");
+    screen.SetColour(EntryColour, 0);
+    for (int row = PanelFirstRow; row < PanelFirstRow + PanelRows; ++row) {
+        WriteAt(screen, row, PanelColumn, std::string(PanelWidth, ' '));
+    }
+}
+
+void CloseImportFiles(ImportState& state) {
+    state.sourceFile.Close();
+    state.workFile.Close();
+    state.logFile.Close();
+}
+
+// Everything from the existence test to the opening of both WAD files: the
+// stretch the file dialogue's trap covers.
+void PrepareImport(ImportState& state) {
+    auto& pc = state.pc;
+    state.workPath = WorkFileName;
+    state.openWorkPath = WorkFileName;
+    pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::Read).Close();
+
+    ChooseMethod(state);
+    ShowImporterBanner(state);
+    if (state.methodValue > 1) ChooseThingConversion(state);
+    state.mapCounter = 1;
+    state.sourcePath = UpperCaseLetters(state.openSourcePath);
+    state.workPath = UpperCaseLetters(state.workPath);
+    ShowWorkingScreen(state);
+
+    const std::string logName = pc.files.SuiteName(LogFileName);
+    // Creating the log empties it; it must not be the file being imported.
+    if (pc.files.SameFile(logName, state.openSourcePath)) {
+        throw platform::DosError(platform::DosErrorCode::FileAlreadyOpen);
+    }
+    state.logFile = pc.files.CreateTextFile(logName);
+    // A run logs up to a line for every texture slot.
+    state.logFile.GatherWrites();
+    pc.screen.SetForeground(HeadingColour);
+    ShowPanelMessage(state, "Copying " + state.sourcePath + " to " + state.workPath + "...");
+    // A copy that fails part-way raises DosError, so the import never runs on
+    // a partial work copy; a source that is the work copy itself is refused
+    // before anything is written.
+    pc.files.CopyFile(state.openSourcePath, state.openWorkPath);
+    // Both files are opened for reading and writing, as the DOS program did,
+    // so a PWAD its user may not write is refused here rather than replaced at
+    // the end; the user's file is only ever read.
+    state.sourceFile = pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::ReadWrite);
+    state.workFile = pc.files.OpenBinary(state.openWorkPath, platform::BinaryAccess::ReadWrite);
+}
+
+void FinishImport(ImportState& state) {
+    auto& pc = state.pc;
+    CloseImportFiles(state);
+    pc.screen.SetForeground(HeadingColour);
+    ShowPanelMessage(state, "Copying " + state.workPath + " to " + state.sourcePath + "...");
+    // Only a whole, finished work copy replaces the user's file, and it does so
+    // in one step: a failure leaves the user's file as it was.
+    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.openWorkPath);
+    ShowPanelMessage(state, "Deleting " + state.workPath + "...");
+    if (state.workChanged) pc.files.RemoveFile(state.openWorkPath);
+    pc.screen.Clear();
+    pc.screen.SetForeground(15);
+    pc.screen.MoveCursor(1, 1);
+    pc.screen.WriteLine("Conversion complete! DOOM Away!");
+}
+
+}  // namespace
+
+std::string UpperCaseLetters(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
+void QuitImporter(ImportState& state) {
+    CloseImportFiles(state);
+    state.pc.screen.Clear();
+    platform::EndProgram(0);
+}
+
+void RunImporter(platform::Pc& pc) {
+    ImportState state(pc);
+    pc.screen.SetColour(7, 0);
+    pc.screen.Clear();
+    const std::string commandLine = frame::GetCommandLine(pc);
+    pc.screen.SetPaletteRegister(1, 16);
+    ShowImporterBanner(state);
+    frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Importer);
+    LoadSubstitutionTable(pc, state.substitutions);
+    ShowPathScreen(state);
+
+    for (;;) {
+        state.openSourcePath = ReadPathEntry(state);
+        if (state.openSourcePath.empty()) QuitImporter(state);
+        try {
+            PrepareImport(state);
+            break;
+        } catch (const platform::DosError&) {
+            // The files this attempt opened are closed, so that the next one can open them again.
+            CloseImportFiles(state);
+            ReportNoMatchingFile(state);
+        }
+    }
+
+    const HeaderValues header = ReadWadHeader(state);
+    WalkDirectory(state, header);
+    FinishImport(state);
+}
+
+}  // namespace vorn::importer

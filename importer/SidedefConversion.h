@@ -1,0 +1,43 @@
+// The sidedef pass: wall texture names replaced from the substitution table.
+#pragma once
+
+#include "importer/ImportState.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::importer {
+
+// Methods 1 and 2 (any method text but exactly "3") protect the textures of
+// the SupportedTextureList.
+bool ProtectsSupportedTextures(std::string_view methodText);
+
+enum class SubstitutionOutcome {
+    Protected,  // the entry's oldName is on the list and the method protects it
+    Unchanged,  // the entry's newName is empty
+    Replaced,   // the slot now holds the entry's newName
+};
+
+struct SubstitutionMatch {
+    std::size_t entryNumber;  // 1 to 286
+    SubstitutionOutcome outcome;
+};
+
+// The entries that met one slot name, in order, and the name they left.
+struct SubstitutionRun {
+    std::vector<SubstitutionMatch> matches;
+    std::string slotName;
+};
+
+// Runs entries 1 to 286 over one upper-cased 8-byte slot name: every entry
+// whose oldName begins the name as it stands is compared, so a later entry sees
+// what an earlier one made of it, and no entry is tried twice.
+SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
+
+// Converts the current entry's SIDEDEFS lump, reporting every comparison on
+// the panel and every replacement in the log.
+void ConvertSidedefTextures(ImportState& state);
+
+}  // namespace vorn::importer

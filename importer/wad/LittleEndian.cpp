@@ -1,0 +1,17 @@
+#include "importer/wad/LittleEndian.h"
+
+namespace vorn::wad {
+
+std::uint32_t DecodeLittleEndian(std::span<const std::uint8_t> field, std::string& lastHexText) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    lastHexText = "&H";
+    std::uint32_t value = 0;
+    for (std::size_t i = field.size(); i-- > 0;) {
+        lastHexText += Hex[field[i] >> 4];
+        lastHexText += Hex[field[i] & 15];
+        value = (value << 8) | field[i];
+    }
+    return value;
+}
+
+}  // namespace vorn::wad

@@ -1,0 +1,227 @@
+// The user's file is only ever read, and replaced only by a whole converted
+// copy: failed copies, the work copy's own name, letter case, files left open
+// by a failed attempt, and WAD files whose numbers make no sense.
+#include "ImporterFixture.h"
+#include "platform/DosError.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using vorn::platform::DosError;
+using vorn::platform::DosErrorCode;
+using vorn::platform::FileOperation;
+using namespace vorn::testing;
+
+// Two map markers and a SIDEDEFS lump whose one texture the table replaces:
+// an import always changes it.
+std::string ConvertibleWad(bool converted, std::size_t padding = 0) {
+    return PwadBuilder()
+        .AddLump(converted ? "MAP01" : "E1M1", {})
+        .AddLump("SIDEDEFS", SidedefsLump({{.middle = converted ? "STARTAN3" : "STARTAN1"}}))
+        .AddLump("PADDING", std::string(padding, 'p'))
+        .AddLump(converted ? "MAP02" : "E1M2", {})
+        .Build();
+}
+
+bool ScreenHolds(const vorn::platform::TextScreen& screen, const std::string& text) {
+    for (int row = 1; row <= 25; ++row) {
+        if (RowText(screen, row).find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+class SafeImport : public ImporterTest {
+protected:
+    SafeImport() : ImporterTest({{"STARTAN1", "STARTAN3"}}) {}
+
+    std::size_t OpenDescriptors() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+    }
+};
+
+TEST_F(SafeImport, ThePathIsNeverHandedToAShell) {
+    const std::string name = "my map $(touch pwned) `touch pwned2`; touch pwned3 & >x.wad";
+    directory.WriteFile(name, ConvertibleWad(false));
+    ToolRun run(name + "<Enter>1<Enter>");
+    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    EXPECT_EQ(directory.ReadFile(name), ConvertibleWad(true));
+    std::set<std::string> files;
+    for (const auto& entry : fs::directory_iterator(directory.Path())) files.insert(entry.path().filename().string());
+    EXPECT_EQ(files, (std::set<std::string>{name, "vornimpt.log", "vornpwi.dat"}));
+}
+
+TEST_F(SafeImport, AWorkCopyThatCouldNotBeMadeWholeIsATrappedFailure) {
+    const std::string wad = ConvertibleWad(false, 200000);
+    directory.WriteFile("big.wad", wad);
+    bool failCopy = true;
+    ToolRun run("big.wad<Enter>1<Enter><ticks 40>big.wad<Enter>1<Enter>");
+    int writes = 0;
+    run.files.SetFaultHook([&](FileOperation operation, const std::string& path) {
+        if (failCopy && operation == FileOperation::Write && path == "vornwork.wad" && ++writes == 2) {
+            failCopy = false;
+            throw DosError(DosErrorCode::DiskFull);
+        }
+    });
+    std::optional<std::string> userFileAtTrap;
+    std::optional<std::string> logAtTrap;
+    auto result = RunImporterWatchingPauses(run, [&](const vorn::platform::TextScreen& screen) {
+        if (!userFileAtTrap && RowText(screen, 9).find("No Matching File!") != std::string::npos) {
+            userFileAtTrap = directory.ReadFile("big.wad");
+            logAtTrap = directory.ReadFile("vornimpt.log");
+        }
+    });
+    EXPECT_EQ(result.exitCode, 0);
+    ASSERT_TRUE(userFileAtTrap) << "the failed copy springs the trap";
+    EXPECT_EQ(*userFileAtTrap, wad);
+    EXPECT_EQ(*logAtTrap, "") << "no import ran on the partial copy";
+    EXPECT_EQ(directory.ReadFile("big.wad"), ConvertibleWad(true, 200000)) << "the second attempt imports";
+}
+
+TEST_F(SafeImport, APathNamingTheWorkCopyOrTheLogNeverDestroysTheUsersFile) {
+    struct Case {
+        const char* typed;
+        const char* file;  // the user's file, which the typed path names
+    };
+    fs::create_symlink("vornwork.wad", directory.Path() / "link.wad");
+    fs::create_directory(directory.Path() / "sub");
+    const Case cases[] = {
+        {"vornwork.wad", "vornwork.wad"},
+        {"./vornwork.wad", "vornwork.wad"},
+        {"sub/../vornwork.wad", "vornwork.wad"},
+        {"link.wad", "vornwork.wad"},
+        {"vornimpt.log", "vornimpt.log"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        directory.WriteFile(c.file, ConvertibleWad(false));
+        ToolRun run(std::string(c.typed) + "<Enter>1<Enter><Enter>");
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+        EXPECT_EQ(run.machine.beeps, 1) << "the trap sprang";
+        EXPECT_TRUE(run.machine.ScriptFinished()) << "the path was asked for again";
+        EXPECT_EQ(directory.ReadFile(c.file), ConvertibleWad(false));
+        fs::remove(directory.Path() / c.file);
+    }
+}
+
+TEST_F(SafeImport, FilesOpenAtTheTypedPathWhileTheScreenShowsItUpperCased) {
+    fs::create_directory(directory.Path() / "Maps");
+    fs::create_directory(directory.Path() / "MAPS");
+    directory.WriteFile("Maps/E1m1.Wad", ConvertibleWad(false));
+    directory.WriteFile("MAPS/E1M1.WAD", "the other file");
+    directory.WriteFile("VORNWORK.WAD", "not the work copy");
+    ToolRun run("Maps/E1m1.Wad<Enter>1<Enter>");
+    LastWorkingScreen atEnd(run);
+    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    EXPECT_EQ(directory.ReadFile("Maps/E1m1.Wad"), ConvertibleWad(true));
+    EXPECT_EQ(directory.ReadFile("MAPS/E1M1.WAD"), "the other file");
+    EXPECT_EQ(directory.ReadFile("VORNWORK.WAD"), "not the work copy");
+    EXPECT_FALSE(directory.Exists("vornwork.wad"));
+    ASSERT_TRUE(atEnd.screen);
+    EXPECT_EQ(PanelText(*atEnd.screen, 6), "Converting MAPS/E1M1.WAD...");
+    EXPECT_EQ(PanelText(*atEnd.screen, 7), "Copying MAPS/E1M1.WAD to VORNWORK.WAD...");
+}
+
+TEST_F(SafeImport, AFailedAttemptClosesWhatItOpenedSoTheNextOneStartsClean) {
+    // The second open of the work copy, for reading and writing, fails once.
+    directory.WriteFile("e1.wad", ConvertibleWad(false));
+    ToolRun run("e1.wad<Enter>1<Enter>e1.wad<Enter>1<Enter>");
+    bool failed = false;
+    std::vector<std::size_t> descriptorsAtLog;
+    run.files.SetFaultHook([&](FileOperation operation, const std::string& path) {
+        if (operation == FileOperation::Create && path == "vornimpt.log") descriptorsAtLog.push_back(OpenDescriptors());
+        if (operation == FileOperation::Open && path == "vornwork.wad" && !failed) {
+            failed = true;
+            throw DosError(DosErrorCode::PermissionDenied);
+        }
+    });
+    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    EXPECT_EQ(run.machine.beeps, 1);
+    ASSERT_EQ(descriptorsAtLog.size(), 2u);
+    EXPECT_EQ(descriptorsAtLog[1], descriptorsAtLog[0]) << "the log and the user's file were closed";
+    EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(true));
+}
+
+TEST_F(SafeImport, TheConvertedCopyReplacesTheUsersFileInOneStepKeepingItsPermissions) {
+    directory.WriteFile("e1.wad", ConvertibleWad(false));
+    fs::permissions(directory.Path() / "e1.wad", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat before;
+    ASSERT_EQ(::stat((directory.Path() / "e1.wad").c_str(), &before), 0);
+    ToolRun run("e1.wad<Enter>1<Enter>");
+    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    struct stat after;
+    ASSERT_EQ(::stat((directory.Path() / "e1.wad").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(after.st_ino, before.st_ino) << "a new file was renamed over it, not rewritten in place";
+    EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(true));
+    std::size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(directory.Path())) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3u) << "the PWAD, the log and vornpwi.dat; no temporary file is left";
+}
+
+TEST_F(SafeImport, AFailedReplacementLeavesTheUsersFileAsItWas) {
+    directory.WriteFile("e1.wad", ConvertibleWad(false));
+    ToolRun run("e1.wad<Enter>1<Enter>");
+    run.files.SetFaultHook([](FileOperation operation, const std::string&) {
+        if (operation == FileOperation::Rename) throw DosError(DosErrorCode::DiskFull);
+    });
+    EXPECT_EQ(RunImporter(run).exitCode, 1);
+    EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(false));
+    EXPECT_EQ(directory.ReadFile("vornwork.wad"), ConvertibleWad(true)) << "the finished work copy stays";
+    EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
+}
+
+// Headers and directories that no sound WAD has end the run as a normal
+// import or with the fatal report: never a crash or a hang, and the user's
+// file stays as it was.
+TEST_F(SafeImport, NonsenseHeadersAndDirectoriesEndInOrder) {
+    auto header = [](std::uint32_t count, std::uint32_t offset) {
+        return "PWAD" + LittleEndianBytes(count, 4) + LittleEndianBytes(offset, 4);
+    };
+    auto entry = [](std::uint32_t offset, std::uint32_t size, const char* name) {
+        return LittleEndianBytes(offset, 4) + LittleEndianBytes(size, 4) + Name8(name);
+    };
+    struct Case {
+        const char* what;
+        std::string wad;
+        int exitCode;
+        const char* report;  // the fatal report's text, or none
+    };
+    const Case cases[] = {
+        {"an empty file", "", 1, "Input past end of file"},
+        {"a file of three bytes", "PWA", 1, "Input past end of file"},
+        {"an identification alone", "PWAD", 1, "Input past end of file"},
+        {"no directory offset", "PWAD" + LittleEndianBytes(1, 4), 1, "Input past end of file"},
+        {"a count of 0", header(0, 12), 0, nullptr},
+        {"a count no file could hold", header(0xFFFFFFFF, 12) + entry(0, 0, "DATA"), 0, nullptr},
+        {"the directory past the end", header(3, 0xFFFFFFF0), 0, nullptr},
+        {"the directory half inside the file", header(2, 12) + entry(0, 12, "DATA") + entry(0, 0, "E1").substr(0, 9), 0,
+         nullptr},
+        // The THINGS lump starts two bytes before the end: a partial record, never visited.
+        {"lumps past the end", header(3, 12) + entry(0xFFFFFF00, 0xFFFFFFFF, "SIDEDEFS") +
+                                   entry(58, 0xFFFFFFFF, "THINGS") + entry(0x7FFFFFFF, 300, "SECTORS"),
+         0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        directory.WriteFile("bad.wad", c.wad);
+        ToolRun run("bad.wad<Enter>3<Enter>1<Enter>");
+        RunResult result = RunImporter(run);
+        EXPECT_FALSE(result.scriptRanOut);
+        EXPECT_EQ(result.exitCode, c.exitCode);
+        if (c.report) {
+            EXPECT_TRUE(ScreenHolds(run.Screen(), c.report));
+            EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
+        } else {
+            EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
+        }
+        EXPECT_EQ(directory.ReadFile("bad.wad"), c.wad);
+        EXPECT_EQ(directory.ReadFile("vornimpt.log"), "");
+    }
+}
+
+}  // namespace

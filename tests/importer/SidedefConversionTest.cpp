@@ -1,0 +1,136 @@
+#include "ImporterFixture.h"
+#include "importer/MessagePanel.h"
+#include "importer/SidedefConversion.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+using namespace vorn::importer;
+using vorn::platform::BinaryAccess;
+using vorn::testing::Pairs;
+using vorn::testing::RowText;
+using vorn::testing::ScratchDirectory;
+using vorn::testing::SidedefSpec;
+using vorn::testing::SidedefsLump;
+using vorn::testing::ToolRun;
+
+constexpr std::size_t LumpOffset = 12;
+constexpr std::size_t RecordSize = 30;
+
+// One SIDEDEFS lump at offset 12 of a source file, converted into a work copy
+// that starts out as 0xEE bytes, so that every record written shows.
+class SidedefPass : public ::testing::Test {
+protected:
+    void Convert(const Pairs& pairs, const std::vector<SidedefSpec>& sidedefs, const std::string& methodText) {
+        vorn::platform::TextInput input(vorn::testing::SubstitutionFile(pairs));
+        FillSubstitutionTable(pc, input, state->substitutions);
+        const std::string lump = SidedefsLump(sidedefs);
+        directory.WriteFile("source.wad", std::string(LumpOffset, 'H') + lump);
+        directory.WriteFile("work.wad", std::string(LumpOffset + lump.size(), '\xEE'));
+        state->sourceFile = run.files.OpenBinary("source.wad", BinaryAccess::Read);
+        state->workFile = run.files.OpenBinary("work.wad", BinaryAccess::ReadWrite);
+        state->logFile = run.files.CreateTextFile("vornimpt.log");
+        state->methodText = methodText;
+        state->entry.lumpOffset = LumpOffset;
+        state->entry.lumpSize = static_cast<std::uint32_t>(lump.size());
+        pc.screen.SetColour(14, 0);
+        ConvertSidedefTextures(*state);
+        state->sourceFile.Close();
+        state->workFile.Close();
+        state->logFile.Close();
+    }
+
+    // Record `index` of the work copy: its 30 bytes, or 0xEE bytes when it was not written.
+    std::string WorkRecord(std::size_t index) const {
+        return directory.ReadFile("work.wad").substr(LumpOffset + index * RecordSize, RecordSize);
+    }
+    static std::string Record(const SidedefSpec& sidedef) { return SidedefsLump({sidedef}); }
+    static std::string Untouched() { return std::string(RecordSize, '\xEE'); }
+
+    ScratchDirectory directory;
+    ToolRun run;
+    vorn::platform::Pc pc = run.machine.MakePc({}, run.files, run.settings);
+    std::optional<ImportState> state{std::in_place, pc};
+
+    // A new run's state on a cleared screen.
+    void Fresh() {
+        state.emplace(pc);
+        pc.screen.Clear();
+    }
+};
+
+TEST_F(SidedefPass, MatchesByPrefixAndChainsForwardThroughTheTable) {
+    Convert({{"SILVER", "WRONG"}, {"COMPUTE", "COMPSTA1"}, {"COMPSTA", "SILVER1"}, {"COMPUTE2", "WRONG"}},
+            {{.upper = "compute2", .lower = "-", .middle = "startan3", .sector = 7},
+             {.upper = "COMPUTE1", .lower = "STEP1", .middle = "-", .sector = 1}},
+            "1");
+    // Entry 2 turns the name into COMPSTA1, which entry 3 meets in the same
+    // run; entry 1 comes before them and never sees SILVER1, entry 4 never sees COMPUTE2.
+    EXPECT_EQ(RowText(pc.screen, 7), "            Comparing Textures 13 1= COMPUTE...COMPSTA1");
+    EXPECT_EQ(RowText(pc.screen, 8), "            Comparing Textures 13 1= COMPSTA...SILVER1");
+    EXPECT_EQ(RowText(pc.screen, 9), "            Comparing Textures 43 1= COMPUTE...COMPSTA1");
+    EXPECT_EQ(RowText(pc.screen, 10), "            Comparing Textures 43 1= COMPSTA...SILVER1");
+    EXPECT_EQ(RowText(pc.screen, 11), "");
+    EXPECT_EQ(pc.screen.CellAt(7, 12).foreground, 11) << "the report line";
+    EXPECT_EQ(pc.screen.CellAt(7, 45).foreground, 4) << "the dots and the new name";
+    EXPECT_EQ(pc.screen.CellAt(7, 45).background, 0);
+    EXPECT_EQ(pc.screen.Foreground(), 11);
+
+    // All three names go back upper-cased, the other bytes as they were.
+    EXPECT_EQ(WorkRecord(0), Record({.upper = "SILVER1", .lower = "-", .middle = "STARTAN3", .sector = 7}));
+    EXPECT_EQ(WorkRecord(1), Record({.upper = "SILVER1", .lower = "STEP1", .middle = "-", .sector = 1}));
+    EXPECT_EQ(directory.ReadFile("vornimpt.log"),
+              " Comparing Textures 13 1= COMPUTE...FIXED\r\n"
+              " Comparing Textures 13 1= COMPSTA...FIXED\r\n"
+              " Comparing Textures 43 1= COMPUTE...FIXED\r\n"
+              " Comparing Textures 43 1= COMPSTA...FIXED\r\n");
+    EXPECT_TRUE(state->workChanged);
+}
+
+TEST_F(SidedefPass, TheListProtectsItsTexturesUnlessTheMethodTextIsExactlyThree) {
+    const Pairs pairs = {{"STARTAN3", "STARTAN2"}};
+    const std::vector<SidedefSpec> sidedefs = {{.middle = "STARTAN3"}, {.middle = "STEP1"}};
+    for (const char* method : {"1", "2", " 3", "3.0", "2.5"}) {
+        SCOPED_TRACE(method);
+        Fresh();
+        Convert(pairs, sidedefs, method);
+        EXPECT_EQ(RowText(pc.screen, 7), "            Comparing Textures 13 3= STARTAN3...OK");
+        EXPECT_EQ(pc.screen.CellAt(7, 50).foreground, 11);
+        EXPECT_EQ(WorkRecord(0), Untouched());
+        EXPECT_EQ(directory.ReadFile("vornimpt.log"), "");
+        EXPECT_FALSE(state->workChanged);
+    }
+    Fresh();
+    Convert(pairs, sidedefs, "3");
+    EXPECT_EQ(RowText(pc.screen, 7), "            Comparing Textures 13 3= STARTAN3...STARTAN2");
+    EXPECT_EQ(WorkRecord(0), Record({.middle = "STARTAN2"}));
+    EXPECT_EQ(WorkRecord(1), Untouched()) << "a record no entry matches is not written";
+    EXPECT_EQ(RowText(pc.screen, 8), "") << "and gets no message";
+    EXPECT_EQ(directory.ReadFile("vornimpt.log"), " Comparing Textures 13 3= STARTAN3...FIXED\r\n");
+}
+
+TEST_F(SidedefPass, AnEmptyNewNameReportsUnchangedAndStillWritesTheRecordUpperCased) {
+    Convert({{"SKULWA", ""}, {"STARTAN3", "STARTAN2"}}, {{.upper = "skulwall", .lower = "startan3", .middle = "x"}},
+            "1");
+    EXPECT_EQ(RowText(pc.screen, 7), "            Comparing Textures 13 1= SKULWA...UNCHANGED");
+    EXPECT_EQ(pc.screen.CellAt(7, 50).foreground, 4);
+    EXPECT_EQ(RowText(pc.screen, 8), "            Comparing Textures 13 2= STARTAN3...OK");
+    EXPECT_EQ(WorkRecord(0), Record({.upper = "SKULWALL", .lower = "STARTAN3", .middle = "X"}));
+    EXPECT_EQ(directory.ReadFile("vornimpt.log"), "") << "only replacements are logged";
+    EXPECT_TRUE(state->workChanged);
+}
+
+TEST_F(SidedefPass, ADashIsMatchedByADashAndAnEmptyOldNameMatchesEverySlot) {
+    Convert({{"-", "MIDGRATE"}}, {{.upper = "-", .lower = "STEP1", .middle = "-"}}, "1");
+    EXPECT_EQ(WorkRecord(0), Record({.upper = "MIDGRATE", .lower = "STEP1", .middle = "MIDGRATE"}));
+
+    Fresh();
+    Convert({{"", "GRAY1"}}, {{.upper = "-", .lower = "STEP1", .middle = "STARTAN3"}}, "3");
+    EXPECT_EQ(WorkRecord(0), Record({.upper = "GRAY1", .lower = "GRAY1", .middle = "GRAY1"}));
+    EXPECT_EQ(RowText(pc.screen, 9), "            Comparing Textures 13 3= ...GRAY1");
+}
+
+}  // namespace

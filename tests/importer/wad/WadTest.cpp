@@ -1,0 +1,127 @@
+#include "importer/wad/LittleEndian.h"
+#include "importer/wad/LumpRecords.h"
+#include "support/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorn::platform::BinaryAccess;
+using vorn::platform::BinaryFile;
+using vorn::platform::FileSystem;
+using vorn::testing::ScratchDirectory;
+using vorn::wad::DecodeLittleEndian;
+using vorn::wad::ForEachLumpRecord;
+
+TEST(DecodeLittleEndian, ReadsTheBytesMostSignificantFirstIntoTheHexText) {
+    struct Case {
+        std::vector<std::uint8_t> field;
+        std::uint32_t value;
+        std::string hexText;
+    };
+    const Case cases[] = {
+        {{0x7B, 0x00, 0x00, 0x00}, 123, "&H0000007B"},
+        {{0x0C, 0x00, 0x00, 0x00}, 12, "&H0000000C"},
+        {{0xFF, 0xFF, 0x00, 0x00}, 65535, "&H0000FFFF"},  // not -1
+        {{0x40, 0x9C, 0x00, 0x00}, 40000, "&H00009C40"},
+        {{0x78, 0x56, 0x34, 0x12}, 0x12345678, "&H12345678"},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFF, "&HFFFFFFFF"},
+        {{0xBC, 0x0B}, 3004, "&H0BBC"},
+        {{0x01, 0x00}, 1, "&H0001"},
+        {{0xD1, 0x07}, 2001, "&H07D1"},
+    };
+    std::string lastHexText = "left over";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hexText);
+        EXPECT_EQ(DecodeLittleEndian(c.field, lastHexText), c.value);
+        EXPECT_EQ(lastHexText, c.hexText);
+    }
+}
+
+// A source file of `size` bytes numbered 0, 1, 2 ... and a work copy of the
+// same size filled with 0xEE, so that every write to it shows.
+class RecordWalk : public ::testing::Test {
+protected:
+    void Prepare(std::size_t size) {
+        std::string bytes;
+        for (std::size_t i = 0; i < size; ++i) bytes += static_cast<char>(i & 0xFF);
+        directory.WriteFile("source", bytes);
+        directory.WriteFile("work", std::string(size, '\xEE'));
+        source = files.OpenBinary("source", BinaryAccess::Read);
+        work = files.OpenBinary("work", BinaryAccess::ReadWrite);
+    }
+
+    // Offsets handed to an action that changes nothing.
+    std::vector<std::uint64_t> Visit(std::uint64_t lumpOffset, std::uint64_t lumpSize, std::size_t recordSize) {
+        std::vector<std::uint64_t> offsets;
+        ForEachLumpRecord(source, work, lumpOffset, lumpSize, recordSize, [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+            EXPECT_EQ(record.size(), recordSize);
+            EXPECT_EQ(record[0], static_cast<std::uint8_t>(offset & 0xFF)) << "record bytes come from the source";
+            offsets.push_back(offset);
+            return false;
+        });
+        return offsets;
+    }
+
+    ScratchDirectory directory;
+    FileSystem files;
+    BinaryFile source;
+    BinaryFile work;
+};
+
+TEST_F(RecordWalk, VisitsWholeRecordsAndStopsAtTheEndOfTheFile) {
+    Prepare(100);
+    struct Case {
+        const char* what;
+        std::uint64_t lumpOffset;
+        std::uint64_t lumpSize;
+        std::vector<std::uint64_t> offsets;
+    };
+    const Case cases[] = {
+        {"three whole records", 10, 30, {10, 20, 30}},
+        {"a trailing partial record is left alone", 10, 35, {10, 20, 30}},
+        {"a lump smaller than one record", 10, 9, {}},
+        {"the lump runs past the end", 70, 50, {70, 80, 90}},
+        {"the last record would run past the end", 75, 40, {75, 85}},
+        {"the lump starts at the end", 100, 10, {}},
+        {"the lump starts past the end", 5000, 10, {}},
+        {"a size no file could hold", 0, 0xFFFFFFFF, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90}},
+        {"an offset no file could hold", 0xFFFFFFF0, 0xFFFFFFFF, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Visit(c.lumpOffset, c.lumpSize, 10), c.offsets);
+    }
+    EXPECT_EQ(directory.ReadFile("work"), std::string(100, '\xEE')) << "unchanged records are never written";
+}
+
+TEST_F(RecordWalk, WritesExactlyTheChangedRecordsToTheWorkCopy) {
+    // More than one block of records, with changes on both sides of a block
+    // boundary, in runs and alone.
+    const std::size_t recordSize = 26;
+    const std::size_t records = 6000;
+    Prepare(recordSize * records + 7);
+    std::vector<bool> change(records);
+    for (std::size_t i : {0, 1, 2, 5, 2519, 2520, 2521, 4000, 5999}) change[i] = true;
+
+    std::string expected(recordSize * records + 7, '\xEE');
+    ForEachLumpRecord(source, work, 0, recordSize * records, recordSize,
+                      [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+                          const std::size_t index = offset / recordSize;
+                          if (!change[index]) return false;
+                          record[3] = 'X';
+                          for (std::size_t i = 0; i < recordSize; ++i) {
+                              expected[offset + i] = static_cast<char>(record[i]);
+                          }
+                          return true;
+                      });
+    work.Close();
+    EXPECT_EQ(directory.ReadFile("work"), expected);
+    std::string sourceBytes = directory.ReadFile("source");
+    EXPECT_EQ(static_cast<std::uint8_t>(sourceBytes[3]), 3) << "the source is never written";
+}
+
+}  // namespace

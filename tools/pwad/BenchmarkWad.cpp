@@ -1,0 +1,72 @@
+#include "BenchmarkWad.h"
+
+#include "support/PwadBuilder.h"
+
+#include <array>
+#include <string_view>
+
+namespace vorn::tools {
+
+namespace {
+
+using testing::LittleEndianBytes;
+
+// DOOM textures of every kind: DOOM-only, on the importer's protected list,
+// and present in both games, so that most slots meet several table entries.
+constexpr std::array<std::string_view, 40> Textures = {
+    "STARTAN1", "STARTAN3", "COMPUTE2", "SKULWALL", "SKULWAL3", "SP_ROCK2", "ASHWALL",  "BROWN144",
+    "BRNBIGC",  "TEKWALL2", "LITEBLU3", "REDWALL1", "WOODSKUL", "LITE2",    "BLODGR3",  "SLADRIP1",
+    "GRAYDANG", "MIDVINE1", "COMPTILE", "BRNPOIS2", "STARG3",   "BROWN1",   "CEMENT4",  "GRAY1",
+    "SW1BRN1",  "SW2BRN1",  "PIPE2",    "DOOR3",    "BIGDOOR2", "METAL1",   "STONE2",   "WOOD4",
+    "SHAWN2",   "SUPPORT2", "EXITSIGN", "-",        "SKY1",     "NUKE24",   "startan3", "STEP6",
+};
+
+// Convertible, plain and unknown thing types.
+constexpr std::array<std::uint16_t, 12> ThingTypes = {9, 3001, 3002, 3005, 2001, 2013, 35, 2011, 3004, 23, 58, 2028};
+
+std::string Repeat(std::size_t count, std::size_t recordSize, auto&& record) {
+    std::string lump;
+    lump.reserve(count * recordSize);
+    for (std::size_t i = 0; i < count; ++i) lump += record(i);
+    return lump;
+}
+
+}  // namespace
+
+std::string BenchmarkWad(const BenchmarkCounts& counts) {
+    testing::PwadBuilder wad;
+    for (std::size_t map = 0; map < counts.maps; ++map) {
+        const std::size_t n = counts.sidedefsPerMap;
+        testing::MapLumps lumps;
+        lumps.things = Repeat(counts.thingsPerMap, 10, [&](std::size_t i) {
+            return testing::ThingsLump({{.x = static_cast<std::int16_t>(i % 4096), .y = static_cast<std::int16_t>(i / 4096),
+                                         .type = ThingTypes[(i + map) % ThingTypes.size()]}});
+        });
+        lumps.sidedefs = Repeat(n, 30, [&](std::size_t i) {
+            auto name = [&](std::size_t k) { return std::string(Textures[(i * 3 + k + map) % Textures.size()]); };
+            return testing::SidedefsLump({{.upper = name(0), .lower = name(1), .middle = name(2),
+                                           .sector = static_cast<std::uint16_t>(i % counts.sectorsPerMap)}});
+        });
+        lumps.linedefs = Repeat(n, 14, [&](std::size_t i) {
+            return LittleEndianBytes(i % n, 2) + LittleEndianBytes((i + 1) % n, 2) + LittleEndianBytes(1, 2) +
+                   LittleEndianBytes(0, 4) + LittleEndianBytes(i, 2) + LittleEndianBytes(0xFFFF, 2);
+        });
+        lumps.vertexes = Repeat(n, 4, [&](std::size_t i) { return LittleEndianBytes(i * 8, 2) + LittleEndianBytes(i * 4, 2); });
+        lumps.segs = Repeat(n, 12, [&](std::size_t i) {
+            return LittleEndianBytes(i, 2) + LittleEndianBytes(i + 1, 2) + LittleEndianBytes(0, 2) + LittleEndianBytes(i, 2) +
+                   LittleEndianBytes(0, 4);
+        });
+        lumps.ssectors = Repeat(n / 4, 4, [&](std::size_t i) { return LittleEndianBytes(4, 2) + LittleEndianBytes(i * 4, 2); });
+        lumps.nodes = std::string(28 * 16, '\0');
+        lumps.sectors = Repeat(counts.sectorsPerMap, 26, [&](std::size_t i) {
+            return testing::SectorsLump({{.floorFlat = i % 3 ? "FLOOR4_8" : "MFLR8_1"}});
+        });
+        lumps.reject = std::string(counts.sectorsPerMap * counts.sectorsPerMap / 8, '\0');
+        lumps.blockmap = std::string(8, '\0');
+        const std::string marker = "E" + std::to_string(map / 9 + 1) + "M" + std::to_string(map % 9 + 1);
+        wad.AddMap(marker, lumps);
+    }
+    return wad.Build();
+}
+
+}  // namespace vorn::tools
