@@ -5,8 +5,8 @@
 # package and runs the programs from its unpacked contents.
 # Usage: installed-suite.sh BUILD_DIR SOURCE_DIR [deb]
 set -euo pipefail
-build=$1
-source=$2
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
