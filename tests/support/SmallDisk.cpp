@@ -44,6 +44,16 @@ void SmallDisk::Fill() {
     ::close(fd);
 }
 
+void SmallDisk::FillLeaving(std::size_t bytes) {
+    Fill();
+    std::error_code error;
+    const auto size = fs::file_size(path / "filler", error);
+    if (error) return;
+    const std::size_t page = 4096;
+    const std::size_t freed = (bytes + page - 1) / page * page;
+    fs::resize_file(path / "filler", size > freed ? size - freed : 0, error);
+}
+
 void SmallDisk::MakeReadOnly() {
     if (mounted) ::mount("tmpfs", path.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr);
 }

@@ -21,6 +21,8 @@ public:
 
     // Fills what is left with one file, so the next write that needs a block fails.
     void Fill();
+    // Fills it, then frees `bytes` again (rounded up to whole pages).
+    void FillLeaving(std::size_t bytes);
     void MakeReadOnly();
 
 private:
