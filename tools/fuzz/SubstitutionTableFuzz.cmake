@@ -1,0 +1,3 @@
+if(TARGET vorn_importer)
+  vorn_add_fuzz_target(SubstitutionTableFuzz vorn_importer)
+endif()
