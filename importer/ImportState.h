@@ -27,8 +27,8 @@ struct ImportState {
 
     platform::Pc& pc;
 
-    // What the screen and the log show: the path as typed, upper-cased once
-    // the method is chosen. Linux names are case-sensitive, so the files are
+    // What the screens show: the path as typed, upper-cased once the method
+    // is chosen. Linux names are case-sensitive, so the files are
     // opened at openSourcePath and openWorkPath, which keep the typed case.
     std::string sourcePath;
     std::string workPath;
@@ -57,7 +57,7 @@ struct ImportState {
     SubstitutionTable substitutions;
 };
 
-// The work copy's file name.
+// The files of the current directory, under the names they are opened by.
 inline constexpr const char* WorkFileName = "vornwork.wad";
 inline constexpr const char* LogFileName = "vornimpt.log";
 inline constexpr const char* SubstitutionFileName = "vornpwi.dat";

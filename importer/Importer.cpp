@@ -8,6 +8,7 @@
 #include "importer/DirectoryWalk.h"
 #include "importer/ImportState.h"
 #include "importer/MessagePanel.h"
+#include "importer/ScreenText.h"
 #include "importer/ThingConversion.h"
 #include "platform/DosError.h"
 #include "platform/LineInput.h"
@@ -22,9 +23,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int WindowColour = 1;
-constexpr int HeadingColour = 14;
-constexpr int TextColour = 7;
 constexpr int EntryColour = 2;
 constexpr int TrapPauseSeconds = 2;
 
@@ -34,11 +32,6 @@ constexpr std::array<std::string_view, 4> BannerLines = {
     "Free to copy and to share; it comes with no warranty of any kind.",
     "Questions and reports: see the VORNHALDER help file.",
 };
-
-void WriteAt(platform::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.MoveCursor(row, column);
-    screen.WriteText(text);
-}
 
 void ShowImporterBanner(ImportState& state) {
     auto& screen = state.pc.screen;
@@ -80,12 +73,7 @@ void ChooseMethod(ImportState& state) {
     frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", 15, WindowColour);
     screen.SetForeground(HeadingColour);
     WriteAt(screen, 6, 12, "Select a conversion method...");
-    struct MethodLine {
-        int row;
-        std::string_view number;  // empty on the lines that go on from the one above
-        std::string_view text;
-    };
-    static constexpr MethodLine Lines[] = {
+    static constexpr ChoiceLine Lines[] = {
         {7, "1. ", "METHOD #1: PWAD remains basically the same except wall"},
         {8, "", "textures not supported by DOOM II are replaced by the"},
         {9, "", "most likely DOOM II equivalent."},
@@ -97,13 +85,7 @@ void ChooseMethod(ImportState& state) {
         {17, "", "most likely DOOM II equivalent and all MFLR8_? floor"},
         {18, "", "textures converted to GRASS1."},
     };
-    for (const MethodLine& line : Lines) {
-        screen.MoveCursor(line.row, 12);
-        screen.SetForeground(HeadingColour);
-        screen.WriteText(line.number);
-        screen.SetForeground(TextColour);
-        screen.WriteText(line.text);
-    }
+    WriteChoiceLines(screen, 12, Lines);
     do {
         screen.SetForeground(HeadingColour);
         WriteAt(screen, 20, 12, "Select 1, 2 or 3 >");

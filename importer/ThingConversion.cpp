@@ -3,6 +3,7 @@
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
 #include "importer/MessagePanel.h"
+#include "importer/ScreenText.h"
 #include "importer/wad/LittleEndian.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
@@ -14,9 +15,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int WindowColour = 1;
-constexpr int HeadingColour = 14;
-constexpr int TextColour = 7;
 constexpr int ReportColour = 11;
 constexpr int ChangeColour = 4;
 constexpr std::string_view UnknownThing = "UNKNOWN";
@@ -25,8 +23,7 @@ constexpr std::string_view UnknownThing = "UNKNOWN";
 double AskNumber(ImportState& state, std::string_view prompt) {
     auto& screen = state.pc.screen;
     screen.SetForeground(HeadingColour);
-    screen.MoveCursor(17, 20);
-    screen.WriteText(prompt);
+    WriteAt(screen, 17, 20, prompt);
     return frame::NumericValue(platform::ReadLineWithEcho(state.pc));
 }
 
@@ -54,26 +51,14 @@ void ChooseThingConversion(ImportState& state) {
     auto& screen = state.pc.screen;
     frame::DrawFramedWindow(screen, 6, 18, 18, 62, "THING/MONSTER Conversion", 15, WindowColour);
     screen.SetForeground(HeadingColour);
-    screen.MoveCursor(7, 20);
-    screen.WriteText("Select THING/MONSTERS Conversion...");
-    struct Option {
-        int row;
-        std::string_view label;
-        std::string_view text;
-    };
-    static constexpr Option Options[] = {
+    WriteAt(screen, 7, 20, "Select THING/MONSTERS Conversion...");
+    static constexpr ChoiceLine Options[] = {
         {9, "1.", " Convert ODD numbered THINGS/MONSTERS."},
         {11, "2.", " Convert EVEN numbered THINGS/MONSTERS."},
         {13, "3.", " Convert EVERY OTHER THINGS/MONSTERS."},
         {15, "4.", " Bypass THING/MONSTER Conversion."},
     };
-    for (const Option& option : Options) {
-        screen.MoveCursor(option.row, 20);
-        screen.SetForeground(HeadingColour);
-        screen.WriteText(option.label);
-        screen.SetForeground(TextColour);
-        screen.WriteText(option.text);
-    }
+    WriteChoiceLines(screen, 20, Options);
     do {
         state.thingChoice = AskNumber(state, "Select 1-4 >");
     } while (state.thingChoice < 1 || state.thingChoice > 4);
