@@ -8,7 +8,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <csignal>
 #include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -75,6 +78,47 @@ TEST(FullDisk, CheckerRewriteOnAFullOrReadOnlyDiskLeavesVornparmWhole) {
             EXPECT_TRUE(name == "VORNPARM.DAT" || name == "filler") << "left behind: " << name;
         }
     }
+}
+
+// Runs the checker in a child process that is killed before its n-th file
+// operation (never, for n = 0); true when the child got to its end.
+bool RunCheckerKilledAt(int n, const std::filesystem::path& driveRoot) {
+    pid_t child = ::fork();
+    if (child == 0) {
+        ToolRun run;
+        run.settings.Set("VORN_DRIVE_ROOT", driveRoot.string());
+        int operations = 0;
+        run.files.SetFaultHook([&](platform::FileOperation, const std::string&) {
+            if (++operations == n) ::raise(SIGKILL);
+        });
+        run.Run(checker::RunChecker, {"VORNRUN"});
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status);
+}
+
+TEST(KilledRewrite, CheckerKilledAtEveryFileOperationLeavesVornparmOldOrNew) {
+    const std::string original = SampleParameterFile();
+    std::string rewritten;
+    {
+        vorn::testing::ScratchDirectory scratch;
+        scratch.WriteFile("vornparm.dat", original);
+        ASSERT_TRUE(RunCheckerKilledAt(0, scratch.Path()));
+        rewritten = scratch.ReadFile("vornparm.dat");
+        ASSERT_NE(rewritten, original) << "the canonical form drops the blanks and the .0";
+    }
+    bool completed = false;
+    for (int n = 1; !completed && n < 1000; ++n) {
+        SCOPED_TRACE("killed at file operation " + std::to_string(n));
+        vorn::testing::ScratchDirectory scratch;
+        scratch.WriteFile("vornparm.dat", original);
+        completed = RunCheckerKilledAt(n, scratch.Path());
+        const std::string after = scratch.ReadFile("vornparm.dat");
+        EXPECT_TRUE(after == original || after == rewritten) << after;
+    }
+    EXPECT_TRUE(completed);
 }
 
 }  // namespace

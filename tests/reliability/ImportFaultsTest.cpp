@@ -121,17 +121,20 @@ TEST(ImportFaults, KilledAtEveryFileOperationLeavesTheOriginalOrTheConvertedFile
     EXPECT_TRUE(completed);
 }
 
-TEST(ImportFaults, AFullDiskNeverCostsTheUsersFile) {
+TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
     const std::string original = vorn::testing::Sample().Build();
     struct Case {
         const char* what;
         std::size_t leave;  // bytes left free once the user's files are there
+        bool readOnly;
         const char* shown;
     } cases[] = {
         // No room for the work copy: the file dialogue's trap.
-        {"no room for the work copy", 0, "No Matching File!"},
+        {"no room for the work copy", 0, false, "No Matching File!"},
         // Room for the work copy and the log but not for the replacement beside the user's file.
-        {"no room for the replacement", original.size() + 4096, "Disk full"},
+        {"no room for the replacement", original.size() + 4096, false, "Disk full"},
+        // Neither the log nor the work copy can be made: the trap again.
+        {"a read-only disk", 0, true, "No Matching File!"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -139,7 +142,11 @@ TEST(ImportFaults, AFullDiskNeverCostsTheUsersFile) {
         if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
         WriteWhole(disk.Path() / "vornpwi.dat", ShippedTable());
         WriteWhole(disk.Path() / "USER.WAD", original);
-        disk.FillLeaving(c.leave);
+        if (c.readOnly) {
+            disk.MakeReadOnly();
+        } else {
+            disk.FillLeaving(c.leave);
+        }
         const auto previous = std::filesystem::current_path();
         std::filesystem::current_path(disk.Path());
         ToolRun run(std::string(Keys) + "<Enter>");
