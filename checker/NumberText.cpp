@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
+#include <limits>
 #include <cstdint>
 #include <vector>
 
@@ -153,6 +155,16 @@ float NumberFromText(std::string_view text) {
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     // Beyond single precision (either way) there is no value to keep.
     if (result.ec != std::errc()) return 0.0f;
+    // What this program wrote must read back to a value it writes the same
+    // way. Just below a power of ten the nearest float can lie on the finer
+    // digit grid there ("1E+28" would come back as 9.999999E+27); then the
+    // neighbour whose own text is the one read is taken instead.
+    if (CanonicalNumberText(value) != text) {
+        for (float toward : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()}) {
+            const float neighbour = std::nextafter(value, toward);
+            if (std::isfinite(neighbour) && CanonicalNumberText(neighbour) == text) return neighbour;
+        }
+    }
     return value;
 }
 

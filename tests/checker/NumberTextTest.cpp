@@ -67,6 +67,21 @@ TEST(CanonicalNumberText, EveryTextReadsBackToTheSameText) {
     }
 }
 
+TEST(CanonicalNumberText, TextsJustBelowAPowerOfTenReadBackToTheSameText) {
+    // The float nearest 1E+28 lies below it, where seven digits give
+    // 9.999999E+27: reading must take the neighbour that is written 1E+28.
+    EXPECT_EQ(CanonicalNumberText(NumberFromText("1E+28")), "1E+28");
+    for (int power = -38; power <= 38; ++power) {
+        float value = std::pow(10.0f, static_cast<float>(power));
+        if (!std::isfinite(value) || value == 0) continue;
+        for (int step = 0; step < 40; ++step) {
+            const std::string text = CanonicalNumberText(value);
+            ASSERT_EQ(CanonicalNumberText(NumberFromText(text)), text) << value;
+            value = std::nextafter(value, 0.0f);
+        }
+    }
+}
+
 struct ReadCase {
     const char* text;
     float value;
