@@ -34,8 +34,25 @@ void TextScreen::Clear() {
 
 void TextScreen::WriteText(std::string_view text) {
     if (text.empty()) return;
-    for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
+    PutText(text);
     Changed();
+}
+
+void TextScreen::PutText(std::string_view text) {
+    // Text that ends before the last column cannot wrap, scroll or be cut: it
+    // goes in as one run (the importer writes over a million messages a run).
+    if (cursorColumn <= ScreenColumns && text.size() <= static_cast<std::size_t>(ScreenColumns - cursorColumn)) {
+        auto& row = cells[cursorRow - 1];
+        const auto fg = static_cast<std::uint8_t>(foreground);
+        const auto bg = static_cast<std::uint8_t>(background);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            row[cursorColumn - 1 + i] = {static_cast<std::uint8_t>(text[i]), fg, bg};
+        }
+        std::copy(text.begin(), text.end(), rowText[cursorRow - 1].begin() + (cursorColumn - 1));
+        cursorColumn += static_cast<int>(text.size());
+        return;
+    }
+    for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
 }
 
 void TextScreen::WriteLineEnd() {
@@ -44,7 +61,7 @@ void TextScreen::WriteLineEnd() {
 }
 
 void TextScreen::WriteLine(std::string_view text) {
-    for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
+    PutText(text);
     NewLine();
     Changed();
 }

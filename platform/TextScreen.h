@@ -79,6 +79,7 @@ public:
     void SetObserver(ScreenObserver* observer) { this->observer = observer; }
 
 private:
+    void PutText(std::string_view text);
     void PutCharacter(std::uint8_t character);
     void NewLine();
     void ScrollTextArea();
