@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <regex>
 #include <sstream>
 
@@ -12,12 +11,7 @@ namespace {
 
 using vorn::testing::SourcePath;
 
-std::string ReadSource(const std::string& relative) {
-    std::ifstream in(SourcePath(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadSource(const std::string& relative) { return vorn::testing::ReadWholeFile(SourcePath(relative)); }
 
 struct Section {
     int line;

@@ -5,8 +5,6 @@
 #include "platform/Cp437.h"
 #include "platform/ProgramEnd.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace vorn::testing {
 
@@ -38,12 +36,7 @@ std::string SubstitutionFile(const Pairs& pairs) {
     return file;
 }
 
-std::string ReadSourceFile(const std::string& relative) {
-    std::ifstream in(SourcePath(relative), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string ReadSourceFile(const std::string& relative) { return ReadWholeFile(SourcePath(relative)); }
 
 std::vector<std::string> LaunchArguments() { return {std::string(frame::LaunchKeyword())}; }
 

@@ -1,5 +1,6 @@
 // The real vorngen program, driven by a key script in real time, with its COM
 // port pointed at the modem simulator's pseudo-terminal.
+#include "FakeModem.h"
 #include "support/ToolHarness.h"
 #include "tools/modemsim/ModemSimulator.h"
 
@@ -7,10 +8,8 @@
 
 #include <chrono>
 #include <csignal>
-#include <fstream>
 #include <map>
 #include <spawn.h>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -25,7 +24,6 @@ using modemsim::Answer;
 using modemsim::ModemBehaviour;
 using modemsim::ModemSimulator;
 
-constexpr const char* FullString = "ATZ &F &B1 &H0 &I0 &M0 &N6 &R1 S46=0 S37=9 N0 &Q0 &D2 %C0 \\G0 &K0 S0=0";
 
 struct ProgramRun {
     int exitCode = -1;
@@ -80,10 +78,7 @@ ProgramRun RunVorngen(const ScratchDirectory& scratch, std::vector<std::string> 
 }
 
 void ExpectSnapshotMatchesGolden(const std::string& snapshot, const std::string& name) {
-    std::ifstream in(SourcePath("tests/golden/" + name + ".screen"), std::ios::binary);
-    std::stringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(snapshot, golden.str()) << "the program's last screen differs from " << name;
+    EXPECT_EQ(snapshot, ReadWholeFile(SourcePath("tests/golden/" + name + ".screen"))) << "the program's last screen differs from " << name;
 }
 
 const char* ContinueThenApply = "<Enter><mouse 1 456 120>";

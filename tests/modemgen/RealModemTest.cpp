@@ -2,6 +2,7 @@
 // modem simulator on a pseudo-terminal, with pauses in real time.
 #include "modemgen/Generator.h"
 #include "platform/scripted/ScriptedMachine.h"
+#include "FakeModem.h"
 #include "support/ToolHarness.h"
 #include "tools/modemsim/ModemSimulator.h"
 
@@ -17,7 +18,6 @@ using modemsim::Answer;
 using modemsim::ModemBehaviour;
 using modemsim::ModemSimulator;
 
-constexpr const char* FullString = "ATZ &F &B1 &H0 &I0 &M0 &N6 &R1 S46=0 S37=9 N0 &Q0 &D2 %C0 \\G0 &K0 S0=0";
 constexpr const char* Comment = "VORNHALDER v1.1 Generated INIT string.\r\n";
 // Continue, then APPLY by mouse: a mouse state is no key, so it waits through
 // the probe without shortening a pause and clicks on Generate INIT.

@@ -9,34 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <csignal>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace vorn;
+using vorn::testing::InDirectory;
+using vorn::testing::ReadWholeFile;
 using vorn::testing::SmallDisk;
 using vorn::testing::ToolRun;
-
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// Runs in the small disk's directory, and back where it was afterwards.
-class InDirectory {
-public:
-    explicit InDirectory(const std::filesystem::path& path) : previous(std::filesystem::current_path()) {
-        std::filesystem::current_path(path);
-    }
-    ~InDirectory() { std::filesystem::current_path(previous); }
-
-private:
-    std::filesystem::path previous;
-};
 
 std::string SampleParameterFile() {
     std::string text;
@@ -72,7 +54,7 @@ TEST(FullDisk, CheckerRewriteOnAFullOrReadOnlyDiskLeavesVornparmWhole) {
         for (int row = 1; row <= 25; ++row) screen += run.Row(row) + "\n";
         EXPECT_NE(screen.find(c.report), std::string::npos) << screen;
         EXPECT_NE(screen.find("CONFIG.SYS not found!"), std::string::npos) << "the scan ran before the rewrite";
-        EXPECT_EQ(ReadWhole(disk.Path() / "VORNPARM.DAT"), original);
+        EXPECT_EQ(ReadWholeFile(disk.Path() / "VORNPARM.DAT"), original);
         for (const auto& entry : std::filesystem::directory_iterator(disk.Path())) {
             const auto name = entry.path().filename().string();
             EXPECT_TRUE(name == "VORNPARM.DAT" || name == "filler") << "left behind: " << name;

@@ -12,33 +12,24 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 using namespace vorn;
+using vorn::testing::InDirectory;
+using vorn::testing::ReadWholeFile;
 using vorn::testing::RunResult;
+using vorn::testing::WriteWholeFile;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::SmallDisk;
 using vorn::testing::ToolRun;
 
 constexpr const char* Keys = "USER.WAD<Enter>3<Enter>1<Enter>";
 
-std::string ReadWhole(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string ShippedTable() { return ReadWhole(vorn::testing::SourcePath("data/vornpwi.dat")); }
+std::string ShippedTable() { return ReadWholeFile(vorn::testing::SourcePath("data/vornpwi.dat")); }
 
 struct Outcome {
     RunResult result;
@@ -140,15 +131,14 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         SCOPED_TRACE(c.what);
         SmallDisk disk(256 * 1024);
         if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
-        WriteWhole(disk.Path() / "vornpwi.dat", ShippedTable());
-        WriteWhole(disk.Path() / "USER.WAD", original);
+        WriteWholeFile(disk.Path() / "vornpwi.dat", ShippedTable());
+        WriteWholeFile(disk.Path() / "USER.WAD", original);
         if (c.readOnly) {
             disk.MakeReadOnly();
         } else {
             disk.FillLeaving(c.leave);
         }
-        const auto previous = std::filesystem::current_path();
-        std::filesystem::current_path(disk.Path());
+        std::optional<InDirectory> here(disk.Path());
         ToolRun run(std::string(Keys) + "<Enter>");
         bool shown = false;
         struct Watch : platform::ScreenObserver {
@@ -163,9 +153,9 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         run.machine.screen.SetObserver(&watch);
         run.Run(importer::RunImporter, {"VORNRUN"});
         run.machine.screen.SetObserver(nullptr);
-        std::filesystem::current_path(previous);
+        here.reset();
         EXPECT_TRUE(shown) << c.shown;
-        EXPECT_EQ(ReadWhole(disk.Path() / "USER.WAD"), original);
+        EXPECT_EQ(ReadWholeFile(disk.Path() / "USER.WAD"), original);
     }
 }
 

@@ -33,19 +33,32 @@ ScratchDirectory::~ScratchDirectory() {
     fs::remove_all(path, error);
 }
 
-void ScratchDirectory::WriteFile(const std::string& name, std::string_view bytes) const {
-    std::ofstream out(path / name, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) throw std::runtime_error("cannot write " + name);
-}
-
-std::string ScratchDirectory::ReadFile(const std::string& name) const {
-    std::ifstream in(path / name, std::ios::binary);
+std::string ReadWholeFile(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
     if (!in) return {};
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
 }
+
+void WriteWholeFile(const fs::path& file, std::string_view bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+InDirectory::InDirectory(const fs::path& path) : previous(fs::current_path()) { fs::current_path(path); }
+
+InDirectory::~InDirectory() {
+    std::error_code error;
+    fs::current_path(previous, error);
+}
+
+void ScratchDirectory::WriteFile(const std::string& name, std::string_view bytes) const {
+    WriteWholeFile(path / name, bytes);
+}
+
+std::string ScratchDirectory::ReadFile(const std::string& name) const { return ReadWholeFile(path / name); }
 
 bool ScratchDirectory::Exists(const std::string& name) const { return fs::exists(path / name); }
 
@@ -83,14 +96,11 @@ void ExpectScreenMatchesGolden(const platform::TextScreen& screen, const std::st
         out << actual;
         return;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    if (!fs::exists(file)) {
         ADD_FAILURE() << "no golden screen " << file << " (run with VORN_UPDATE_GOLDEN=1 to write it)\n" << actual;
         return;
     }
-    std::stringstream expectedText;
-    expectedText << in.rdbuf();
-    const std::string expected = expectedText.str();
+    const std::string expected = ReadWholeFile(file);
     if (expected == actual) return;
 
     auto lines = [](const std::string& text) {

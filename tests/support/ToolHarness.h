@@ -16,6 +16,23 @@
 
 namespace vorn::testing {
 
+// A whole file's bytes; empty when it cannot be read.
+std::string ReadWholeFile(const std::filesystem::path& file);
+// Writes `bytes` as the whole file; throws when it cannot.
+void WriteWholeFile(const std::filesystem::path& file, std::string_view bytes);
+
+// Makes `path` the current directory while it lives.
+class InDirectory {
+public:
+    explicit InDirectory(const std::filesystem::path& path);
+    ~InDirectory();
+    InDirectory(const InDirectory&) = delete;
+    InDirectory& operator=(const InDirectory&) = delete;
+
+private:
+    std::filesystem::path previous;
+};
+
 // Creates a fresh directory, makes it the current one, and removes it again.
 class ScratchDirectory {
 public:

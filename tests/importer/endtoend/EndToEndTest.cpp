@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,13 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace vorn::testing;
-
-std::string ReadPath(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Runs vornpwi in the current directory with `keys` as its key script; the
 // snapshot of its last screen goes to "snapshot".
@@ -47,8 +39,8 @@ int RunVornpwi(const ScratchDirectory& directory, const std::string& keys, const
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override {
-        directory.WriteFile("vornpwi.dat", ReadPath(SourcePath("data/vornpwi.dat")));
-        directory.WriteFile("e1m1.wad", ReadPath(SourcePath("data/samples/e1m1.wad")));
+        directory.WriteFile("vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+        directory.WriteFile("e1m1.wad", ReadWholeFile(SourcePath("data/samples/e1m1.wad")));
     }
     std::string SnapshotRow(int row) const {
         std::istringstream lines(directory.ReadFile("snapshot"));
