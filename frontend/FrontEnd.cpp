@@ -31,7 +31,7 @@ std::string ProgramTitle(const std::string& program) {
 }
 
 // Seeds what the tool opens by bare name, runs it, and says how it ended.
-std::string RunTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
+std::string StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
     SeedDataFile(pc.files, paths.dataDirectory, "vornpwi.dat");
     SeedDataFile(pc.files, paths.dataDirectory, "vornhald.hlp");
     EnsureParameterFile(pc.files);
@@ -54,17 +54,12 @@ int Cycle(int value, int by) { return (value - 1 + by + PortCount) % PortCount +
 
 void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
     EnsureParameterFile(pc.files);
-    FrontEndChoices choices = ReadChoices(pc.files);
+    const FrontEndChoices choices = ReadChoices(pc.files);
     MenuState state;
     state.port = choices.port;
     state.rate = choices.rate;
-    auto remember = [&] {
-        FrontEndChoices now{state.port, state.rate};
-        if (now.port != choices.port || now.rate != choices.rate) {
-            SaveChoices(pc.files, now);
-            choices = now;
-        }
-    };
+    // Every step of a choice changes it, so each is kept at once.
+    auto remember = [&] { SaveChoices(pc.files, {state.port, state.rate}); };
     bool running = true;
     while (running) {
         DrawMenu(pc.screen, state);
@@ -83,25 +78,23 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
                 case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
                 case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
                 case MenuEntry::Import:
-                    if (enter) state.status = RunTool(pc, paths, ImportCommand());
+                    if (enter) state.status = StartTool(pc, paths, ImportCommand());
                     break;
                 case MenuEntry::Generate:
-                    if (enter) state.status = RunTool(pc, paths, GenerateCommand(state.port, state.rate));
+                    if (enter) state.status = StartTool(pc, paths, GenerateCommand(state.port, state.rate));
                     break;
                 case MenuEntry::Check:
-                    if (enter) state.status = RunTool(pc, paths, CheckCommand());
+                    if (enter) state.status = StartTool(pc, paths, CheckCommand());
                     break;
                 case MenuEntry::Help:
-                    if (enter) state.status = RunTool(pc, paths, HelpCommand(HelpSectionLine(HelpSection::Suite)));
+                    if (enter) state.status = StartTool(pc, paths, HelpCommand(HelpSectionLine(HelpSection::Suite)));
                     break;
                 case MenuEntry::Quit:
                     running = !enter;
                     break;
             }
-            // The checker rewrites vornparm.dat; what it holds now is what counts.
-            if (enter && running) choices = ReadChoices(pc.files);
         } else if (key == platform::ExtendedKey(platform::ScanCode::F1)) {
-            state.status = RunTool(pc, paths, HelpCommand(HelpLineFor(state.highlighted)));
+            state.status = StartTool(pc, paths, HelpCommand(HelpLineFor(state.highlighted)));
         }
     }
     pc.screen.SetColour(7, 0);

@@ -27,7 +27,7 @@ ParameterRecord DefaultRecord() {
     for (std::size_t i = 0; i < std::size(options); ++i) record.table1[i] = options[i];
     record.number3 = 1;  // menu entry last used
     record.number4 = 2;  // modem port COM2
-    record.number5 = 3;  // its interrupt line
+    record.number5 = static_cast<float>(StandardInterrupt(2));  // its interrupt line
     record.table3[0] = 1;  // modem rate digit: 9600
     return record;
 }
@@ -35,6 +35,16 @@ ParameterRecord DefaultRecord() {
 int InRange(float value, int low, int high, int fallback) {
     if (!std::isfinite(value) || value != std::floor(value) || value < low || value > high) return fallback;
     return static_cast<int>(value);
+}
+
+// The file's record; the defaults where it is missing or damaged, which is the
+// checker's to report: the menu goes on.
+ParameterRecord ReadRecordOrDefaults(platform::FileSystem& files) {
+    try {
+        return checker::ReadParameterFile(files);
+    } catch (const platform::DosError&) {
+        return DefaultRecord();
+    }
 }
 
 }  // namespace
@@ -45,27 +55,16 @@ void EnsureParameterFile(platform::FileSystem& files) {
 }
 
 FrontEndChoices ReadChoices(platform::FileSystem& files) {
-    FrontEndChoices defaults;
-    ParameterRecord record;
-    try {
-        record = checker::ReadParameterFile(files);
-    } catch (const platform::DosError&) {
-        // A damaged file is the checker's to report; the menu goes on with defaults.
-        return defaults;
-    }
+    const FrontEndChoices defaults;
+    const ParameterRecord record = ReadRecordOrDefaults(files);
     FrontEndChoices choices;
-    choices.port = InRange(record.number4, 1, 4, defaults.port);
-    choices.rate = InRange(record.table3[0], 1, 4, defaults.rate);
+    choices.port = InRange(record.number4, 1, PortCount, defaults.port);
+    choices.rate = InRange(record.table3[0], 1, PortCount, defaults.rate);
     return choices;
 }
 
 void SaveChoices(platform::FileSystem& files, const FrontEndChoices& choices) {
-    ParameterRecord record;
-    try {
-        record = checker::ReadParameterFile(files);
-    } catch (const platform::DosError&) {
-        record = DefaultRecord();
-    }
+    ParameterRecord record = ReadRecordOrDefaults(files);
     record.number4 = static_cast<float>(choices.port);
     record.number5 = static_cast<float>(StandardInterrupt(choices.port));
     record.table3[0] = static_cast<float>(choices.rate);
