@@ -2,6 +2,7 @@
 
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
+#include "frame/UpperCase.h"
 #include "platform/DosError.h"
 
 #include <array>
@@ -24,18 +25,11 @@ constexpr std::array<std::string_view, 9> WarningLines = {
     "    of the EMM386 line and reboot.",
 };
 
-std::string UpperCase(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 // True when the first EMM386 line within the scan limit is not switched off.
 bool ActiveEmm386Line(platform::TextInput& config) {
     for (int line = 1; line <= ConfigSysScanLines; ++line) {
         if (config.AtEnd()) return false;
-        const std::string text = UpperCase(config.ReadLine());
+        const std::string text = frame::UpperCaseLetters(config.ReadLine());
         if (text.find("EMM386") == std::string::npos) continue;
         return text.find("REM") == std::string::npos;
     }

@@ -1,5 +1,7 @@
 #include "frame/CommandLine.h"
 
+#include "frame/UpperCase.h"
+
 namespace vorn::frame {
 
 std::string_view LaunchKeyword() { return VORN_LAUNCH_KEYWORD; }
@@ -7,12 +9,9 @@ std::string_view LaunchKeyword() { return VORN_LAUNCH_KEYWORD; }
 std::string NormaliseCommandLine(std::string_view tail) {
     std::size_t start = tail.find_first_not_of(' ');
     if (start == std::string_view::npos) return {};
-    std::string text;
-    for (char c : tail.substr(start)) {
-        if (c == '\r' || c == '\0') break;
-        text += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return text;
+    std::string_view text = tail.substr(start);
+    text = text.substr(0, text.find_first_of(std::string_view("\r\0", 2)));
+    return UpperCaseLetters(std::string(text));
 }
 
 std::string GetCommandLine(const platform::Pc& pc) {

@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "frame/UpperCase.h"
 #include "frontend/DataSeeding.h"
 #include "frontend/HelpSections.h"
 #include "frontend/Menu.h"
@@ -24,21 +25,15 @@ int HelpLineFor(MenuEntry entry) {
     return 1;
 }
 
-std::string ProgramTitle(const std::string& program) {
-    std::string title;
-    for (char c : program) title += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
-    return title;
-}
-
 // Seeds what the tool opens by bare name, runs it, and says how it ended.
 std::string StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
     SeedDataFile(pc.files, paths.dataDirectory, "vornpwi.dat");
     SeedDataFile(pc.files, paths.dataDirectory, "vornhald.hlp");
     EnsureParameterFile(pc.files);
     int code = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
-    if (code == 0) return ProgramTitle(command.program) + " ended.";
-    if (code < 0) return ProgramTitle(command.program) + " could not be started.";
-    return ProgramTitle(command.program) + " ended with code " + std::to_string(code) + ".";
+    if (code == 0) return frame::UpperCaseLetters(command.program) + " ended.";
+    if (code < 0) return frame::UpperCaseLetters(command.program) + " could not be started.";
+    return frame::UpperCaseLetters(command.program) + " ended with code " + std::to_string(code) + ".";
 }
 
 MenuEntry Step(MenuEntry entry, int by) {

@@ -3,6 +3,8 @@
 // it; every other importer routine works on it.
 #pragma once
 
+#include "frame/UpperCase.h"
+
 #include "importer/SubstitutionData.h"
 #include "platform/FileSystem.h"
 #include "platform/Pc.h"
@@ -66,7 +68,6 @@ inline constexpr const char* SubstitutionFileName = "vornpwi.dat";
 // ends the program with exit code 0.
 [[noreturn]] void QuitImporter(ImportState& state);
 
-// The letters a to z upper-cased; every other byte stays.
-std::string UpperCaseLetters(std::string text);
+using frame::UpperCaseLetters;
 
 }  // namespace vorn::importer

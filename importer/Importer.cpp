@@ -166,13 +166,6 @@ void FinishImport(ImportState& state) {
 
 }  // namespace
 
-std::string UpperCaseLetters(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
-}
-
 void QuitImporter(ImportState& state) {
     CloseImportFiles(state);
     state.pc.screen.Clear();

@@ -1,0 +1,11 @@
+// Upper-casing as DOS programs of the time did it: a to z only, every other
+// byte (code page 437 letters among them) unchanged.
+#pragma once
+
+#include <string>
+
+namespace vorn::frame {
+
+std::string UpperCaseLetters(std::string text);
+
+}  // namespace vorn::frame
