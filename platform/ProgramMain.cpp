@@ -3,7 +3,9 @@
 #include "platform/DosError.h"
 #include "platform/scripted/ScriptedMachine.h"
 #include "platform/scripted/Snapshot.h"
+#include "platform/terminal/Signals.h"
 #include "platform/terminal/TerminalMachine.h"
+#include "platform/terminal/TerminalType.h"
 
 #include <cstdio>
 #include <fstream>
@@ -48,6 +50,10 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
         std::cerr << "key script " << scriptPath << ": " << error.what() << "\n";
         return 2;
     }
+    // An ending signal unwinds the run as on the terminal, so that a serial
+    // device open at the time gets its settings back.
+    SignalCatcher signals;
+    machine->SetEndCheck([&signals] { return signals.Pending(); });
     Pc pc = machine->MakePc(std::move(arguments), files, settings);
     ScriptedChildPrograms children(settings);
     pc.children = &children;
@@ -56,6 +62,8 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
         code = RunTool(pc, entry);
     } catch (const ScriptExhausted&) {
         code = ScriptRanOutExitCode;
+    } catch (const ScriptedRunEnded& ended) {
+        code = 128 + ended.signal;
     }
     std::string snapshot = ScreenSnapshot(machine->screen);
     if (auto target = settings.Get("VORN_SNAPSHOT")) {
@@ -77,6 +85,13 @@ int RunProgram(int argc, char** argv, const ToolEntry& entry) {
     if (auto script = settings.Get("VORN_KEY_SCRIPT")) {
         return RunScripted(*script, std::move(arguments), files, settings, entry);
     }
+    if (auto why = UnusableTerminalType()) {
+        std::cerr << "VORNHALDER: " << *why << "\n";
+        return 2;
+    }
+    // Typed names reach the PC as code page 437, decoded from UTF-8: the names
+    // on disk are found by the same encoding.
+    files.SetNameEncoding(NameEncoding::Utf8);
     return RunOnTerminal(std::move(arguments), files, settings, entry);
 }
 

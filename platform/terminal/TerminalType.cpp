@@ -1,0 +1,22 @@
+#include "platform/terminal/TerminalType.h"
+
+#include <cstdlib>
+#include <curses.h>
+#include <term.h>
+#include <unistd.h>
+
+namespace vorn::platform {
+
+std::optional<std::string> UnusableTerminalType() {
+    const char* type = std::getenv("TERM");
+    int error = 0;
+    if (type == nullptr || setupterm(type, STDOUT_FILENO, &error) != OK) return std::nullopt;
+    const char* cursorAddress = tigetstr("cup");
+    const bool addressable = cursorAddress != nullptr && cursorAddress != reinterpret_cast<const char*>(-1);
+    // The description is looked at only; the terminal's start-up makes its own.
+    del_curterm(cur_term);
+    if (addressable) return std::nullopt;
+    return std::string("cannot use the terminal type ") + type + ": it cannot move the cursor";
+}
+
+}  // namespace vorn::platform
