@@ -374,4 +374,17 @@ TEST(HostileFiles, EachToolRefusesOrWorksOnTheTargetAndNeverHangs) {
     }
 }
 
+// Not hostile, only foreign to DOS: a name typed with a letter beyond ASCII
+// on a terminal whose names are UTF-8.
+TEST(HostileFiles, APwadWithANonAsciiNameIsImportedByItsTypedName) {
+    ScratchDirectory scratch;
+    PlaceImport(scratch.Path());
+    fs::rename(scratch.Path() / "USER.WAD", scratch.Path() / "\xC3\xBC.wad");
+    ToolRun run("\x81.wad<Enter>3<Enter>1<Enter>");
+    run.files.SetNameEncoding(platform::NameEncoding::Utf8);
+    EXPECT_EQ(run.Run(importer::RunImporter, {"VORNRUN"}).exitCode, 0);
+    EXPECT_EQ(scratch.ReadFile("\xC3\xBC.wad"), Converted());
+    EXPECT_EQ(run.machine.beeps, 0) << "no trap";
+}
+
 }  // namespace
