@@ -8,6 +8,7 @@
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <algorithm>
 #include <vector>
 
 namespace vorn::platform {
@@ -59,7 +60,8 @@ void FileSystem::CopyFile(const std::string& from, const std::string& dosTo) {
     try {
         buffer.resize(1 << 16);
     } catch (const std::bad_alloc&) {
-        throw DosError(DosErrorCode::DiskFull);
+        // Memory run out: the copy fails as a file failure does, into the step's trap.
+        throw DosError(DosErrorCode::DeviceIoError);
     }
     for (std::uint64_t offset = 0; offset < size;) {
         const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
@@ -93,6 +95,15 @@ bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
         return false;
     }
     return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
+}
+
+void FileSystem::NoteUnfinished(const std::string& dosPath) { unfinished.push_back(HostName(dosPath)); }
+
+void FileSystem::NoteFinished(const std::string& dosPath) { std::erase(unfinished, HostName(dosPath)); }
+
+void FileSystem::RemoveUnfinished() {
+    for (const auto& path : unfinished) ::unlink(path.c_str());
+    unfinished.clear();
 }
 
 void FileSystem::LockDirectoryOf(const std::string& dosPath) {

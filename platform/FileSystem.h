@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vorn::platform {
 
@@ -44,6 +45,13 @@ public:
     // takes it meanwhile. Taken already by another: File already open.
     void LockDirectoryOf(const std::string& path);
     void ReleaseLock() { lock.reset(); }
+
+    // A file of the suite that is incomplete until NoteFinished (the work copy
+    // while it is converted). A run ended by a signal removes it through
+    // RemoveUnfinished; any other ending leaves it where it is.
+    void NoteUnfinished(const std::string& path);
+    void NoteFinished(const std::string& path);
+    void RemoveUnfinished();
 
     // Replaces `target` as a whole: a temporary file beside it is written,
     // flushed to disk and renamed over it, keeping the target's permissions and,
@@ -81,6 +89,7 @@ private:
     FaultHook faultHook;
     NameEncoding nameEncoding = NameEncoding::Bytes;
     std::optional<DirectoryLock> lock;
+    std::vector<std::string> unfinished;
 };
 
 }  // namespace vorn::platform

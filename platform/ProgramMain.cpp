@@ -63,6 +63,7 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
     } catch (const ScriptExhausted&) {
         code = ScriptRanOutExitCode;
     } catch (const ScriptedRunEnded& ended) {
+        files.RemoveUnfinished();
         code = 128 + ended.signal;
     }
     std::string snapshot = ScreenSnapshot(machine->screen);
@@ -92,7 +93,10 @@ int RunProgram(int argc, char** argv, const ToolEntry& entry) {
     // Typed names reach the PC as code page 437, decoded from UTF-8: the names
     // on disk are found by the same encoding.
     files.SetNameEncoding(NameEncoding::Utf8);
-    return RunOnTerminal(std::move(arguments), files, settings, entry);
+    const int code = RunOnTerminal(std::move(arguments), files, settings, entry);
+    // Above 128 only when a signal (or the terminal's hang-up) ended the run.
+    if (code > 128) files.RemoveUnfinished();
+    return code;
 }
 
 }  // namespace vorn::platform

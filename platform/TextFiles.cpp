@@ -4,6 +4,7 @@
 #include "platform/DosError.h"
 
 #include <cerrno>
+#include <new>
 #include <unistd.h>
 #include <utility>
 
@@ -26,7 +27,12 @@ TextInput::TextInput(OpenDescriptor file) : file(std::move(file)) {}
 bool TextInput::Fill() const {
     if (position < buffer.size()) return true;
     if (ended) return false;
-    buffer.resize(BlockBytes);
+    try {
+        buffer.resize(BlockBytes);
+    } catch (const std::bad_alloc&) {
+        // Memory run out: the read fails as a file failure does, into the step's trap.
+        throw DosError(DosErrorCode::DeviceIoError);
+    }
     position = 0;
     RunHook(file.hook, FileOperation::Read, file.path);
     const std::size_t n = ReadUpTo(file.fd, reinterpret_cast<std::uint8_t*>(buffer.data()), BlockBytes, fileOffset);
