@@ -118,6 +118,8 @@ void PrepareImport(ImportState& state) {
     state.workPath = WorkFileName;
     state.openWorkPath = WorkFileName;
     pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::Read).Close();
+    // Held to the end of the run: a second import here writes nothing.
+    pc.files.LockDirectoryOf(WorkFileName);
 
     ChooseMethod(state);
     ShowImporterBanner(state);
