@@ -142,6 +142,8 @@ void PrepareImport(ImportState& state) {
     // A copy that fails part-way raises DosError, so the import never runs on
     // a partial work copy; a source that is the work copy itself is refused
     // before anything is written.
+    // Until it has replaced the PWAD, a signal that ends the run removes it.
+    pc.files.NoteUnfinished(state.openWorkPath);
     pc.files.CopyFile(state.openSourcePath, state.openWorkPath);
     // Both files are opened for reading and writing, as the DOS program did,
     // so a PWAD its user may not write is refused here rather than replaced at
@@ -152,12 +154,16 @@ void PrepareImport(ImportState& state) {
 
 void FinishImport(ImportState& state) {
     auto& pc = state.pc;
-    CloseImportFiles(state);
+    state.sourceFile.Close();
+    state.logFile.Close();
     pc.screen.SetForeground(HeadingColour);
     ShowPanelMessage(state, "Copying " + state.workPath + " to " + state.sourcePath + "...");
     // Only a whole, finished work copy replaces the user's file, and it does so
-    // in one step: a failure leaves the user's file as it was.
-    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.openWorkPath);
+    // in one step: a failure leaves the user's file as it was. It is read from
+    // the descriptor this run converted, whatever the name stands for by now.
+    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.workFile);
+    CloseImportFiles(state);
+    pc.files.NoteFinished(state.openWorkPath);
     ShowPanelMessage(state, "Deleting " + state.workPath + "...");
     if (state.workChanged) pc.files.RemoveFile(state.openWorkPath);
     pc.screen.Clear();
