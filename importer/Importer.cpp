@@ -139,11 +139,11 @@ void PrepareImport(ImportState& state) {
     state.logFile.GatherWrites();
     pc.screen.SetForeground(HeadingColour);
     ShowPanelMessage(state, "Copying " + state.sourcePath + " to " + state.workPath + "...");
+    // Until it has replaced the PWAD, a signal that ends the run removes it.
+    pc.files.NoteUnfinished(state.openWorkPath);
     // A copy that fails part-way raises DosError, so the import never runs on
     // a partial work copy; a source that is the work copy itself is refused
     // before anything is written.
-    // Until it has replaced the PWAD, a signal that ends the run removes it.
-    pc.files.NoteUnfinished(state.openWorkPath);
     pc.files.CopyFile(state.openSourcePath, state.openWorkPath);
     // Both files are opened for reading and writing, as the DOS program did,
     // so a PWAD its user may not write is refused here rather than replaced at

@@ -6,9 +6,9 @@
 
 namespace vorn::platform {
 
-// Why the terminal type cannot be used, or nothing when it can (or when it is
-// unknown, which the terminal's start-up reports itself). A terminal without
-// cursor addressing, such as TERM=dumb, would show only a blank screen.
+// Why the terminal type named by TERM cannot be used, or nothing when it can:
+// none named, one terminfo does not know, or one without cursor addressing,
+// such as TERM=dumb, which would show only a blank screen.
 std::optional<std::string> UnusableTerminalType();
 
 }  // namespace vorn::platform
