@@ -322,7 +322,7 @@ TEST_F(TerminalPty, FinalScreenSuitsTheTerminalType) {
 // refused like an unknown one, with a message and exit code 2, before any
 // output of the program.
 TEST_F(TerminalPty, TerminalsWithoutCursorAddressingAreRefusedLikeUnknownOnes) {
-    for (const char* term : {"dumb", "no-such-terminal-type"}) {
+    for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
         SCOPED_TRACE(term);
         PtyProbe probe(LogPath(), 25, 80, term);
         EXPECT_EQ(probe.WaitForExit(), 2);
