@@ -42,9 +42,12 @@ struct Row {
     std::function<void(const fs::path& here)> place;
     std::function<void(const fs::path& here, const Ran& ran)> expect;
     bool needsRoot = false;
+    // The keys; by default an import of USER.WAD by method 3, or one key.
+    std::string script = {};
 };
 
-constexpr const char* ImportKeys = "USER.WAD<Enter>3<Enter>1<Enter>";
+// Refused at the existence test: the trap, then an empty path ends the run.
+const std::string RefusedAtOnce = "PIPE.WAD<Enter><Enter>";
 const std::string LongName = std::string(240, 'L') + ".WAD";
 const std::string Outside = "outside.dat";
 const std::string OutsideBytes = "a file of someone else's\r\n";
@@ -153,11 +156,12 @@ std::vector<Row> Rows() {
     };
     return {
         // The PWAD typed on the path screen.
-        {Tool::Importer, "PWAD: a FIFO", importWith([](const fs::path& h) { MakeFifo(h / "PIPE.WAD"); }), ExpectTrapped},
+        {Tool::Importer, "PWAD: a FIFO", importWith([](const fs::path& h) { MakeFifo(h / "PIPE.WAD"); }), ExpectTrapped,
+         false, RefusedAtOnce},
         {Tool::Importer, "PWAD: a device", importWith([](const fs::path& h) { fs::create_symlink("/dev/zero", h / "PIPE.WAD"); }),
-         ExpectTrapped},
+         ExpectTrapped, false, RefusedAtOnce},
         {Tool::Importer, "PWAD: a directory", importWith([](const fs::path& h) { fs::create_directory(h / "PIPE.WAD"); }),
-         ExpectTrapped},
+         ExpectTrapped, false, RefusedAtOnce},
         {Tool::Importer, "PWAD: read-only", importWith([](const fs::path& h) {
              WriteWholeFile(h / "PIPE.WAD", Original());
              ReadOnly(h / "PIPE.WAD");
@@ -167,18 +171,21 @@ std::vector<Row> Rows() {
              EXPECT_EQ(ran.exitCode, 0) << ran.screen;
              EXPECT_EQ(ran.beeps, 1) << "the trap's beep";
              EXPECT_EQ(ReadWholeFile(h / "PIPE.WAD"), Original());
-         }},
+         },
+         false, "PIPE.WAD<Enter>3<Enter>1<Enter><Enter>"},
         {Tool::Importer, "PWAD: a link to the user's file", importWith([](const fs::path& h) {
              fs::create_symlink("USER.WAD", h / "LINK.WAD");
          }),
          [](const fs::path& h, const Ran& ran) {
              ExpectConverted(h, ran);
              EXPECT_TRUE(fs::is_symlink(h / "LINK.WAD")) << "the link stays a link";
-         }},
+         },
+         false, "LINK.WAD<Enter>3<Enter>1<Enter>"},
         {Tool::Importer, "PWAD: a name of 244 characters", importWith([](const fs::path& h) {
              WriteWholeFile(h / LongName, Original());
          }),
-         [](const fs::path& h, const Ran& ran) { ExpectConverted(h, ran, LongName); }},
+         [](const fs::path& h, const Ran& ran) { ExpectConverted(h, ran, LongName); }, false,
+         LongName + "<Enter>3<Enter>1<Enter>"},
         {Tool::Importer, "PWAD: a foreign owner", importWith([](const fs::path& h) {
              ASSERT_EQ(::chown((h / "USER.WAD").c_str(), 65534, 65534), 0);
          }),
@@ -350,21 +357,8 @@ TEST(HostileFiles, EachToolRefusesOrWorksOnTheTargetAndNeverHangs) {
         }
         ScratchDirectory scratch;
         row.place(scratch.Path());
-        std::string script;
-        if (row.tool == Tool::Importer) {
-            const std::string where = row.where;
-            std::string typed = "USER.WAD";
-            if (where.starts_with("PWAD: a link")) typed = "LINK.WAD";
-            if (where.starts_with("PWAD: a name")) typed = LongName;
-            script = typed + "<Enter>3<Enter>1<Enter><Enter>";
-            // Refused at the existence test: the trap, then an empty path ends the run.
-            if (where.starts_with("PWAD: a FIFO") || where.starts_with("PWAD: a dev") || where.starts_with("PWAD: a dir")) {
-                script = "PIPE.WAD<Enter><Enter>";
-            }
-            if (where.starts_with("PWAD: read")) script = "PIPE.WAD<Enter>3<Enter>1<Enter><Enter>";
-        } else {
-            script = "<Enter>";
-        }
+        std::string script = row.script;
+        if (script.empty()) script = row.tool == Tool::Importer ? "USER.WAD<Enter>3<Enter>1<Enter><Enter>" : "<Enter>";
         const Ran ran = RunTool(row.tool, scratch.Path(), script);
         row.expect(scratch.Path(), ran);
         // Whatever happened, no temporary file of the suite stays behind.
