@@ -115,6 +115,9 @@ void CloseImportFiles(ImportState& state) {
 // stretch the file dialogue's trap covers.
 void PrepareImport(ImportState& state) {
     auto& pc = state.pc;
+    // Shown as typed, in code page 437; opened by the bytes the disk holds for it.
+    const std::string typedPath = state.openSourcePath;
+    state.openSourcePath = pc.files.HostName(typedPath);
     state.workPath = WorkFileName;
     state.openWorkPath = WorkFileName;
     pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::Read).Close();
@@ -125,7 +128,7 @@ void PrepareImport(ImportState& state) {
     ShowImporterBanner(state);
     if (state.methodValue > 1) ChooseThingConversion(state);
     state.mapCounter = 1;
-    state.sourcePath = UpperCaseLetters(state.openSourcePath);
+    state.sourcePath = UpperCaseLetters(typedPath);
     state.workPath = UpperCaseLetters(state.workPath);
     ShowWorkingScreen(state);
 

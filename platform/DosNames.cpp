@@ -56,7 +56,7 @@ std::string MatchInDirectory(const std::string& directory, const std::string& na
     return found;
 }
 
-std::string FileSystem::HostName(const std::string& dosName) const { return HostNameFor(dosName, nameEncoding); }
+std::string FileSystem::HostName(const std::string& typedName) const { return HostNameFor(typedName, nameEncoding); }
 
 std::string FileSystem::SuiteName(std::string_view bareName) const {
     return MatchInDirectory("", std::string(bareName));

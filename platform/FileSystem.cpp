@@ -19,8 +19,7 @@ void FileSystem::Check(FileOperation operation, const std::string& path) const {
     RunHook(&faultHook, operation, path);
 }
 
-BinaryFile FileSystem::OpenBinary(const std::string& dosPath, BinaryAccess access) {
-    const std::string path = HostName(dosPath);
+BinaryFile FileSystem::OpenBinary(const std::string& path, BinaryAccess access) {
     Check(FileOperation::Open, path);
     const int fd = OpenDataFile(path, access == BinaryAccess::Read ? O_RDONLY : O_RDWR);
     BinaryFile file(OpenDescriptor(fd, path, &faultHook));
@@ -32,25 +31,22 @@ BinaryFile FileSystem::OpenBinary(const std::string& dosPath, BinaryAccess acces
     return file;
 }
 
-TextInput FileSystem::ReadTextFile(const std::string& dosPath) {
-    const std::string path = HostName(dosPath);
+TextInput FileSystem::ReadTextFile(const std::string& path) {
     Check(FileOperation::Open, path);
     OpenDescriptor file(OpenDataFile(path, O_RDONLY), path, &faultHook);
     Check(FileOperation::Read, path);
     return TextInput(std::move(file));
 }
 
-TextOutput FileSystem::CreateTextFile(const std::string& dosPath) {
-    const std::string path = HostName(dosPath);
+TextOutput FileSystem::CreateTextFile(const std::string& path) {
     Check(FileOperation::Create, path);
     return TextOutput(OpenDescriptor(CreateOwnFile(path), path, &faultHook));
 }
 
-void FileSystem::CopyFile(const std::string& from, const std::string& dosTo) {
-    const std::string to = HostName(dosTo);
+void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     BinaryFile source = OpenBinary(from, BinaryAccess::Read);
     // Creating the target removes the old one, which would lose a source that is the same file.
-    if (SameFile(from, dosTo)) throw DosError(DosErrorCode::PathFileAccessError);
+    if (SameFile(from, to)) throw DosError(DosErrorCode::PathFileAccessError);
     // A file that grows while it is copied (or claims more than it holds) is
     // copied only as far as it reached when it was tested.
     const std::uint64_t size = source.Size();
@@ -73,42 +69,36 @@ void FileSystem::CopyFile(const std::string& from, const std::string& dosTo) {
     target.Close();
 }
 
-void FileSystem::RemoveFile(const std::string& dosPath) {
-    const std::string path = HostName(dosPath);
+void FileSystem::RemoveFile(const std::string& path) {
     Check(FileOperation::Remove, path);
     if (path.empty()) throw DosError(DosErrorCode::FileNotFound);
     if (::unlink(path.c_str()) != 0) ThrowDosErrorFromErrno(errno);
 }
 
-bool FileSystem::FileExists(const std::string& dosPath) const {
-    const std::string path = HostName(dosPath);
+bool FileSystem::FileExists(const std::string& path) const {
     struct stat info;
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
-    const std::string first = HostName(a);
-    const std::string second = HostName(b);
     struct stat one;
     struct stat two;
-    if (first.empty() || second.empty() || ::stat(first.c_str(), &one) != 0 || ::stat(second.c_str(), &two) != 0) {
-        return false;
-    }
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &one) != 0 || ::stat(b.c_str(), &two) != 0) return false;
     return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-void FileSystem::NoteUnfinished(const std::string& dosPath) { unfinished.push_back(HostName(dosPath)); }
+void FileSystem::NoteUnfinished(const std::string& path) { unfinished.push_back(path); }
 
-void FileSystem::NoteFinished(const std::string& dosPath) { std::erase(unfinished, HostName(dosPath)); }
+void FileSystem::NoteFinished(const std::string& path) { std::erase(unfinished, path); }
 
 void FileSystem::RemoveUnfinished() {
     for (const auto& path : unfinished) ::unlink(path.c_str());
     unfinished.clear();
 }
 
-void FileSystem::LockDirectoryOf(const std::string& dosPath) {
+void FileSystem::LockDirectoryOf(const std::string& path) {
     if (lock) return;
-    lock.emplace(DirectoryOf(HostName(dosPath)));
+    lock.emplace(DirectoryOf(path));
 }
 
 }  // namespace vorn::platform

@@ -1,6 +1,6 @@
-// The files a tool reaches through its Pc: data files opened by their DOS
-// names, text files, the suite's own files, the lock an import holds, and the
-// safe replacement of a user's file. Every failure raises DosError.
+// The files a tool reaches through its Pc: data files, text files, the
+// suite's own files, the lock an import holds, and the safe replacement of a
+// user's file. Every failure raises DosError.
 #pragma once
 
 #include "platform/DosFile.h"
@@ -72,9 +72,10 @@ public:
     // A DOS path from the root of the current drive ("\config.sys") as a path
     // under the drive root, each part matched ignoring letter case.
     std::string DriveRootPath(std::string_view dosPath) const;
-    // The name as the file system holds it (see NameEncoding); every routine
-    // here that takes a path applies it.
-    std::string HostName(const std::string& dosName) const;
+    // A name typed on the PC, in code page 437, as the file system holds it
+    // (see NameEncoding). The routines here take names as the file system
+    // holds them: a typed name goes through this first.
+    std::string HostName(const std::string& typedName) const;
 
     void SetFaultHook(FaultHook hook) { faultHook = std::move(hook); }
     // The directory that stands for the root of the current drive from now on.

@@ -132,22 +132,20 @@ void FileSystem::ReplaceWith(const std::string& target, const std::function<void
 }
 
 void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view content) {
-    const std::string host = HostName(target);
     // The writes are reported under the target's name: the temporary's is of no use to anyone.
-    ReplaceWith(host, [&](int fd) {
-        Check(FileOperation::Write, host);
+    ReplaceWith(target, [&](int fd) {
+        Check(FileOperation::Write, target);
         WriteAll(fd, content.data(), content.size(), 0, false);
     });
 }
 
 void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
-    const std::string host = HostName(target);
-    ReplaceWith(host, [&](int fd) {
+    ReplaceWith(target, [&](int fd) {
         std::vector<std::uint8_t> buffer(1 << 16);
         for (std::uint64_t offset = 0;;) {
             std::size_t n = source.ReadSomeAt(offset, buffer);
             if (n == 0) break;
-            Check(FileOperation::Write, host);
+            Check(FileOperation::Write, target);
             WriteAll(fd, buffer.data(), n, 0, false);
             offset += n;
         }
