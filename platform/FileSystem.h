@@ -41,10 +41,9 @@ public:
     bool SameFile(const std::string& a, const std::string& b) const;
 
     // Takes the exclusive lock of the directory `path` lies in and holds it
-    // until ReleaseLock or the end of this object: no other run of the suite
+    // to the end of this object, the end of the run: no other run of the suite
     // takes it meanwhile. Taken already by another: File already open.
     void LockDirectoryOf(const std::string& path);
-    void ReleaseLock() { lock.reset(); }
 
     // A file of the suite that is incomplete until NoteFinished (the work copy
     // while it is converted). A run ended by a signal removes it through
