@@ -51,8 +51,10 @@ void ScriptedMachine::SleepRealTicks(std::uint64_t ticks) {
     const auto until = std::chrono::steady_clock::now() +
                        std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                            std::chrono::duration<double>(static_cast<double>(ticks) / TicksPerSecond));
+    using Step = std::chrono::steady_clock::duration;
     for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(until - now, std::chrono::milliseconds(10)));
+        // Short steps, so that a signal ends the pause promptly.
+        std::this_thread::sleep_for(std::min<Step>(until - now, std::chrono::milliseconds(10)));
         CheckEnd();
     }
 }

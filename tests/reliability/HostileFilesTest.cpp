@@ -117,7 +117,9 @@ void ExpectConverted(const fs::path& here, const Ran& ran, const std::string& na
     EXPECT_FALSE(fs::exists(fs::symlink_status(here / "vornwork.wad")));
 }
 
-void ExpectOutsideUntouched(const fs::path& here) { EXPECT_EQ(ReadWholeFile(here / "elsewhere" / Outside), OutsideBytes); }
+void ExpectOutsideUntouched(const fs::path& here) {
+    EXPECT_EQ(ReadWholeFile(here / "elsewhere" / Outside), OutsideBytes);
+}
 
 void ExpectConfigNotFound(const fs::path& here, const Ran& ran) {
     EXPECT_EQ(ran.exitCode, 0) << ran.screen;
@@ -158,8 +160,9 @@ std::vector<Row> Rows() {
         // The PWAD typed on the path screen.
         {Tool::Importer, "PWAD: a FIFO", importWith([](const fs::path& h) { MakeFifo(h / "PIPE.WAD"); }), ExpectTrapped,
          false, RefusedAtOnce},
-        {Tool::Importer, "PWAD: a device", importWith([](const fs::path& h) { fs::create_symlink("/dev/zero", h / "PIPE.WAD"); }),
-         ExpectTrapped, false, RefusedAtOnce},
+        {Tool::Importer, "PWAD: a device",
+         importWith([](const fs::path& h) { fs::create_symlink("/dev/zero", h / "PIPE.WAD"); }), ExpectTrapped, false,
+         RefusedAtOnce},
         {Tool::Importer, "PWAD: a directory", importWith([](const fs::path& h) { fs::create_directory(h / "PIPE.WAD"); }),
          ExpectTrapped, false, RefusedAtOnce},
         {Tool::Importer, "PWAD: read-only", importWith([](const fs::path& h) {
