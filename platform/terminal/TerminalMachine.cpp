@@ -172,14 +172,14 @@ public:
     TerminalChildPrograms(TerminalSession& session, Presenter& presenter, SignalCatcher& signals)
         : session(session), presenter(presenter), signals(signals) {}
 
-    int Run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::optional<std::string>>& environment) override {
+    ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::optional<std::string>>& environment) override {
         session.Suspend();
-        const int code = SpawnedChildPrograms().Run(program, arguments, environment);
+        ChildEnd end = SpawnedChildPrograms().Run(program, arguments, environment);
         signals.ForgetInterrupt();
         session.Resume();
         presenter.Invalidate();
-        return code;
+        return end;
     }
 
 private:
@@ -332,7 +332,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
 }  // namespace
 
 int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const Settings& settings,
-                  const ToolEntry& entry) {
+                  const ToolEntry& entry, bool printLastScreen) {
     UseUtf8();
     SignalCatcher signals;
     std::optional<TerminalSession> session;
@@ -357,7 +357,7 @@ int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const S
         code = 128 + ended.signal;
     }
     screen.SetObserver(nullptr);
-    session->Restore(&screen, presenter.Colours());
+    session->Restore(printLastScreen ? &screen : nullptr, presenter.Colours());
     return code;
 }
 

@@ -32,7 +32,7 @@ import_through_menu() {
   mkdir -p "$doom"
   cp "$(ls "$root"/share/vornhalder/samples/*.wad | head -1)" "$doom/SAMPLE.WAD"
   cp "$doom/SAMPLE.WAD" "$scratch/original.wad"
-  printf '<Enter><Esc>' > "$scratch/menu.keys"
+  printf '<Enter> <Esc>' > "$scratch/menu.keys"
   printf 'SAMPLE.WAD<Enter>3<Enter>1<Enter>' > "$scratch/import.keys"
   (cd "$doom" && VORN_KEY_SCRIPT="$scratch/menu.keys" VORN_SNAPSHOT="$scratch/menu.screen" \
       VORN_CHILD_KEY_SCRIPT="$scratch/import.keys" VORN_CHILD_SNAPSHOT="$scratch/import.screen" \

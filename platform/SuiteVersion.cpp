@@ -1,0 +1,7 @@
+#include "platform/SuiteVersion.h"
+
+namespace vorn::platform {
+
+std::string_view SuiteVersion() { return VORN_VERSION; }
+
+}  // namespace vorn::platform
