@@ -236,6 +236,9 @@ private:
 
     // Throws TerminalEnded once a signal, Ctrl-C or the terminal's end asks for it.
     void CheckEnd();
+    // Keys typed while the size notice hides the screen would act unseen: they
+    // are dropped, and the notice is shown again in answer.
+    void DropHiddenKeys();
     void Present();
     std::optional<CellPosition> PointerCell();
 
@@ -255,6 +258,13 @@ void TerminalMachine::CheckEnd() {
     int signal = signals.Pending();
     if (signal == 0) signal = input.EndSignal();
     if (signal != 0) throw TerminalEnded{signal};
+}
+
+void TerminalMachine::DropHiddenKeys() {
+    if (!input.KeyWaiting() || !presenter.ScreenHidden()) return;
+    while (input.TakeKey()) {
+    }
+    presenter.Invalidate();
 }
 
 void TerminalMachine::Present() {
@@ -288,6 +298,7 @@ std::optional<Key> TerminalMachine::TerminalKeyboard::PollKey() {
         m.input.Pump(PollWait);
     }
     m.CheckEnd();
+    m.DropHiddenKeys();
     return m.input.TakeKey();
 }
 
@@ -296,6 +307,7 @@ bool TerminalMachine::TerminalKeyboard::KeyWaiting() {
     m.CheckEnd();
     m.input.Pump(0ms);
     m.CheckEnd();
+    m.DropHiddenKeys();
     return m.input.KeyWaiting();
 }
 
@@ -303,6 +315,7 @@ Key TerminalMachine::TerminalKeyboard::WaitKey() {
     auto& m = machine;
     for (;;) {
         m.CheckEnd();
+        m.DropHiddenKeys();
         if (auto key = m.input.TakeKey()) return *key;
         m.Present();
         m.input.Pump(WaitSlice);
@@ -319,6 +332,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
     auto& m = machine;
     m.CheckEnd();
     m.input.Pump(0ms);
+    m.DropHiddenKeys();
     if (m.input.KeyWaiting()) return;
     // Rounded up, so that the clock has reached `until` when the wait ends.
     const auto due = m.start + std::chrono::ceil<milliseconds>(std::chrono::duration<double>(until / TicksPerSecond));
