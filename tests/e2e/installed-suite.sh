@@ -37,12 +37,17 @@ import_through_menu() {
   mkdir -p "$doom"
   cp "$(ls "$root"/share/vornhalder/samples/*.wad | head -1)" "$doom/SAMPLE.WAD"
   cp "$doom/SAMPLE.WAD" "$scratch/original.wad"
-  printf '<Enter> <Esc>' > "$scratch/menu.keys"
+  # The menu's script ends while the status window waits for its key (status 3).
+  printf '<Enter>' > "$scratch/menu.keys"
   printf 'SAMPLE.WAD<Enter>3<Enter>1<Enter>' > "$scratch/import.keys"
+  local code=0
   (cd "$doom" && VORN_KEY_SCRIPT="$scratch/menu.keys" VORN_SNAPSHOT="$scratch/menu.screen" \
       VORN_CHILD_KEY_SCRIPT="$scratch/import.keys" VORN_CHILD_SNAPSHOT="$scratch/import.screen" \
-      "$root/bin/vornhalder") || fail "vornhalder ended with $?"
+      "$root/bin/vornhalder") || code=$?
+  [ "$code" -eq 3 ] || fail "vornhalder ended with $code, not waiting in the status window"
   grep -q "Conversion complete! DOOM Away!" "$scratch/import.screen" || { cat "$scratch/import.screen"; fail "import did not complete"; }
+  grep -q "│ Conversion complete! DOOM Away!  *│" "$scratch/menu.screen" \
+      || { cat "$scratch/menu.screen"; fail "the status window does not give the importer's last message"; }
   [ -f "$doom/vornpwi.dat" ] || fail "vornpwi.dat was not seeded"
   [ -f "$doom/vornparm.dat" ] || fail "vornparm.dat was not written"
   [ -s "$doom/vornimpt.log" ] || fail "the import log is empty"
