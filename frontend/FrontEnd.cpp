@@ -26,6 +26,9 @@ int HelpLineFor(MenuEntry entry) {
     return 1;
 }
 
+// Between looks at the mouse the menu rests this long, or until input comes.
+constexpr std::uint64_t RestTicks = 9;
+
 // A key, or a press of the left button on a text cell.
 struct MenuInput {
     std::optional<platform::Key> key;
@@ -49,6 +52,8 @@ public:
                 return {std::nullopt, mouse.y / platform::MouseUnitsPerCell + 1,
                         mouse.x / platform::MouseUnitsPerCell + 1};
             }
+            // A key or a mouse report ends the rest at once; polling alone would keep a core busy.
+            pc.timer.Idle(pc.timer.Ticks() + RestTicks);
         }
     }
 

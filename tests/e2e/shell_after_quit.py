@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs vornhalder on a real pseudo-terminal of 80 x 25, runs the checker from
-its menu, puts the status window away and quits. The status window must show
-the checker's own words, and the shell must hold nothing but the menu's last
-screen: no tool prints its last screen there.
+its menu, puts the status window away, and quits with a click on the
+highlighted "Quit to the shell". The status window must show the checker's
+own words, and the shell must hold nothing but the menu's last screen: no tool
+prints its last screen there.
 Usage: shell_after_quit.py BIN_DIR"""
 import os
 import pty
@@ -16,7 +17,8 @@ import fcntl
 import termios
 
 SMCUP, RMCUP = b"\x1b[?1049h", b"\x1b[?1049l"
-DOWN, ENTER, ESC = b"\x1b[B", b"\r", b"\x1b"
+DOWN, ENTER = b"\x1b[B", b"\r"
+PRESS_ON_QUIT = b"\x1b[<0;25;17M"  # SGR report: left button down on row 17, column 25
 
 
 def outside_alternate_screen(output):
@@ -52,7 +54,8 @@ def main():
     steps = [(b"Choose a tool", DOWN * 4 + ENTER),
              (b"Press a key or click", b" "),
              # Once the menu has been drawn again where the window was.
-             (b"Check the set-up", ESC)]
+             (b"Check the set-up", DOWN * 2),
+             (b"Quit to the shell", PRESS_ON_QUIT)]
     deadline = time.monotonic() + 30
     status = None
     mark = 0
