@@ -1,3 +1,4 @@
+// The table of the front-end's own options, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
 namespace vorn::frontend {

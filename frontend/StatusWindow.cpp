@@ -1,3 +1,4 @@
+// The status window: drawn over the menu, sized to the message it carries.
 #include "frontend/StatusWindow.h"
 
 #include "frame/FramedWindow.h"

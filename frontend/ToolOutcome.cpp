@@ -1,3 +1,4 @@
+// Reading a tool's last screen for its last message, and naming its exit code.
 #include "frontend/ToolOutcome.h"
 
 #include "frame/Prompts.h"

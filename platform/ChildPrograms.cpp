@@ -1,3 +1,4 @@
+// Children started with posix_spawn, each leaving its last screen in a private file.
 #include "platform/ChildPrograms.h"
 
 #include "platform/LastScreen.h"

@@ -1,3 +1,4 @@
+// The version the build sets; nothing else in the tree repeats it.
 #include "platform/SuiteVersion.h"
 
 namespace vorn::platform {
