@@ -9,6 +9,7 @@ import os
 import pty
 import re
 import select
+import shutil
 import struct
 import sys
 import tempfile
@@ -39,8 +40,14 @@ def plain(text):
 
 
 def main():
-    program = os.path.join(os.path.abspath(sys.argv[1]), "vornhalder")
     scratch = tempfile.mkdtemp()
+    try:
+        return run(os.path.join(os.path.abspath(sys.argv[1]), "vornhalder"), scratch)
+    finally:
+        shutil.rmtree(scratch, ignore_errors=True)
+
+
+def run(program, scratch):
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(scratch)
