@@ -68,9 +68,13 @@ modem_recipe() {
   sed -n '/^<!-- modem recipe -->$/,/^<!-- end -->$/p' "$source/README.md" | sed '1,2d;$d' | sed '$d' > "$recipe"
   grep -q vorn-modemsim "$recipe" || fail "no modem recipe in the README"
   printf '<Enter><mouse 1 456 120>' > "$scratch/modem.keys"
+  # Sourced under a trap, so that a simulator the recipe could not stop ends with it.
+  local code=0
   (cd "$scratch" && PATH="$root/bin:$PATH" VORN_KEY_SCRIPT="$scratch/modem.keys" VORN_SCRIPT_CLOCK=real \
-      VORN_SNAPSHOT="$scratch/modem.screen" bash -e "$recipe") > "$scratch/recipe.out" 2>&1 \
-      || { cat "$scratch/recipe.out"; fail "the README's modem recipe failed with $root/bin"; }
+      VORN_SNAPSHOT="$scratch/modem.screen" \
+      bash -ec 'trap '\''kill $(jobs -p) 2>/dev/null || true'\'' EXIT; . "$1"' recipe "$recipe") \
+      > "$scratch/recipe.out" 2>&1 || code=$?
+  [ "$code" -eq 0 ] || { cat "$scratch/recipe.out"; fail "the README's modem recipe failed with $root/bin"; }
   grep -q '^ATZ &F' "$scratch/recipe.out" || { cat "$scratch/recipe.out"; fail "the recipe made no MODEM.CFG"; }
 }
 
