@@ -4,6 +4,7 @@
 #include "frame/Prompts.h"
 #include "frame/UpperCase.h"
 
+#include <algorithm>
 #include <csignal>
 #include <string_view>
 
@@ -35,6 +36,32 @@ std::string PlainText(std::string_view row) {
         blank = false;
         text += c;
     }
+    return text;
+}
+
+// A button is one capital word standing apart, as the generator's CONTINUE,
+// APPLY and ABORT do; two or more of them at a row's end are no message.
+std::string WithoutButtons(std::string_view row) {
+    std::string text;
+    for (char c : row) text += IsBoxCharacter(c) ? ' ' : c;
+    const auto isButton = [](std::string_view field) {
+        return !field.empty() && std::all_of(field.begin(), field.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    };
+    std::size_t end = text.find_last_not_of(' ');
+    int buttons = 0;
+    std::size_t keep = text.size();
+    while (end != std::string::npos) {
+        const std::size_t start = text.find_last_of(' ', end);
+        const std::size_t first = start == std::string::npos ? 0 : start + 1;
+        if (!isButton(std::string_view(text).substr(first, end - first + 1))) break;
+        // Set apart by three blanks or more from what stands before it.
+        const std::size_t before = first == 0 ? std::string::npos : text.find_last_not_of(' ', first - 1);
+        if (before != std::string::npos && first - before - 1 < 3) break;
+        ++buttons;
+        keep = first;
+        end = before;
+    }
+    if (buttons >= 2) text.resize(keep);
     return text;
 }
 
@@ -71,13 +98,18 @@ std::string LastMessage(const std::vector<std::string>& rows) {
     int last = static_cast<int>(rows.size()) - 1;
     bool promptSkipped = false;
     for (; last >= 0; --last) {
-        const std::string text = PlainText(rows[last]);
-        if (text.empty()) continue;
+        const std::string row = WithoutButtons(rows[last]);
+        const std::string text = PlainText(row);
+        if (text.empty()) {
+            // A row of buttons alone ends a box as a prompt does.
+            promptSkipped |= PlainText(rows[last]).size() > 0;
+            continue;
+        }
         if (!IsPrompt(text)) break;
         promptSkipped = true;
     }
     if (last < 0) return {};
-    if (!promptSkipped || !IsFramed(rows[last])) return PlainText(rows[last]);
+    if (!promptSkipped || !IsFramed(rows[last])) return PlainText(WithoutButtons(rows[last]));
     int first = last;
     while (first > 0 && IsFramed(rows[first - 1]) && !IsBorder(rows[first - 1])) --first;
     std::string text;

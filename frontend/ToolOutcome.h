@@ -19,8 +19,9 @@ struct ToolOutcome {
 // The last message on a tool's last screen (rows of code page 437 bytes):
 // its final line of text, frame lines dropped and blanks run together. A
 // prompt for a key ("Press [ENTER] to continue...", "Hit any key to return to
-// system") is passed over for the text above it, and a framed box that ended
-// in such a prompt gives its whole text.
+// system") or a row's buttons (two or more capital words standing apart, as
+// "CONTINUE   ABORT") are passed over for the text above them, and a framed
+// box that ended in such a prompt or row of buttons gives its whole text.
 std::string LastMessage(const std::vector<std::string>& rows);
 
 // What an exit code says: an ordinary end, the fatal report, the terminal or

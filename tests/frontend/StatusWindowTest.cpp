@@ -123,6 +123,10 @@ TEST(StatusWindow, LastMessageOfEveryKindOfLastScreen) {
          "were programmed not to utilize a memory manager and will cause the game to operate at lower speeds "
          "especially during modem play and network play. You can cure this by editing your CONFIG.SYS, insert "
          "REM at the start of the EMM386 line and reboot."},
+        {"modemgen/write-failed", "Writing MODEM.CFG..."},
+        {"modemgen/modem-check",
+         "If you own an external modem, be sure it is turned ON so VORNHALDER can effectively determine the best "
+         "string to use. Also make sure you have the correct COM port, IRQ and BAUD selected for your system."},
         {"modemgen/leave", ""},
     };
     for (const auto& c : cases) {
