@@ -11,7 +11,7 @@ namespace vorn::frontend {
 
 // The longest message the window shows, in lines of MessageWidth.
 inline constexpr int MessageLines = 8;
-inline constexpr int MessageWidth = 56;
+inline constexpr int MessageWidth = 55;
 
 // `text` broken between words into lines of at most `width` characters; a
 // word longer than that is cut. More than `lines` lines end in "...".
