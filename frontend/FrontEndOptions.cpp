@@ -8,16 +8,17 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
     return options;
 }
 
-const FrontEndOption* FindFrontEndOption(const std::vector<std::string>& arguments) {
+const FrontEndOption* FindFrontEndOption(const std::vector<FrontEndOption>& options,
+                                         const std::vector<std::string>& arguments) {
     if (arguments.empty()) return nullptr;
-    for (const auto& option : FrontEndOptions()) {
+    for (const auto& option : options) {
         if (arguments[0] != option.word) continue;
         if (arguments.size() == (option.argument.empty() ? 1u : 2u)) return &option;
     }
     return nullptr;
 }
 
-std::string FrontEndUsage() {
+std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
     std::string usage =
         "vornhalder: a menu that runs the VORNHALDER tools for DOOM and DOOM II in the current\n"
         "directory: import a PWAD (vornpwi), generate a modem string (vorngen), check the set-up\n"
@@ -25,7 +26,7 @@ std::string FrontEndUsage() {
         "chosen entry runs it; Left, Right or a click on < > change the modem port and rate; F1\n"
         "shows help; Esc quits. When a tool ends, a window says how it went until a key is pressed.\n"
         "Usage: vornhalder\n";
-    for (const auto& option : FrontEndOptions()) {
+    for (const auto& option : options) {
         std::string form = "       vornhalder " + std::string(option.word);
         if (!option.argument.empty()) form += " " + std::string(option.argument);
         usage += form + "\n           " + std::string(option.help) + "\n";

@@ -19,12 +19,14 @@ struct FrontEndOption {
 
 const std::vector<FrontEndOption>& FrontEndOptions();
 
-// The option that the whole command line (without the program name) asks
-// for: its word alone, or its word and its one argument; nullptr otherwise,
-// and the menu starts as before.
-const FrontEndOption* FindFrontEndOption(const std::vector<std::string>& arguments);
+// The option of `options` that the whole command line (without the program
+// name) asks for: its word alone, or its word and its one argument; nullptr
+// otherwise, and the menu starts as before.
+const FrontEndOption* FindFrontEndOption(const std::vector<FrontEndOption>& options,
+                                         const std::vector<std::string>& arguments);
 
-// What `vornhalder --help` prints before the settings every program shares.
-std::string FrontEndUsage();
+// What `vornhalder --help` prints before the settings every program shares,
+// with a line for each of `options`.
+std::string FrontEndUsage(const std::vector<FrontEndOption>& options);
 
 }  // namespace vorn::frontend

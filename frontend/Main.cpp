@@ -5,9 +5,10 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (const auto* option = vorn::frontend::FindFrontEndOption(arguments)) {
+    const auto& options = vorn::frontend::FrontEndOptions();
+    if (const auto* option = vorn::frontend::FindFrontEndOption(options, arguments)) {
         return option->run(arguments.size() > 1 ? arguments[1] : std::string());
     }
-    const vorn::platform::ProgramDescription program{"vornhalder", vorn::frontend::FrontEndUsage()};
+    const vorn::platform::ProgramDescription program{"vornhalder", vorn::frontend::FrontEndUsage(options)};
     return vorn::platform::RunProgram(argc, argv, program, vorn::frontend::RunFrontEndProgram);
 }

@@ -1,5 +1,6 @@
 #include "checker/ParameterFile.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/FrontEndOptions.h"
 #include "frame/CommandLine.h"
 #include "frontend/HelpSections.h"
 #include "support/ToolHarness.h"
@@ -199,6 +200,33 @@ TEST(HelpSections, NameTheHeadingsOfTheShippedHelpFile) {
         EXPECT_EQ(lines[line - 1].rfind(c.heading, 0), 0u) << lines[line - 1];
         EXPECT_EQ(lines[line].substr(0, 3), "===");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrontEndOptions, AnOptionIsItsWordWithExactlyItsArgumentsAndIsInTheUsage) {
+    using vorn::frontend::FrontEndOption;
+    const std::vector<FrontEndOption> options = {
+        {"--plain", "", "does a thing", [](const std::string&) { return 0; }},
+        {"--with", "FILE", "does a thing with FILE", [](const std::string&) { return 0; }},
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        const char* found;  // the option's word, or nullptr
+    } cases[] = {
+        {{"--plain"}, "--plain"}, {{"--with", "x.wad"}, "--with"}, {{"--with"}, nullptr},
+        {{"--plain", "x"}, nullptr}, {{"--with", "a", "b"}, nullptr}, {{"--help"}, nullptr},
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const FrontEndOption* option = vorn::frontend::FindFrontEndOption(options, c.arguments);
+        EXPECT_EQ(option ? std::string(option->word) : "", c.found ? c.found : "") << ::testing::PrintToString(c.arguments);
+    }
+    const std::string usage = vorn::frontend::FrontEndUsage(options);
+    EXPECT_NE(usage.find("vornhalder --with FILE\n           does a thing with FILE"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("vornhalder --plain\n"), std::string::npos);
 }
 
 }  // namespace
