@@ -7,6 +7,7 @@ namespace vorn::platform {
 
 TextScreen::TextScreen() {
     for (auto& row : rowText) row.fill(' ');
+    rowTextBeforeClear = rowText;
 }
 
 void TextScreen::SetColour(int foreground, int background) {
@@ -24,6 +25,10 @@ void TextScreen::MoveCursor(int row, int column) {
 }
 
 void TextScreen::Clear() {
+    const bool showsText = std::any_of(rowText.begin(), rowText.end(), [](const auto& row) {
+        return std::any_of(row.begin(), row.end(), [](char c) { return c != ' ' && c != 0 && c != '\xFF'; });
+    });
+    if (showsText) rowTextBeforeClear = rowText;
     Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     for (auto& row : cells) row.fill(blank);
     for (auto& row : rowText) row.fill(' ');
@@ -80,6 +85,11 @@ const Cell& TextScreen::CellAt(int row, int column) const {
 
 std::string_view TextScreen::RowText(int row) const {
     const auto& text = rowText[std::clamp(row, 1, ScreenRows) - 1];
+    return {text.data(), text.size()};
+}
+
+std::string_view TextScreen::RowTextBeforeClear(int row) const {
+    const auto& text = rowTextBeforeClear[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
 }
 

@@ -68,6 +68,9 @@ public:
     const Cell& CellAt(int row, int column) const;
     // The characters of one row, as code page 437 bytes.
     std::string_view RowText(int row) const;
+    // One row as it was before the last Clear that wiped any text: what a
+    // program that clears its screen as it ends last showed.
+    std::string_view RowTextBeforeClear(int row) const;
 
     // INT 10h AX=1000h: palette register `colour` (0-15) gets EGA value 0-63.
     void SetPaletteRegister(int colour, int value);
@@ -87,6 +90,7 @@ private:
 
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
+    std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
     std::array<std::uint8_t, 16> palette = DefaultPalette;
     int foreground = 7;
     int background = 0;

@@ -172,14 +172,14 @@ public:
     TerminalChildPrograms(TerminalSession& session, Presenter& presenter, SignalCatcher& signals)
         : session(session), presenter(presenter), signals(signals) {}
 
-    int Run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::optional<std::string>>& environment) override {
+    ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::optional<std::string>>& environment) override {
         session.Suspend();
-        const int code = SpawnedChildPrograms().Run(program, arguments, environment);
+        ChildEnd end = SpawnedChildPrograms().Run(program, arguments, environment);
         signals.ForgetInterrupt();
         session.Resume();
         presenter.Invalidate();
-        return code;
+        return end;
     }
 
 private:
@@ -236,6 +236,9 @@ private:
 
     // Throws TerminalEnded once a signal, Ctrl-C or the terminal's end asks for it.
     void CheckEnd();
+    // Keys typed while the size notice hides the screen would act unseen: they
+    // are dropped, and the notice is shown again in answer.
+    void DropHiddenKeys();
     void Present();
     std::optional<CellPosition> PointerCell();
 
@@ -255,6 +258,13 @@ void TerminalMachine::CheckEnd() {
     int signal = signals.Pending();
     if (signal == 0) signal = input.EndSignal();
     if (signal != 0) throw TerminalEnded{signal};
+}
+
+void TerminalMachine::DropHiddenKeys() {
+    if (!input.KeyWaiting() || !presenter.ScreenHidden()) return;
+    while (input.TakeKey()) {
+    }
+    presenter.Invalidate();
 }
 
 void TerminalMachine::Present() {
@@ -288,6 +298,7 @@ std::optional<Key> TerminalMachine::TerminalKeyboard::PollKey() {
         m.input.Pump(PollWait);
     }
     m.CheckEnd();
+    m.DropHiddenKeys();
     return m.input.TakeKey();
 }
 
@@ -296,6 +307,7 @@ bool TerminalMachine::TerminalKeyboard::KeyWaiting() {
     m.CheckEnd();
     m.input.Pump(0ms);
     m.CheckEnd();
+    m.DropHiddenKeys();
     return m.input.KeyWaiting();
 }
 
@@ -303,6 +315,7 @@ Key TerminalMachine::TerminalKeyboard::WaitKey() {
     auto& m = machine;
     for (;;) {
         m.CheckEnd();
+        m.DropHiddenKeys();
         if (auto key = m.input.TakeKey()) return *key;
         m.Present();
         m.input.Pump(WaitSlice);
@@ -319,6 +332,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
     auto& m = machine;
     m.CheckEnd();
     m.input.Pump(0ms);
+    m.DropHiddenKeys();
     if (m.input.KeyWaiting()) return;
     // Rounded up, so that the clock has reached `until` when the wait ends.
     const auto due = m.start + std::chrono::ceil<milliseconds>(std::chrono::duration<double>(until / TicksPerSecond));
@@ -332,7 +346,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
 }  // namespace
 
 int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const Settings& settings,
-                  const ToolEntry& entry) {
+                  const ToolEntry& entry, bool printLastScreen) {
     UseUtf8();
     SignalCatcher signals;
     std::optional<TerminalSession> session;
@@ -357,7 +371,7 @@ int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const S
         code = 128 + ended.signal;
     }
     screen.SetObserver(nullptr);
-    session->Restore(&screen, presenter.Colours());
+    session->Restore(printLastScreen ? &screen : nullptr, presenter.Colours());
     return code;
 }
 

@@ -75,4 +75,4 @@ void Probe(Pc& pc) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, Probe); }
+int main(int argc, char** argv) { return RunProgram(argc, argv, {"vorn_terminal_probe", "The terminal tests' probe.\n"}, Probe); }
