@@ -3,6 +3,7 @@
 #include "frame/UpperCase.h"
 #include "frontend/DataSeeding.h"
 #include "frontend/HelpSections.h"
+#include "frontend/ImportReport.h"
 #include "frontend/Menu.h"
 #include "frontend/Parameters.h"
 #include "frontend/ToolCommands.h"
@@ -73,7 +74,10 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
                 case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
                 case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
                 case MenuEntry::Import:
-                    if (enter) state.status = StartTool(pc, paths, ImportCommand());
+                    if (enter) {
+                        state.status = ImportWithReport(pc, paths.dataDirectory,
+                                                        [&] { return StartTool(pc, paths, ImportCommand()); });
+                    }
                     break;
                 case MenuEntry::Generate:
                     if (enter) state.status = StartTool(pc, paths, GenerateCommand(state.port, state.rate));
