@@ -17,7 +17,7 @@ constexpr const char* Title = "Conversion Report";
 constexpr int PageTop = 2, PageLeft = 1, PageBottom = 23, PageRight = 80;
 constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
 constexpr int PageRows = PageBottom - PageTop - 2;  // the last inner row holds the key help
-constexpr std::size_t TextWidth = PageRight - PageLeft - 3;
+constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before the right edge
 
 // The log as it stands: VORNPWI creates it afresh for every import it begins.
 std::optional<std::filesystem::file_time_type> LogStamp(platform::FileSystem& files) {
