@@ -37,6 +37,14 @@ void AddText(std::vector<std::string>& lines, const std::string& head, const std
     AddWrapped(lines, head, words);
 }
 
+// A name as the report shows it: any byte that is no printable ASCII becomes "?".
+std::string Shown(std::string name) {
+    for (char& c : name) {
+        if (c < 0x20 || c > 0x7E) c = '?';
+    }
+    return name;
+}
+
 std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -75,7 +83,7 @@ struct Reader {
     std::set<std::string> known;
 
     std::string Place(std::size_t k) const {
-        const std::string& marker = survey.maps[k].marker;
+        const std::string marker = Shown(survey.maps[k].marker);
         if (!slots[k] || SlotName(*slots[k]) == marker) return marker;
         return SlotName(*slots[k]) + " (" + marker + ")";
     }
@@ -89,7 +97,7 @@ void AddMaps(const Reader& r, std::vector<std::string>& lines) {
     lines.push_back("Maps and the DOOM II slot each takes:");
     if (r.survey.maps.empty()) lines.push_back("  none");
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
-        const std::string& marker = r.survey.maps[k].marker;
+        const std::string marker = Shown(r.survey.maps[k].marker);
         std::string text = r.slots[k] ? SlotName(*r.slots[k]) : "none: DOOM II has no map of this name";
         lines.push_back("  " + marker + std::string(marker.size() < 8 ? 8 - marker.size() : 0, ' ') + " -> " + text);
     }
@@ -101,7 +109,7 @@ void AddMissingTextures(Reader& r, std::vector<std::string>& lines, ConversionRe
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         std::vector<std::string> missing;
         for (const std::string& name : r.survey.maps[k].textures) {
-            if (!r.known.contains(name)) missing.push_back(name);
+            if (!r.known.contains(name)) missing.push_back(Shown(name));
         }
         if (missing.empty()) continue;
         any = true;
