@@ -10,7 +10,10 @@ short demo. Two controls keep the run honest: the renamed but unconverted PWAD
 must stop the engine, and so must a converted copy with one unknown texture,
 which shows that the engine played the PWAD's map, not the IWAD's own.
 
-Usage: engine_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST
+The front-end's conversion report must agree with the engine: every map loads
+(status 0) for the converted files, and both controls stop it (status 1).
+
+Usage: engine_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
 Exit 0 passed, 1 failed, 77 skipped (engine or Freedoom not installed).
 """
 import concurrent.futures
@@ -177,6 +180,12 @@ class Engine:
         return re.search(r"timed \d+ gametics", output) is not None, output
 
 
+def report_status(vornhalder, pwad):
+    done = subprocess.run([vornhalder, "--report", pwad], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          timeout=ENGINE_SECONDS)
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
 def first_error(output):
     for line in output.splitlines():
         if "not found" in line or "Error" in line:
@@ -208,8 +217,8 @@ def with_unknown_texture(converted, map_number, path):
 
 
 def main():
-    vornpwi, keyword, table, doom_list, doom2_list = sys.argv[1:6]
-    vornpwi, table = os.path.abspath(vornpwi), os.path.abspath(table)
+    vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
+    vornpwi, table, vornhalder = os.path.abspath(vornpwi), os.path.abspath(table), os.path.abspath(vornhalder)
     engine_program = shutil.which("chocolate-doom") or shutil.which("chocolate-doom", path="/usr/games")
     if not engine_program:
         skip("chocolate-doom is not installed (Debian package chocolate-doom)")
@@ -253,6 +262,16 @@ def main():
                             "PWAD's map: %s" % (UNKNOWN_TEXTURE.decode(), first_error(output)))
         else:
             print("controls: the unconverted map and the one with an unknown texture stop the engine")
+
+        # The report says what the engine did.
+        for method, path in converted.items():
+            status, output = report_status(vornhalder, path)
+            if status != 0:
+                failures.append("report on method %s gave %d, the engine loaded every map:\n%s" % (method, status, output))
+        for what, path, name in (("unconverted", unconverted, "ASHWALL"), ("unknown texture", broken, "VORNNONE")):
+            status, output = report_status(vornhalder, path)
+            if status != 1 or name not in output:
+                failures.append("report on the %s control gave %d without %s:\n%s" % (what, status, name, output))
     if failures:
         print("\n".join(failures))
         return 1
