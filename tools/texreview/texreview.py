@@ -176,6 +176,20 @@ def check(args):
         if k not in fired:
             failures.append("dead entry %d: %s,%s matches no texture under any method" % (k + 1, old, new))
 
+    fmt = lambda s: "%dx%d" % s if s else "-"
+    print("Every pair: entry, old name and size, new name and size, the methods that apply it")
+    for k, (old, new) in enumerate(table.pairs):
+        methods = "3" if old in table.protected else "1-3"
+        before, after = size(textures, old), size(textures, new)
+        flags = []
+        if before and after and before[1] != after[1]:
+            flags.append("HEIGHT")
+        if k not in fired:
+            flags.append("DEAD")
+        print("  %3d %-9s %-8s -> %-9s %-8s %-4s %s" % (k + 1, old, fmt(before), new or "(kept)", fmt(after) if new else "",
+                                                   methods, " ".join(flags)))
+
+    print("\nThe DOOM-only textures:")
     print("%-9s %-9s %-9s %-9s %-9s %s" % ("DOOM", "size", "method 1", "size", "method 3", "size"))
     # Texture 0 of each game is never drawn, so its height never shows.
     never_drawn = (doom[0], doom2[0])
@@ -192,7 +206,6 @@ def check(args):
                     height_changes[method][name] = result
         if r1 not in doom2 or r3 not in doom2:
             failures.append("%s becomes %s / %s, not all DOOM II textures" % (name, r1, r3))
-        fmt = lambda s: "%dx%d" % s if s else "?"
         print("%-9s %-9s %-9s %-9s %-9s %-9s %s" % (name, fmt(old), r1, fmt(s1), r3, fmt(s3), " ".join(flags)))
 
     print("\nmethod 3 likenesses of textures both games have:")
