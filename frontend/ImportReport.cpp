@@ -78,7 +78,7 @@ std::string ImportWithReport(platform::Pc& pc, const std::string& dataDirectory,
     if (path.empty()) return status;
     std::vector<std::string> lines;
     try {
-        lines = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(dataDirectory)).report.lines;
+        lines = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory)).report.lines;
     } catch (const report::FactsError& error) {
         lines = {std::string("The report cannot be made: ") + error.what()};
     }

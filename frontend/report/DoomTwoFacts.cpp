@@ -1,8 +1,8 @@
 #include "frontend/report/DoomTwoFacts.h"
 
 #include "frame/UpperCase.h"
+#include "platform/DosError.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace vorn::report {
@@ -37,12 +37,15 @@ BossAction ReadBoss(std::istringstream& words, const std::string& line) {
     return action;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FactsError("cannot read " + path);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
+std::string ReadLines(platform::FileSystem& files, const std::string& path) {
+    try {
+        platform::TextInput input = files.ReadTextFile(path);
+        std::string text;
+        while (!input.AtEnd()) text += input.ReadLine() + "\n";
+        return text;
+    } catch (const platform::DosError& error) {
+        throw FactsError("cannot read " + path + ": " + error.what());
+    }
 }
 
 }  // namespace
@@ -92,9 +95,9 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
     return facts;
 }
 
-DoomTwoFacts ReadDoomTwoFacts(const std::string& dataDirectory) {
-    return ParseDoomTwoFacts(ReadWholeFile(dataDirectory + "/" + std::string(TexturesFileName)),
-                             ReadWholeFile(dataDirectory + "/" + std::string(MapsFileName)));
+DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory) {
+    return ParseDoomTwoFacts(ReadLines(files, dataDirectory + "/" + std::string(TexturesFileName)),
+                             ReadLines(files, dataDirectory + "/" + std::string(MapsFileName)));
 }
 
 std::string ThingName(const DoomTwoFacts& facts, int type) {

@@ -2,6 +2,8 @@
 // doom2-textures.txt and doom2-maps.txt.
 #pragma once
 
+#include "platform/FileSystem.h"
+
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -45,8 +47,8 @@ struct FactsError : std::runtime_error {
 // Reads both files' contents; a line the maps file does not know raises FactsError.
 DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText);
 
-// Reads both files from `dataDirectory`; a missing file raises FactsError.
-DoomTwoFacts ReadDoomTwoFacts(const std::string& dataDirectory);
+// Reads both files from `dataDirectory`; a file that cannot be read raises FactsError.
+DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory);
 
 std::string ThingName(const DoomTwoFacts& facts, int type);
 

@@ -24,14 +24,14 @@ int RunReportCommand(const std::vector<std::string>& arguments, const std::strin
         err << "usage: vornhalder " << ReportOption << " PWAD\n";
         return NotReadable;
     }
+    platform::FileSystem files;
     DoomTwoFacts facts;
     try {
-        facts = ReadDoomTwoFacts(dataDirectory);
+        facts = ReadDoomTwoFacts(files, dataDirectory);
     } catch (const FactsError& error) {
         err << "vornhalder: " << error.what() << "\n";
         return NotReadable;
     }
-    platform::FileSystem files;
     const FileReport result = ReportOnFile(files, arguments[0], facts);
     if (!result.readable) {
         err << "vornhalder: " << result.report.lines.front() << "\n";

@@ -195,6 +195,10 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
     std::ostringstream out, err;
     EXPECT_EQ(RunReportCommand({"MISSING.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
     EXPECT_EQ(err.str(), "vornhalder: MISSING.WAD cannot be read as a WAD: File not found\n");
+    err.str("");
+    EXPECT_EQ(RunReportCommand({"MISSING.WAD"}, (scratch.Path() / "no-data").string(), out, err),
+              vorn::report::NotReadable);
+    EXPECT_TRUE(err.str().starts_with("vornhalder: cannot read ")) << "without its facts no report is made";
     EXPECT_EQ(RunReportCommand({}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
     EXPECT_NE(err.str().find("usage: vornhalder --report PWAD"), std::string::npos);
 }

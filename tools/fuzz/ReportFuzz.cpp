@@ -11,13 +11,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vorn;
     static const bool entered = (fuzz::EnterScratchDirectory("ReportFuzz"), true);
-    static const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(VORN_SOURCE_DIR "/data");
     (void)entered;
+    platform::FileSystem files;
+    static const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(files, VORN_SOURCE_DIR "/data");
     {
         std::ofstream out("FUZZ.WAD", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    platform::FileSystem files;
     const report::FileReport result = report::ReportOnFile(files, "FUZZ.WAD", facts);
     if (result.report.lines.empty()) __builtin_trap();
     if (result.readable) {
