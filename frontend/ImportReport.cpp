@@ -29,6 +29,10 @@ std::optional<std::filesystem::file_time_type> LogStamp(platform::FileSystem& fi
 
 std::string AskConvertedFile(platform::Pc& pc) {
     auto& screen = pc.screen;
+    screen.SetColour(7, 0);
+    screen.Clear();
+    screen.WriteLine("VORNHALDER Front-End v1.1");
+    screen.WriteLine("The conversion report: what DOOM II will make of the converted PWAD.");
     frame::DrawFramedWindow(screen, 5, 10, 10, 70, Title, 15, 1);
     screen.SetColour(14, 1);
     screen.MoveCursor(6, 12);

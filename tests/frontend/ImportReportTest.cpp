@@ -71,6 +71,10 @@ TEST(ImportReport, AfterAnImportTheConvertedFilesReportIsPaged) {
 }
 
 TEST(ImportReport, EnterAloneSkipsItAndNoImportAsksNothing) {
+    MenuRun asked("<Enter>");
+    EXPECT_TRUE(asked.Go().scriptRanOut);
+    ExpectScreenMatchesGolden(asked.run.Screen(), "frontend/import-report-question");
+
     MenuRun skipped("<Enter><Enter><Esc>");
     EXPECT_FALSE(skipped.Go().scriptRanOut);
 
