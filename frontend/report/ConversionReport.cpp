@@ -87,9 +87,12 @@ struct Reader {
         if (!slots[k] || SlotName(*slots[k]) == marker) return marker;
         return SlotName(*slots[k]) + " (" + marker + ")";
     }
+    // A line that exits, or a thing whose death ends the level.
     bool HasExitLine(const MapSurvey& map) const {
         return std::any_of(facts.exitSpecials.begin(), facts.exitSpecials.end(),
-                           [&](int special) { return Count(map.lineSpecials, special) > 0; });
+                           [&](int special) { return Count(map.lineSpecials, special) > 0; }) ||
+               std::any_of(facts.levelEnders.begin(), facts.levelEnders.end(),
+                           [&](int type) { return Count(map.thingTypes, type) > 0; });
     }
 };
 
@@ -151,12 +154,27 @@ void AddBossDeaths(const Reader& r, std::vector<std::string>& lines) {
         const MapSurvey& map = r.survey.maps[k];
         const int slot = *r.slots[k];
         const std::string place = "  " + r.Place(k) + ":";
+        bool endless = false;
         for (const BossAction& action : r.facts.doomBoss) {
             if (!doomForm || action.map != map.marker) continue;
             std::string text = "In DOOM the death of the last " + ThingName(r.facts, action.thingType) + " " +
                                EffectText(action.effect, action.tag) + "; DOOM II does not run it";
-            if (action.effect == BossEffect::Exit && !r.HasExitLine(map)) text += ", and no line exits: the level never ends";
+            if (action.effect == BossEffect::Exit && !r.HasExitLine(map)) {
+                text += ", and no line exits: the level never ends";
+                endless = true;
+            }
             AddText(lines, place, text);
+            any = true;
+        }
+        // A converted E2M8 or E3M8 no longer says where it came from; its boss and its lack of an exit still show.
+        for (const BossAction& action : r.facts.doomBoss) {
+            if (endless || action.effect != BossEffect::Exit || r.HasExitLine(map) ||
+                Count(map.thingTypes, action.thingType) == 0) {
+                continue;
+            }
+            AddText(lines, place, "no line exits, and the death of the last " + ThingName(r.facts, action.thingType) +
+                                      " ends no level in DOOM II: the level never ends");
+            endless = true;
             any = true;
         }
         std::set<int> tagsMoved;

@@ -67,6 +67,10 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
             ok = static_cast<bool>(words >> special);
             facts.exitSpecials.insert(special);
             if (key == "secret-exit") facts.secretExitSpecials.insert(special);
+        } else if (key == "ends-level") {
+            int type = 0;
+            ok = static_cast<bool>(words >> type);
+            facts.levelEnders.insert(type);
         } else if (key == "secret-leads") {
             int from = 0, to = 0;
             ok = static_cast<bool>(words >> from >> to);

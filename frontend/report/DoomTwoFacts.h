@@ -33,6 +33,7 @@ struct DoomTwoFacts {
     int lastWithMusic = 35;
     std::set<int> exitSpecials;       // line specials that end the level
     std::set<int> secretExitSpecials;
+    std::set<int> levelEnders;        // things whose death ends the level
     std::map<int, int> secretLeads;   // slot whose secret exit leads elsewhere -> target slot
     std::map<int, std::string> thingNames;
     std::vector<BossAction> slotBoss;    // DOOM II's, on the slot given as map

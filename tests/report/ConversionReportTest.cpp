@@ -118,6 +118,11 @@ const std::vector<Case>& Cases() {
           "  MAP08 (E1M8): 1 sector tagged 666, which no boss death moves in DOOM II on MAP08\n",
           "  MAP09 (E2M8): In DOOM the death of the last Cyberdemon ends the level; DOOM II does not run it, "
           "and no line exits: the level never ends\n"}, {}},
+        {"a converted E2M8: a Cyberdemon and no exit line", [] {
+             return Pwad({{"MAP17", {}, {16}}, {"MAP18", {}, {16}, 0, 11}, {"MAP30", {}, {16, 88}}});
+         }, 0,
+         {"  MAP17: no line exits, and the death of the last Cyberdemon ends no level in DOOM II: the level never ends\n"},
+         {"MAP18:", "MAP30:"}},
         {"a secret exit on MAP03", [] { return Pwad({{"MAP03", {}, {}, 0, 51}}); }, 0,
          {"Secret exits:", "  MAP03: 1 secret exit line: a normal exit in DOOM II"}, {}},
         {"a secret exit on MAP15", [] { return Pwad({{"MAP15", {}, {}, 0, 124}}); }, 0,
