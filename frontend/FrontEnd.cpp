@@ -2,6 +2,7 @@
 
 #include "frontend/DataSeeding.h"
 #include "frontend/HelpSections.h"
+#include "frontend/ImportReport.h"
 #include "frontend/Menu.h"
 #include "frontend/Parameters.h"
 #include "frontend/StatusWindow.h"
@@ -165,7 +166,11 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
                     case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
                     case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
                     case MenuEntry::Import:
-                        if (choice.action == Action::Run) runTool(ImportCommand());
+                        if (choice.action == Action::Run) {
+                            AfterToolEnds(pc, inputs, state, ImportWithReport(pc, paths.dataDirectory, [&] {
+                                return StartTool(pc, paths, ImportCommand());
+                            }));
+                        }
                         break;
                     case MenuEntry::Generate:
                         if (choice.action == Action::Run) runTool(GenerateCommand(state.port, state.rate));

@@ -1,10 +1,29 @@
 // The table of the front-end's own options, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
+#include "frontend/DataSeeding.h"
+#include "frontend/report/ReportCommand.h"
+#include "platform/ProgramMain.h"
+
+#include <cstdlib>
+#include <iostream>
+
 namespace vorn::frontend {
 
 const std::vector<FrontEndOption>& FrontEndOptions() {
-    static const std::vector<FrontEndOption> options;
+    static const std::vector<FrontEndOption> options = {
+        {report::ReportOption, "PWAD",
+         "prints what DOOM II will make of PWAD: the slot of each map, wall textures DOOM II lacks,\n"
+         "           unreachable maps, boss deaths and secret exits; exit 0 when every map loads, 1 when\n"
+         "           something stops the engine, 2 when PWAD is no WAD",
+         [](const std::string& pwad) {
+             // Printed to standard output, before and without the text screen.
+             const char* setting = std::getenv("VORN_DATA_DIR");
+             return report::RunReportCommand(
+                 {pwad}, FindDataDirectory(platform::OwnProgramDirectory(), setting ? setting : ""), std::cout,
+                 std::cerr);
+         }},
+    };
     return options;
 }
 

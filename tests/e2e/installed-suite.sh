@@ -26,7 +26,7 @@ check_tree() {
   grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
       "$root/share/doc/vornhalder/copyright" || fail "no machine-readable copyright file"
   gzip -t "$root/share/doc/vornhalder/changelog.gz" 2>/dev/null || fail "no compressed changelog"
-  for data in vornpwi.dat vornhald.hlp; do
+  for data in vornpwi.dat vornhald.hlp doom2-textures.txt doom2-maps.txt; do
     cmp -s "$root/share/vornhalder/$data" "$source/data/$data" || fail "$data not installed as shipped"
   done
   ls "$root"/share/vornhalder/samples/*.wad >/dev/null 2>&1 || fail "no sample PWAD installed"
@@ -37,8 +37,9 @@ import_through_menu() {
   mkdir -p "$doom"
   cp "$(ls "$root"/share/vornhalder/samples/*.wad | head -1)" "$doom/SAMPLE.WAD"
   cp "$doom/SAMPLE.WAD" "$scratch/original.wad"
-  # The menu's script ends while the status window waits for its key (status 3).
-  printf '<Enter>' > "$scratch/menu.keys"
+  # Import, name the converted file for its report and leave the report; the
+  # menu's script then ends while the status window waits for its key (status 3).
+  printf '<Enter>SAMPLE.WAD<Enter><Esc>' > "$scratch/menu.keys"
   printf 'SAMPLE.WAD<Enter>3<Enter>1<Enter>' > "$scratch/import.keys"
   local code=0
   (cd "$doom" && VORN_KEY_SCRIPT="$scratch/menu.keys" VORN_SNAPSHOT="$scratch/menu.screen" \
@@ -55,6 +56,14 @@ import_through_menu() {
   cmp -s "$doom/SAMPLE.WAD" "$scratch/original.wad" && fail "SAMPLE.WAD was not converted"
   python3 "$source/tests/e2e/check_converted_wad.py" "$doom/SAMPLE.WAD" \
       "$source/tests/importer/fixtures/doom2-textures.txt" || fail "converted PWAD is not one DOOM II loads"
+  "$root/bin/vornhalder" --report "$doom/SAMPLE.WAD" >"$scratch/report.txt" ||
+    { cat "$scratch/report.txt"; fail "the report says the converted sample will not load"; }
+  grep -q "Every map will load in DOOM II." "$scratch/report.txt" || fail "the report did not end as it should"
+  set +e
+  "$root/bin/vornhalder" --report "$scratch/original.wad" >/dev/null
+  local status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "the report gave $status, not 1, for the unconverted sample"
   (cd "$doom" && python3 "$source/tests/e2e/pty_smoke.py" VORNHALDER '\x1b' "$root/bin/vornhalder") \
       || fail "vornhalder on a terminal did not end cleanly at Esc"
 }

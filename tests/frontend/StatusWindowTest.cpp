@@ -55,10 +55,11 @@ struct StatusCase {
 
 TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
     const StatusCase cases[] = {
-        {"status-after-import", "<Enter>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
+        // ENTER alone at the report's question after an import skips the report.
+        {"status-after-import", "<Enter><Enter>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
          [] { vorn::testing::WriteWholeFile("SAMPLE.WAD", vorn::testing::Sample().Build()); }, 0},
         // The importer clears its screen right after the refusal; the window still has it.
-        {"status-after-refusal", "<Enter>", "IWAD.WAD<Enter>1<Enter>",
+        {"status-after-refusal", "<Enter><Enter>", "IWAD.WAD<Enter>1<Enter>",
          [] {
              std::string bytes = vorn::testing::Sample().Build();
              bytes[0] = 'I';
