@@ -1,31 +1,111 @@
 #include "importer/MessagePanel.h"
 
+#include <string>
+
 namespace vorn::importer {
 
-std::string NumberText(std::int64_t value) {
-    if (value < 0) return "-" + std::to_string(-(value + 1) + std::uint64_t{1});
-    return " " + std::to_string(value);
+namespace {
+
+constexpr int PanelLastColumn = PanelColumn + PanelWidth - 1;
+
+}  // namespace
+
+MessagePanel::MessagePanel(platform::TextScreen& screen) : screen(screen), holding(screen.Hold(this)) {}
+
+MessagePanel::~MessagePanel() {
+    if (holding) screen.Hold(nullptr);
 }
 
-void ClearPanel(ImportState& state) {
-    const std::string blanks(PanelWidth, ' ');
-    for (int row = PanelFirstRow; row < PanelFirstRow + PanelRows; ++row) {
-        state.pc.screen.MoveCursor(row, PanelColumn);
-        state.pc.screen.WriteText(blanks);
+bool MessagePanel::Holds(int onRow, int column, std::size_t length) const {
+    return holding && onRow >= PanelFirstRow && onRow < PanelFirstRow + PanelRows && column >= PanelColumn &&
+           length <= static_cast<std::size_t>(PanelLastColumn - column + 1);
+}
+
+void MessagePanel::Put(std::string_view text) {
+    auto& held = rows[cursorRow - PanelFirstRow];
+    const auto fg = static_cast<std::uint8_t>(screen.Foreground());
+    const auto bg = static_cast<std::uint8_t>(screen.Background());
+    const int from = cursorColumn - PanelColumn;
+    for (std::size_t i = 0; i < text.size(); ++i) held[from + i] = {static_cast<std::uint8_t>(text[i]), fg, bg};
+    int& length = rowLength[cursorRow - PanelFirstRow];
+    length = std::max(length, from + static_cast<int>(text.size()));
+    cursorColumn += static_cast<int>(text.size());
+}
+
+void MessagePanel::Clear() {
+    row = 0;
+    if (!holding) {
+        const std::string blanks(PanelWidth, ' ');
+        for (int r = PanelFirstRow; r < PanelFirstRow + PanelRows; ++r) {
+            screen.MoveCursor(r, PanelColumn);
+            screen.WriteText(blanks);
+        }
+        return;
     }
-    state.panelRow = 0;
+    // The blanking covers every row the model holds: they are forgotten.
+    blanked = true;
+    blank = {' ', static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
+    rowLength.fill(0);
+    cursorHeld = true;
+    cursorRow = PanelFirstRow + PanelRows - 1;
+    cursorColumn = PanelLastColumn + 1;
+    // Sixteen writes, sixteen changes, as the rows were blanked one by one.
+    for (int r = 0; r < PanelRows; ++r) screen.HeldChanged();
 }
 
-void ShowPanelMessage(ImportState& state, std::string_view text) {
-    ++state.panelRow;
-    if (state.panelRow > PanelRows) {
-        ClearPanel(state);
-        state.panelRow = 1;
+void MessagePanel::Show(std::string_view text) {
+    ++row;
+    if (row > PanelRows) {
+        Clear();
+        row = 1;
     }
-    state.pc.screen.MoveCursor(PanelFirstRow - 1 + state.panelRow, PanelColumn);
-    state.pc.screen.WriteText(text);
+    const int onRow = PanelFirstRow - 1 + row;
+    if (text.empty() || !Holds(onRow, PanelColumn, text.size())) {
+        screen.MoveCursor(onRow, PanelColumn);
+        screen.WriteText(text);
+        return;
+    }
+    cursorHeld = true;
+    cursorRow = onRow;
+    cursorColumn = PanelColumn;
+    Put(text);
+    screen.HeldChanged();
 }
 
-void WriteLogLine(ImportState& state, std::string_view text) { state.logFile.WriteLine(text); }
+void MessagePanel::Append(std::string_view text) {
+    if (text.empty() || !cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
+        screen.WriteText(text);
+        return;
+    }
+    Put(text);
+    screen.HeldChanged();
+}
+
+void MessagePanel::AppendLine(std::string_view text) {
+    if (!cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
+        screen.WriteLine(text);
+        return;
+    }
+    Put(text);
+    // The panel ends on row 22, so the new line never scrolls.
+    ++cursorRow;
+    cursorColumn = 1;
+    screen.HeldChanged();
+}
+
+void MessagePanel::Settle(platform::TextScreen& target) {
+    if (blanked) {
+        std::array<platform::Cell, PanelWidth> blanks;
+        blanks.fill(blank);
+        for (int r = 0; r < PanelRows; ++r) target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
+    }
+    for (int r = 0; r < PanelRows; ++r) {
+        if (rowLength[r] > 0) target.PlaceCells(PanelFirstRow + r, PanelColumn, rows[r].data(), rowLength[r]);
+    }
+    if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
+    blanked = false;
+    rowLength.fill(0);
+    cursorHeld = false;
+}
 
 }  // namespace vorn::importer

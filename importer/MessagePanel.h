@@ -1,11 +1,13 @@
-// The message panel of the working screen (rows 7 to 22 from column 12), the
-// import log, and the number text every importer message uses.
+// The message panel of the working screen (rows 7 to 22 from column 12): the
+// importer's messages, one a row, blanked every 16. An import shows them by
+// the million, faster than anyone can look, so the panel holds its writes as a
+// model of its rows since the last blanking and settles them into the screen
+// whenever anything reads, draws or writes it.
 #pragma once
 
-#include "importer/ImportState.h"
+#include "platform/TextScreen.h"
 
-#include <cstdint>
-#include <string>
+#include <array>
 #include <string_view>
 
 namespace vorn::importer {
@@ -15,19 +17,51 @@ inline constexpr int PanelRows = 16;
 inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
 
-// A blank, then the decimal digits, for 0 and above; "-" and the digits below 0.
-std::string NumberText(std::int64_t value);
+class MessagePanel : public platform::HeldWrites {
+public:
+    // Holds its writes on `screen` for as long as it lives, unless the screen
+    // takes every write at once.
+    explicit MessagePanel(platform::TextScreen& screen);
+    ~MessagePanel() override;
+    MessagePanel(const MessagePanel&) = delete;
+    MessagePanel& operator=(const MessagePanel&) = delete;
 
-// Shows `text` on the next panel row in the current colours, without a line
-// end, and leaves the cursor right behind it. The 17th message blanks the panel
-// and starts again on its first row; the panel never scrolls, and a text
-// longer than the panel runs on past it.
-void ShowPanelMessage(ImportState& state, std::string_view text);
+    // Shows `text` on the next panel row in the current colours, without a
+    // line end, and leaves the cursor right behind it. The 17th message blanks
+    // the panel and starts again on its first row; the panel never scrolls,
+    // and a text longer than the panel runs on past it.
+    void Show(std::string_view text);
+    // `text` at the cursor in the current colours, as TextScreen::WriteText.
+    void Append(std::string_view text);
+    // `text` and a line end at the cursor, as TextScreen::WriteLine.
+    void AppendLine(std::string_view text);
+    // Blanks the panel rows in the current colours; the next message goes to the first row.
+    void Clear();
 
-// Blanks the panel rows in the current colours; the next message goes to the first row.
-void ClearPanel(ImportState& state);
+    // The panel row of the last message, 1 to 16; 0 before the first and after a blanking.
+    int Row() const { return row; }
 
-// Writes `text` and CR LF to the import log.
-void WriteLogLine(ImportState& state, std::string_view text);
+    void Settle(platform::TextScreen& screen) override;
+
+private:
+    // Whether a text of `length` from `column` on ends inside the panel,
+    // where the model can hold it.
+    bool Holds(int cursorRow, int column, std::size_t length) const;
+    void Put(std::string_view text);
+
+    platform::TextScreen& screen;
+    const bool holding;
+    int row = 0;
+
+    // The model: a blanking, then what was written on each row over it from
+    // column 12 on, and where the cursor stands.
+    bool blanked = false;
+    platform::Cell blank;
+    std::array<std::array<platform::Cell, PanelWidth>, PanelRows> rows{};
+    std::array<int, PanelRows> rowLength{};
+    bool cursorHeld = false;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+};
 
 }  // namespace vorn::importer

@@ -1,11 +1,12 @@
 #include "importer/SidedefConversion.h"
 
-#include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <unordered_map>
 
 namespace vorn::importer {
@@ -21,6 +22,13 @@ std::string PaddedName(const std::string& name) {
     std::string padded = name;
     padded.resize(wad::NameLength, '\0');
     return padded;
+}
+
+// A name of at most 8 bytes as its 8-byte field, without building a string.
+std::string_view PaddedName(const std::string& name, std::array<char, wad::NameLength>& field) {
+    field.fill('\0');
+    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
+    return {field.data(), field.size()};
 }
 
 }  // namespace
@@ -60,56 +68,69 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
     return run;
 }
 
-void ConvertSidedefTextures(ImportState& state) {
+void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const SubstitutionTable& table,
+                            const CurrentEntry& entry) {
     auto& screen = state.pc.screen;
     const bool protect = ProtectsSupportedTextures(state.methodText);
-    const SubstitutionTable& table = state.substitutions;
     // A map names few textures many times over: each distinct name is run
-    // through the table once per lump.
-    std::unordered_map<std::string, SubstitutionRun> runs;
+    // through the table once per lump, keyed by its 8 upper-cased bytes.
+    std::unordered_map<std::uint64_t, SubstitutionRun> runs;
+    MessageText line;
     wad::ForEachLumpRecord(
-        state.sourceFile, state.workFile, state.entry.lumpOffset, state.entry.lumpSize, wad::SidedefRecord::Size,
+        state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t offset) {
-            screen.SetForeground(ReportColour);
-            bool recordChanged = false;
-            std::array<std::string, 3> slotName;
-            for (std::size_t s = 0; s < slotName.size(); ++s) {
-                auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                const std::string name = UpperCaseLetters(std::string(bytes.begin(), bytes.end()));
-                auto found = runs.find(name);
+            // Decide.
+            std::array<const SubstitutionRun*, 3> slotRun{};
+            for (std::size_t s = 0; s < slotRun.size(); ++s) {
+                const auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
+                std::array<char, wad::NameLength> upper;
+                for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperCaseLetter(static_cast<char>(bytes[i]));
+                std::uint64_t key;
+                std::memcpy(&key, upper.data(), sizeof key);
+                auto found = runs.find(key);
                 if (found == runs.end()) {
                     if (runs.size() >= MaxRememberedNames) runs.clear();
-                    found = runs.emplace(name, ApplySubstitutions(table, protect, name)).first;
+                    found = runs.emplace(key, ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())))
+                                .first;
                 }
-                const SubstitutionRun& run = found->second;
-                slotName[s] = run.slotName;
-                const std::string position = NumberText(static_cast<std::int64_t>(offset + 1)) +
-                                             NumberText(static_cast<std::int64_t>(s + 1)) + "= ";
-                for (const SubstitutionMatch& match : run.matches) {
-                    const TextureSubstitution& entry = table.entries[match.entryNumber - 1];
-                    const std::string line = " Comparing Textures" + position + entry.oldName;
-                    ShowPanelMessage(state, line);
+                slotRun[s] = &found->second;
+            }
+            // Show.
+            screen.SetForeground(ReportColour);
+            bool recordChanged = false;
+            for (std::size_t s = 0; s < slotRun.size(); ++s) {
+                for (const SubstitutionMatch& match : slotRun[s]->matches) {
+                    const TextureSubstitution& substitution = table.entries[match.entryNumber - 1];
+                    line.Clear()
+                        .Add(" Comparing Textures")
+                        .AddNumber(static_cast<std::int64_t>(offset + 1))
+                        .AddNumber(static_cast<std::int64_t>(s + 1))
+                        .Add("= ")
+                        .Add(substitution.oldName);
+                    panel.Show(line.View());
                     if (match.outcome == SubstitutionOutcome::Protected) {
-                        screen.WriteLine("...OK");
+                        panel.AppendLine("...OK");
                         continue;
                     }
                     screen.SetForeground(ChangeColour);
                     recordChanged = true;
                     state.workChanged = true;
                     if (match.outcome == SubstitutionOutcome::Unchanged) {
-                        screen.WriteLine("...UNCHANGED");
+                        panel.AppendLine("...UNCHANGED");
                     } else {
-                        screen.WriteText("...");
-                        screen.WriteLine(PaddedName(entry.newName));
-                        WriteLogLine(state, line + "...FIXED");
+                        std::array<char, wad::NameLength> field;
+                        panel.Append("...");
+                        panel.AppendLine(PaddedName(substitution.newName, field));
+                        state.log.WriteLine(line.View(), "...FIXED");
                     }
                     screen.SetForeground(ReportColour);
                 }
             }
+            // Write.
             if (!recordChanged) return false;
-            for (std::size_t s = 0; s < slotName.size(); ++s) {
+            for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                std::copy(slotName[s].begin(), slotName[s].end(), bytes.begin());
+                std::copy(slotRun[s]->slotName.begin(), slotRun[s]->slotName.end(), bytes.begin());
             }
             return true;
         });

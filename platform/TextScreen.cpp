@@ -2,11 +2,61 @@
 #include "platform/TextScreen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorn::platform {
 
 TextScreen::TextScreen() {
     for (auto& row : rowText) row.fill(' ');
+}
+
+TextScreen::TextScreen(const TextScreen& other) { *this = other; }
+
+TextScreen& TextScreen::operator=(const TextScreen& other) {
+    if (this == &other) return *this;
+    other.SettleHeld();
+    SettleHeld();
+    cells = other.cells;
+    rowText = other.rowText;
+    palette = other.palette;
+    foreground = other.foreground;
+    background = other.background;
+    cursorRow = other.cursorRow;
+    cursorColumn = other.cursorColumn;
+    generation = other.generation;
+    observer = other.observer;
+    refuseHeld = other.refuseHeld;
+    return *this;
+}
+
+bool TextScreen::Hold(HeldWrites* newHolder) {
+    SettleHeld();
+    if (refuseHeld && newHolder != nullptr) return false;
+    holder = newHolder;
+    return true;
+}
+
+void TextScreen::HeldChanged() {
+    heldPending = true;
+    Changed();
+}
+
+void TextScreen::SettleHeldNow() const {
+    heldPending = false;
+    if (holder == nullptr) return;
+    // Detached meanwhile, so that the holder's own calls go straight to the cells.
+    HeldWrites* settling = std::exchange(holder, nullptr);
+    settling->Settle(const_cast<TextScreen&>(*this));
+    holder = settling;
+}
+
+void TextScreen::PlaceCells(int row, int column, const Cell* from, int count) {
+    if (row < 1 || row > ScreenRows || column < 1) return;
+    count = std::min(count, ScreenColumns - column + 1);
+    for (int i = 0; i < count; ++i) {
+        cells[row - 1][column - 1 + i] = from[i];
+        rowText[row - 1][column - 1 + i] = static_cast<char>(from[i].character);
+    }
 }
 
 void TextScreen::SetColour(int foreground, int background) {
@@ -19,11 +69,13 @@ void TextScreen::SetForeground(int foreground) { this->foreground = foreground &
 void TextScreen::SetBackground(int background) { this->background = background & 7; }
 
 void TextScreen::MoveCursor(int row, int column) {
+    SettleHeld();
     cursorRow = std::clamp(row, 1, ScreenRows);
     cursorColumn = std::clamp(column, 1, ScreenColumns);
 }
 
 void TextScreen::Clear() {
+    SettleHeld();
     Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     for (auto& row : cells) row.fill(blank);
     for (auto& row : rowText) row.fill(' ');
@@ -33,6 +85,7 @@ void TextScreen::Clear() {
 }
 
 void TextScreen::WriteText(std::string_view text) {
+    SettleHeld();
     if (text.empty()) return;
     PutText(text);
     Changed();
@@ -56,17 +109,20 @@ void TextScreen::PutText(std::string_view text) {
 }
 
 void TextScreen::WriteLineEnd() {
+    SettleHeld();
     NewLine();
     Changed();
 }
 
 void TextScreen::WriteLine(std::string_view text) {
+    SettleHeld();
     PutText(text);
     NewLine();
     Changed();
 }
 
 void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
+    SettleHeld();
     const int column = CursorColumn();
     cells[cursorRow - 1][column - 1] = {character, static_cast<std::uint8_t>(foreground),
                                         static_cast<std::uint8_t>(background)};
@@ -75,10 +131,12 @@ void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
 }
 
 const Cell& TextScreen::CellAt(int row, int column) const {
+    SettleHeld();
     return cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
 }
 
 std::string_view TextScreen::RowText(int row) const {
+    SettleHeld();
     const auto& text = rowText[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
 }
