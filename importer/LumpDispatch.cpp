@@ -24,9 +24,8 @@ bool Contains(std::string_view name, std::string_view part) { return name.find(p
 }  // namespace
 
 std::optional<std::string> MapMarkerName(std::uint64_t mapCounter) {
-    std::string digits = std::to_string(mapCounter);
-    if (digits.size() < 2) digits.insert(0, "0");
-    std::string name = "MAP" + digits;
+    std::string name = mapCounter < 10 ? "MAP0" : "MAP";
+    name += std::to_string(mapCounter);
     if (name.size() > wad::NameLength) return std::nullopt;
     return name;
 }

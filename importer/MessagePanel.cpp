@@ -42,15 +42,20 @@ void MessagePanel::Clear() {
         }
         return;
     }
-    // The blanking covers every row the model holds: they are forgotten.
-    blanked = true;
-    blank = {' ', static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
-    rowLength.fill(0);
-    cursorHeld = true;
-    cursorRow = PanelFirstRow + PanelRows - 1;
-    cursorColumn = PanelLastColumn + 1;
-    // Sixteen writes, sixteen changes, as the rows were blanked one by one.
-    for (int r = 0; r < PanelRows; ++r) screen.HeldChanged();
+    // Row by row, a change each, as the rows were blanked one by one: a look
+    // between two of them sees the panel half blanked. A blanked row's held
+    // text lies inside the blanks and is forgotten.
+    const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
+                               static_cast<std::uint8_t>(screen.Background())};
+    for (int r = 0; r < PanelRows; ++r) {
+        blankedRows[r] = true;
+        rowBlank[r] = blank;
+        rowLength[r] = 0;
+        cursorHeld = true;
+        cursorRow = PanelFirstRow + r;
+        cursorColumn = PanelLastColumn + 1;
+        screen.HeldChanged();
+    }
 }
 
 void MessagePanel::Show(std::string_view text) {
@@ -94,16 +99,16 @@ void MessagePanel::AppendLine(std::string_view text) {
 }
 
 void MessagePanel::Settle(platform::TextScreen& target) {
-    if (blanked) {
-        std::array<platform::Cell, PanelWidth> blanks;
-        blanks.fill(blank);
-        for (int r = 0; r < PanelRows; ++r) target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
-    }
+    std::array<platform::Cell, PanelWidth> blanks;
     for (int r = 0; r < PanelRows; ++r) {
+        if (blankedRows[r]) {
+            blanks.fill(rowBlank[r]);
+            target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
+        }
         if (rowLength[r] > 0) target.PlaceCells(PanelFirstRow + r, PanelColumn, rows[r].data(), rowLength[r]);
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
-    blanked = false;
+    blankedRows.fill(false);
     rowLength.fill(0);
     cursorHeld = false;
 }

@@ -53,10 +53,11 @@ private:
     const bool holding;
     int row = 0;
 
-    // The model: a blanking, then what was written on each row over it from
-    // column 12 on, and where the cursor stands.
-    bool blanked = false;
-    platform::Cell blank;
+    // The model: for each row, whether it was blanked and in which colours,
+    // then what was written on it over that from column 12 on; and where the
+    // cursor stands.
+    std::array<bool, PanelRows> blankedRows{};
+    std::array<platform::Cell, PanelRows> rowBlank{};
     std::array<std::array<platform::Cell, PanelWidth>, PanelRows> rows{};
     std::array<int, PanelRows> rowLength{};
     bool cursorHeld = false;
