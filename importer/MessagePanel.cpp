@@ -1,5 +1,7 @@
 #include "importer/MessagePanel.h"
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace vorn::importer {
@@ -22,13 +24,12 @@ bool MessagePanel::Holds(int onRow, int column, std::size_t length) const {
 }
 
 void MessagePanel::Put(std::string_view text) {
-    auto& held = rows[cursorRow - PanelFirstRow];
-    const auto fg = static_cast<std::uint8_t>(screen.Foreground());
-    const auto bg = static_cast<std::uint8_t>(screen.Background());
-    const int from = cursorColumn - PanelColumn;
-    for (std::size_t i = 0; i < text.size(); ++i) held[from + i] = {static_cast<std::uint8_t>(text[i]), fg, bg};
-    int& length = rowLength[cursorRow - PanelFirstRow];
-    length = std::max(length, from + static_cast<int>(text.size()));
+    const int r = cursorRow - PanelFirstRow;
+    const auto from = static_cast<std::size_t>(cursorColumn - PanelColumn);
+    std::memcpy(rowText[r].data() + from, text.data(), text.size());
+    std::memset(rowForeground[r].data() + from, screen.Foreground(), text.size());
+    std::memset(rowBackground[r].data() + from, screen.Background(), text.size());
+    rowLength[r] = std::max(rowLength[r], static_cast<int>(from + text.size()));
     cursorColumn += static_cast<int>(text.size());
 }
 
@@ -105,7 +106,12 @@ void MessagePanel::Settle(platform::TextScreen& target) {
             blanks.fill(rowBlank[r]);
             target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
         }
-        if (rowLength[r] > 0) target.PlaceCells(PanelFirstRow + r, PanelColumn, rows[r].data(), rowLength[r]);
+        if (rowLength[r] == 0) continue;
+        std::array<platform::Cell, PanelWidth> held;
+        for (int i = 0; i < rowLength[r]; ++i) {
+            held[i] = {static_cast<std::uint8_t>(rowText[r][i]), rowForeground[r][i], rowBackground[r][i]};
+        }
+        target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
     blankedRows.fill(false);

@@ -8,6 +8,7 @@
 #include "platform/TextScreen.h"
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace vorn::importer {
@@ -58,7 +59,9 @@ private:
     // cursor stands.
     std::array<bool, PanelRows> blankedRows{};
     std::array<platform::Cell, PanelRows> rowBlank{};
-    std::array<std::array<platform::Cell, PanelWidth>, PanelRows> rows{};
+    std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
+    std::array<std::array<std::uint8_t, PanelWidth>, PanelRows> rowForeground{};
+    std::array<std::array<std::uint8_t, PanelWidth>, PanelRows> rowBackground{};
     std::array<int, PanelRows> rowLength{};
     bool cursorHeld = false;
     int cursorRow = 1;

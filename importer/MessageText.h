@@ -23,6 +23,13 @@ public:
     // A blank, then the decimal digits, for 0 and above; "-" and the digits below 0.
     MessageText& AddNumber(std::int64_t value);
 
+    // Back to the first `size` bytes, to build another line on the same start.
+    MessageText& Truncate(std::size_t size) {
+        text.resize(size);
+        return *this;
+    }
+
+    std::size_t Size() const { return text.size(); }
     std::string_view View() const { return text; }
 
 private:

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <unordered_map>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -30,6 +30,41 @@ std::string_view PaddedName(const std::string& name, std::array<char, wad::NameL
     std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
     return {field.data(), field.size()};
 }
+
+// The runs of the distinct names met in one lump, found by the name's 8
+// upper-cased bytes read as one number, in an open-addressed table.
+class RunCache {
+public:
+    RunCache() : keys(Slots), index(Slots, Empty) { runs.reserve(MaxRememberedNames); }
+
+    // Room for `names` more, so that the runs handed out for one record stay
+    // where they are until the next call.
+    void MakeRoom(std::size_t names) {
+        if (runs.size() + names <= MaxRememberedNames) return;
+        runs.clear();
+        std::fill(index.begin(), index.end(), Empty);
+    }
+
+    template <typename Make>
+    const SubstitutionRun& Find(std::uint64_t key, Make&& make) {
+        std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits);
+        for (; index[slot] != Empty; slot = (slot + 1) & (Slots - 1)) {
+            if (keys[slot] == key) return runs[index[slot]];
+        }
+        keys[slot] = key;
+        index[slot] = static_cast<std::uint32_t>(runs.size());
+        runs.push_back(make());
+        return runs.back();
+    }
+
+private:
+    static constexpr int SlotBits = 13;
+    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;  // twice the names: short probes
+    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> index;
+    std::vector<SubstitutionRun> runs;
+};
 
 }  // namespace
 
@@ -74,39 +109,36 @@ void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const Subst
     const bool protect = ProtectsSupportedTextures(state.methodText);
     // A map names few textures many times over: each distinct name is run
     // through the table once per lump, keyed by its 8 upper-cased bytes.
-    std::unordered_map<std::uint64_t, SubstitutionRun> runs;
+    RunCache runs;
     MessageText line;
     wad::ForEachLumpRecord(
         state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t offset) {
             // Decide.
             std::array<const SubstitutionRun*, 3> slotRun{};
+            runs.MakeRoom(slotRun.size());
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 const auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
                 std::array<char, wad::NameLength> upper;
                 for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = UpperCaseLetter(static_cast<char>(bytes[i]));
                 std::uint64_t key;
                 std::memcpy(&key, upper.data(), sizeof key);
-                auto found = runs.find(key);
-                if (found == runs.end()) {
-                    if (runs.size() >= MaxRememberedNames) runs.clear();
-                    found = runs.emplace(key, ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())))
-                                .first;
-                }
-                slotRun[s] = &found->second;
+                slotRun[s] = &runs.Find(
+                    key, [&] { return ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())); });
             }
             // Show.
             screen.SetForeground(ReportColour);
             bool recordChanged = false;
+            // The record's part of the line is built once, the slot's once a slot.
+            line.Clear().Add(" Comparing Textures").AddNumber(static_cast<std::int64_t>(offset + 1));
+            const std::size_t recordPart = line.Size();
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
+                if (slotRun[s]->matches.empty()) continue;
+                line.Truncate(recordPart).AddNumber(static_cast<std::int64_t>(s + 1)).Add("= ");
+                const std::size_t slotPart = line.Size();
                 for (const SubstitutionMatch& match : slotRun[s]->matches) {
                     const TextureSubstitution& substitution = table.entries[match.entryNumber - 1];
-                    line.Clear()
-                        .Add(" Comparing Textures")
-                        .AddNumber(static_cast<std::int64_t>(offset + 1))
-                        .AddNumber(static_cast<std::int64_t>(s + 1))
-                        .Add("= ")
-                        .Add(substitution.oldName);
+                    line.Truncate(slotPart).Add(substitution.oldName);
                     panel.Show(line.View());
                     if (match.outcome == SubstitutionOutcome::Protected) {
                         panel.AppendLine("...OK");

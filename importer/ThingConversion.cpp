@@ -24,6 +24,13 @@ constexpr std::uint32_t KeyValue(std::string_view key) {
     return value;
 }
 
+// The rows' types as numbers, in the rows' order.
+constexpr auto ThingTypes = [] {
+    std::array<std::uint32_t, ThingTable.size()> types{};
+    for (std::size_t i = 0; i < ThingTable.size(); ++i) types[i] = KeyValue(ThingTable[i].key);
+    return types;
+}();
+
 // Prompt at row 17, column 20 in yellow, then the reply's numeric value.
 double AskNumber(platform::Pc& pc, std::string_view prompt) {
     pc.screen.SetForeground(HeadingColour);
@@ -42,10 +49,9 @@ std::optional<ThingKind> FindThingKind(std::string_view hexText) {
 
 const ThingKind* FindThingKind(std::uint32_t type) {
     // Four digits each, so the keys' text order is their numeric order.
-    auto it = std::lower_bound(ThingTable.begin(), ThingTable.end(), type,
-                               [](const ThingKind& row, std::uint32_t value) { return KeyValue(row.key) < value; });
-    if (it == ThingTable.end() || KeyValue(it->key) != type) return nullptr;
-    return &*it;
+    const auto it = std::lower_bound(ThingTypes.begin(), ThingTypes.end(), type);
+    if (it == ThingTypes.end() || *it != type) return nullptr;
+    return &ThingTable[static_cast<std::size_t>(it - ThingTypes.begin())];
 }
 
 bool ThingSelected(ThingDialogue& dialogue) {
