@@ -19,17 +19,25 @@ MessagePanel::~MessagePanel() {
 }
 
 bool MessagePanel::Holds(int onRow, int column, std::size_t length) const {
-    return holding && onRow >= PanelFirstRow && onRow < PanelFirstRow + PanelRows && column >= PanelColumn &&
-           length <= static_cast<std::size_t>(PanelLastColumn - column + 1);
+    if (!holding || onRow < PanelFirstRow || onRow >= PanelFirstRow + PanelRows || column < PanelColumn ||
+        length > static_cast<std::size_t>(PanelLastColumn - column + 1)) {
+        return false;
+    }
+    const int r = onRow - PanelFirstRow;
+    return column - PanelColumn == rowLength[r] && rowColourRuns[r] < MaxColourRuns;
 }
 
 void MessagePanel::Put(std::string_view text) {
     const int r = cursorRow - PanelFirstRow;
-    const auto from = static_cast<std::size_t>(cursorColumn - PanelColumn);
+    const auto from = static_cast<std::uint8_t>(rowLength[r]);
     std::memcpy(rowText[r].data() + from, text.data(), text.size());
-    std::memset(rowForeground[r].data() + from, screen.Foreground(), text.size());
-    std::memset(rowBackground[r].data() + from, screen.Background(), text.size());
-    rowLength[r] = std::max(rowLength[r], static_cast<int>(from + text.size()));
+    const auto fg = static_cast<std::uint8_t>(screen.Foreground());
+    const auto bg = static_cast<std::uint8_t>(screen.Background());
+    int& runs = rowColourRuns[r];
+    if (runs == 0 || rowColours[r][runs - 1].foreground != fg || rowColours[r][runs - 1].background != bg) {
+        rowColours[r][runs++] = {from, fg, bg};
+    }
+    rowLength[r] += static_cast<int>(text.size());
     cursorColumn += static_cast<int>(text.size());
 }
 
@@ -52,6 +60,7 @@ void MessagePanel::Clear() {
         blankedRows[r] = true;
         rowBlank[r] = blank;
         rowLength[r] = 0;
+        rowColourRuns[r] = 0;
         cursorHeld = true;
         cursorRow = PanelFirstRow + r;
         cursorColumn = PanelLastColumn + 1;
@@ -108,14 +117,19 @@ void MessagePanel::Settle(platform::TextScreen& target) {
         }
         if (rowLength[r] == 0) continue;
         std::array<platform::Cell, PanelWidth> held;
-        for (int i = 0; i < rowLength[r]; ++i) {
-            held[i] = {static_cast<std::uint8_t>(rowText[r][i]), rowForeground[r][i], rowBackground[r][i]};
+        for (int k = 0; k < rowColourRuns[r]; ++k) {
+            const ColourRun& run = rowColours[r][k];
+            const int end = k + 1 < rowColourRuns[r] ? rowColours[r][k + 1].from : rowLength[r];
+            for (int i = run.from; i < end; ++i) {
+                held[i] = {static_cast<std::uint8_t>(rowText[r][i]), run.foreground, run.background};
+            }
         }
         target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
     blankedRows.fill(false);
     rowLength.fill(0);
+    rowColourRuns.fill(0);
     cursorHeld = false;
 }
 

@@ -45,8 +45,8 @@ public:
     void Settle(platform::TextScreen& screen) override;
 
 private:
-    // Whether a text of `length` from `column` on ends inside the panel,
-    // where the model can hold it.
+    // Whether the model can hold a text of `length` from `column` on: it ends
+    // inside the panel and goes on from what the row holds.
     bool Holds(int cursorRow, int column, std::size_t length) const;
     void Put(std::string_view text);
 
@@ -60,8 +60,15 @@ private:
     std::array<bool, PanelRows> blankedRows{};
     std::array<platform::Cell, PanelRows> rowBlank{};
     std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
-    std::array<std::array<std::uint8_t, PanelWidth>, PanelRows> rowForeground{};
-    std::array<std::array<std::uint8_t, PanelWidth>, PanelRows> rowBackground{};
+    // Where a row's colours change: each run of text holds its colours up to the next.
+    struct ColourRun {
+        std::uint8_t from;
+        std::uint8_t foreground;
+        std::uint8_t background;
+    };
+    static constexpr int MaxColourRuns = 6;
+    std::array<std::array<ColourRun, MaxColourRuns>, PanelRows> rowColours{};
+    std::array<int, PanelRows> rowColourRuns{};
     std::array<int, PanelRows> rowLength{};
     bool cursorHeld = false;
     int cursorRow = 1;
