@@ -9,7 +9,7 @@ namespace {
 
 // Records are read a block at a time, and each block's changes go to the work
 // copy in one write, so that even the largest lump costs a few system calls.
-constexpr std::size_t BlockBytes = 1024 * 1024;
+constexpr std::size_t BlockBytes = 256 * 1024;
 
 }  // namespace
 

@@ -19,7 +19,7 @@ using RecordAction = std::function<bool(std::span<std::uint8_t> record, std::uin
 // `source`: a record that would run past it is not handed to the action, so a
 // size or offset that no file could hold never makes the walk run long.
 // Records are always read from `source`, so a change written to `work` is never
-// seen again. The work copy gets one write per block of up to 1 MiB that holds
+// seen again. The work copy gets one write per block of up to 256 KiB that holds
 // changes, and only the changed records in it differ from what `work` held
 // before. Read and write failures raise DosError.
 void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
