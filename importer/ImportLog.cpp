@@ -4,12 +4,14 @@ namespace vorn::importer {
 
 void ImportLog::Open(platform::TextOutput newFile) {
     file = std::move(newFile);
-    // A run logs up to a line for every texture slot.
-    file.GatherWrites();
+    // A run logs up to a line for every texture slot: written a mebibyte at a time.
+    file.GatherWrites(1024 * 1024);
 }
 
 void ImportLog::WriteLine(std::string_view text, std::string_view suffix) {
-    line.assign(text).append(suffix).append("\r\n");
+    // One write of the whole line, so that a failing write loses no part of one.
+    line.clear();
+    line.append(text).append(suffix).append("\r\n");
     file.Write(line);
 }
 

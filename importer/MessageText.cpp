@@ -9,8 +9,8 @@ MessageText& MessageText::AddNumber(std::int64_t value) {
     const std::uint64_t magnitude =
         value < 0 ? static_cast<std::uint64_t>(-(value + 1)) + 1 : static_cast<std::uint64_t>(value);
     char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, magnitude).ptr;
-    text += value < 0 ? '-' : ' ';
+    digits[0] = value < 0 ? '-' : ' ';
+    const auto end = std::to_chars(digits + 1, digits + sizeof digits, magnitude).ptr;
     text.append(digits, end);
     return *this;
 }

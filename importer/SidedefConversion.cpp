@@ -15,6 +15,8 @@ namespace {
 
 constexpr int ReportColour = 11;
 constexpr int ChangeColour = 4;
+// The slot numbers as NumberText writes them.
+constexpr std::array<std::string_view, 3> SlotNumberText = {" 1", " 2", " 3"};
 // Bounds the memory a lump of ever new names could take.
 constexpr std::size_t MaxRememberedNames = 4096;
 
@@ -134,7 +136,7 @@ void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const Subst
             const std::size_t recordPart = line.Size();
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 if (slotRun[s]->matches.empty()) continue;
-                line.Truncate(recordPart).AddNumber(static_cast<std::int64_t>(s + 1)).Add("= ");
+                line.Truncate(recordPart).Add(SlotNumberText[s]).Add("= ");
                 const std::size_t slotPart = line.Size();
                 for (const SubstitutionMatch& match : slotRun[s]->matches) {
                     const TextureSubstitution& substitution = table.entries[match.entryNumber - 1];

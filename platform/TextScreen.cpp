@@ -36,11 +36,6 @@ bool TextScreen::Hold(HeldWrites* newHolder) {
     return true;
 }
 
-void TextScreen::HeldChanged() {
-    heldPending = true;
-    Changed();
-}
-
 void TextScreen::SettleHeldNow() const {
     heldPending = false;
     if (holder == nullptr) return;
@@ -178,11 +173,6 @@ void TextScreen::ScrollTextArea() {
     Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     cells[TextAreaRows - 1].fill(blank);
     rowText[TextAreaRows - 1].fill(' ');
-}
-
-void TextScreen::Changed() {
-    ++generation;
-    if (observer) observer->ScreenChanged();
 }
 
 }  // namespace vorn::platform

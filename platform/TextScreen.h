@@ -109,7 +109,10 @@ public:
     void RefuseHeldWrites() { refuseHeld = true; }
     // The holder counts one change of the screen it holds back, as the write
     // itself would have; the next look at the screen settles it.
-    void HeldChanged();
+    void HeldChanged() {
+        heldPending = true;
+        Changed();
+    }
     // For a holder's Settle: `count` cells from (row, column) on the same row,
     // as they are; no cursor move, wrap or counted change.
     void PlaceCells(int row, int column, const Cell* cells, int count);
@@ -124,7 +127,10 @@ private:
     void PutCharacter(std::uint8_t character);
     void NewLine();
     void ScrollTextArea();
-    void Changed();
+    void Changed() {
+        ++generation;
+        if (observer) observer->ScreenChanged();
+    }
 
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
