@@ -91,6 +91,8 @@ public:
     void GatherWrites(std::size_t blockBytes = 64 * 1024) {
         gather = true;
         gatherBytes = blockBytes;
+        // Room for a block and the line that fills it, so that it never grows.
+        gathered.reserve(blockBytes + 4096);
     }
     void Write(std::string_view text);
     // The text followed by CR LF.
