@@ -1,5 +1,7 @@
-// vorn_import_benchmark VORNPWI [PAIRS]: how the importer's time compares with
-// what its disk writes alone cost, and the terminal with the scripted run.
+// vorn_import_benchmark VORNPWI [PAIRS [OTHER]]: how the importer's time
+// compares with what its disk writes alone cost, and the terminal with the
+// scripted run; given another build's vornpwi as OTHER, also how the two
+// compare with each other.
 //
 // Each figure is a ratio of two whole processes run in turn, A B A B ..., over
 // PAIRS pairs (5 by default) after one warm-up pair, printed as min/median/max:
@@ -11,8 +13,8 @@
 //     over the PWAD, fsync the directory, delete the work copy); on the
 //     27-map PWAD and on one four times larger;
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
+//   - VORNPWI scripted against OTHER scripted, on both PWADs;
 //   - and the largest peak resident memory of each kind of run.
-// Given an older build's VORNPWI, it measures that one the same way.
 #include "BenchmarkWad.h"
 #include "frame/CommandLine.h"
 
@@ -234,13 +236,14 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::string(argv[1]) == "--floor") return WriteFloor(argv[2], std::strtoull(argv[3], nullptr, 10));
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: vorn_import_benchmark VORNPWI [PAIRS]\n");
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n");
         return 2;
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
     const std::string program = fs::absolute(argv[1]).string();
-    const int pairs = argc == 3 ? std::max(1, std::atoi(argv[2])) : 5;
+    const int pairs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string other = argc == 4 ? fs::absolute(argv[3]).string() : "";
 
     const char* top = std::getenv("TMPDIR");
     std::string pattern = std::string(top && *top ? top : "/tmp") + "/vorn-bench-XXXXXX";
@@ -274,6 +277,11 @@ int main(int argc, char** argv) {
                 [&] { return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {}); });
         if (scale == 1) {
             Compare("import x1 on a terminal / scripted", pairs, fresh, [&] { return RunOnPty(program); }, scripted);
+        }
+        if (!other.empty()) {
+            const std::string versus = "import x" + std::to_string(scale) + " scripted / OTHER scripted";
+            Compare(versus.c_str(), pairs, fresh, scripted,
+                    [&] { return Run({other, keyword}, environment); });
         }
         fs::remove(original);
     }
