@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,30 +12,40 @@ namespace vorn::importer {
 
 class MessageText {
 public:
-    MessageText() { text.reserve(128); }
+    MessageText() = default;
+    MessageText(const MessageText&) = delete;
+    MessageText& operator=(const MessageText&) = delete;
 
     MessageText& Clear() {
-        text.clear();
+        size = 0;
         return *this;
     }
     MessageText& Add(std::string_view part) {
-        text.append(part);
+        if (size + part.size() > capacity) Grow(size + part.size());
+        std::memcpy(data + size, part.data(), part.size());
+        size += part.size();
         return *this;
     }
     // A blank, then the decimal digits, for 0 and above; "-" and the digits below 0.
     MessageText& AddNumber(std::int64_t value);
-
     // Back to the first `size` bytes, to build another line on the same start.
-    MessageText& Truncate(std::size_t size) {
-        text.resize(size);
+    MessageText& Truncate(std::size_t newSize) {
+        if (newSize < size) size = newSize;
         return *this;
     }
 
-    std::size_t Size() const { return text.size(); }
-    std::string_view View() const { return text; }
+    std::size_t Size() const { return size; }
+    std::string_view View() const { return {data, size}; }
 
 private:
-    std::string text;
+    void Grow(std::size_t needed);
+
+    // Messages fit here; a long path moves the text to the heap.
+    char local[160];
+    std::unique_ptr<char[]> heap;
+    char* data = local;
+    std::size_t size = 0;
+    std::size_t capacity = sizeof local;
 };
 
 // NumberText's form on its own.

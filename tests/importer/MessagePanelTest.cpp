@@ -19,6 +19,17 @@ TEST(NumberText, PutsABlankBeforeNumbersFromZeroAndAMinusBeforeNegativeOnes) {
     for (const auto& [value, text] : cases) EXPECT_EQ(NumberText(value), text);
 }
 
+TEST(MessageText, GrowsPastItsOwnRoomAndBuildsOnAKeptStart) {
+    MessageText line;
+    const std::string path(300, 'p');
+    line.Add("Copying ").Add(path).Add(" to ").AddNumber(-12);
+    EXPECT_EQ(line.View(), "Copying " + path + " to -12");
+    line.Truncate(8).Add("X").AddNumber(0);
+    EXPECT_EQ(line.View(), "Copying X 0");
+    line.Clear().Add(std::string_view("N\0\0", 3));
+    EXPECT_EQ(line.View(), std::string_view("N\0\0", 3)) << "name bytes go in as they are";
+}
+
 class Panel : public ::testing::Test {
 protected:
     ToolRun run;
