@@ -10,9 +10,7 @@ void ImportLog::Open(platform::TextOutput newFile) {
 
 void ImportLog::WriteLine(std::string_view text, std::string_view suffix) {
     // One write of the whole line, so that a failing write loses no part of one.
-    line.clear();
-    line.append(text).append(suffix).append("\r\n");
-    file.Write(line);
+    file.Write(line.Clear().Add(text).Add(suffix).Add("\r\n").View());
 }
 
 }  // namespace vorn::importer

@@ -2,6 +2,7 @@
 // changed or could not name, gathered into large writes.
 #pragma once
 
+#include "importer/MessageText.h"
 #include "platform/FileSystem.h"
 
 #include <string>
@@ -13,8 +14,6 @@ inline constexpr const char* LogFileName = "vornimpt.log";
 
 class ImportLog {
 public:
-    ImportLog() { line.reserve(128); }
-
     // Takes over the newly created log; its writes are gathered, and what was
     // gathered still reaches the file on every ending, a failure included.
     void Open(platform::TextOutput file);
@@ -25,7 +24,7 @@ public:
 
 private:
     platform::TextOutput file;
-    std::string line;
+    MessageText line;
 };
 
 }  // namespace vorn::importer
