@@ -4,8 +4,6 @@
 // the message panel, the thing dialogue, the current directory entry.
 #pragma once
 
-#include "frame/UpperCase.h"
-
 #include "importer/ImportLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Pc.h"
@@ -44,8 +42,5 @@ struct ImportState {
 // Closes the files that are open, clears the screen in the current colours and
 // ends the program with exit code 0.
 [[noreturn]] void QuitImporter(ImportState& state);
-
-using frame::UpperCaseLetter;
-using frame::UpperCaseLetters;
 
 }  // namespace vorn::importer

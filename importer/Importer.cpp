@@ -5,6 +5,7 @@
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
+#include "frame/UpperCase.h"
 #include "importer/DirectoryWalk.h"
 #include "importer/ImportState.h"
 #include "importer/LumpDispatch.h"
@@ -128,8 +129,8 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     ShowImporterBanner(state);
     if (state.methodValue > 1) ChooseThingConversion(pc, things);
     state.mapCounter = 1;
-    state.sourcePath = UpperCaseLetters(state.openSourcePath);
-    state.workPath = UpperCaseLetters(state.workPath);
+    state.sourcePath = frame::UpperCaseLetters(state.openSourcePath);
+    state.workPath = frame::UpperCaseLetters(state.workPath);
     ShowWorkingScreen(state);
 
     const std::string logName = pc.files.SuiteName(LogFileName);
