@@ -1,5 +1,6 @@
 // The PC's 80 x 25 colour text screen as a plain model: cells, cursor, colours,
-// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers.
+// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers; a
+// region's owner may hold its writes back until someone looks.
 #pragma once
 
 #include <array>
