@@ -30,7 +30,7 @@ bool MessagePanel::Holds(int onRow, int column, std::size_t length) const {
 void MessagePanel::Put(std::string_view text) {
     const int r = cursorRow - PanelFirstRow;
     const auto from = static_cast<std::uint8_t>(rowLength[r]);
-    std::memcpy(rowText[r].data() + from, text.data(), text.size());
+    if (!text.empty()) std::memcpy(rowText[r].data() + from, text.data(), text.size());
     const auto fg = static_cast<std::uint8_t>(screen.Foreground());
     const auto bg = static_cast<std::uint8_t>(screen.Background());
     int& runs = rowColourRuns[r];

@@ -21,6 +21,7 @@ public:
         return *this;
     }
     MessageText& Add(std::string_view part) {
+        if (part.empty()) return *this;  // an empty view may point nowhere
         if (size + part.size() > capacity) Grow(size + part.size());
         std::memcpy(data + size, part.data(), part.size());
         size += part.size();
