@@ -7,7 +7,9 @@
 
 #include "platform/TextScreen.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -17,6 +19,7 @@ inline constexpr int PanelFirstRow = 7;
 inline constexpr int PanelRows = 16;
 inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
+inline constexpr int PanelLastColumn = PanelColumn + PanelWidth - 1;
 
 class MessagePanel : public platform::HeldWrites {
 public:
@@ -74,5 +77,69 @@ private:
     int cursorRow = 1;
     int cursorColumn = 1;
 };
+
+// Inline, since an import calls them millions of times.
+inline bool MessagePanel::Holds(int onRow, int column, std::size_t length) const {
+    if (!holding || onRow < PanelFirstRow || onRow >= PanelFirstRow + PanelRows || column < PanelColumn ||
+        length > static_cast<std::size_t>(PanelLastColumn - column + 1)) {
+        return false;
+    }
+    const int r = onRow - PanelFirstRow;
+    return column - PanelColumn == rowLength[r] && rowColourRuns[r] < MaxColourRuns;
+}
+
+inline void MessagePanel::Put(std::string_view text) {
+    const int r = cursorRow - PanelFirstRow;
+    const auto from = static_cast<std::uint8_t>(rowLength[r]);
+    if (!text.empty()) std::memcpy(rowText[r].data() + from, text.data(), text.size());
+    const auto fg = static_cast<std::uint8_t>(screen.Foreground());
+    const auto bg = static_cast<std::uint8_t>(screen.Background());
+    int& runs = rowColourRuns[r];
+    if (runs == 0 || rowColours[r][runs - 1].foreground != fg || rowColours[r][runs - 1].background != bg) {
+        rowColours[r][runs++] = {from, fg, bg};
+    }
+    rowLength[r] += static_cast<int>(text.size());
+    cursorColumn += static_cast<int>(text.size());
+}
+
+inline void MessagePanel::Show(std::string_view text) {
+    ++row;
+    if (row > PanelRows) {
+        Clear();
+        row = 1;
+    }
+    const int onRow = PanelFirstRow - 1 + row;
+    if (text.empty() || !Holds(onRow, PanelColumn, text.size())) {
+        screen.MoveCursor(onRow, PanelColumn);
+        screen.WriteText(text);
+        return;
+    }
+    cursorHeld = true;
+    cursorRow = onRow;
+    cursorColumn = PanelColumn;
+    Put(text);
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::Append(std::string_view text) {
+    if (text.empty() || !cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
+        screen.WriteText(text);
+        return;
+    }
+    Put(text);
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::AppendLine(std::string_view text) {
+    if (!cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
+        screen.WriteLine(text);
+        return;
+    }
+    Put(text);
+    // The panel ends on row 22, so the new line never scrolls.
+    ++cursorRow;
+    cursorColumn = 1;
+    screen.HeldChanged();
+}
 
 }  // namespace vorn::importer
