@@ -34,7 +34,7 @@ std::string Fingerprint(const std::string& bytes) {
 // Compares `actual` with the fixture file; whole bytes for small outputs,
 // a fingerprint for large ones. VORN_UPDATE_GOLDEN=1 writes the fixture.
 void ExpectOutput(const std::string& actual, const std::string& fixture, bool whole) {
-    const auto file = SourcePath("tests/importer/fixtures/output/" + fixture);
+    const auto file = SourcePath("tests/importer/fixtures/output/" + fixture + (whole ? "" : ".fingerprint"));
     const std::string recorded = whole ? actual : Fingerprint(actual) + "\n";
     if (Updating()) {
         WriteWholeFile(file, recorded);
