@@ -20,9 +20,6 @@ namespace vorn::platform {
 
 namespace {
 
-// How much a gathering TextOutput holds before it writes.
-constexpr std::size_t GatherBytes = 64 * 1024;
-
 void RunHook(const FaultHook* hook, FileOperation operation, const std::string& path) {
     if (hook && *hook) (*hook)(operation, path);
 }
@@ -181,6 +178,7 @@ TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
         Abandon();
         file = std::move(other.file);
         gather = std::exchange(other.gather, false);
+        gatherBytes = other.gatherBytes;
         gathered = std::move(other.gathered);
     }
     return *this;
@@ -211,14 +209,17 @@ void TextOutput::Write(std::string_view text) {
         return;
     }
     gathered += text;
-    if (gathered.size() >= GatherBytes) WriteGathered();
+    if (gathered.size() >= gatherBytes) WriteGathered();
 }
 
 void TextOutput::WriteGathered() {
-    // Taken first, so that a failed block is not tried again at the end.
-    const std::string block = std::move(gathered);
-    gathered.clear();
-    WriteAll(file.fd, block.data(), block.size(), 0, false);
+    // Emptied even when the write fails, so that a failed block is not tried
+    // again at the end; the buffer keeps its room for the next block.
+    struct Emptied {
+        std::string& text;
+        ~Emptied() { text.clear(); }
+    } emptied{gathered};
+    WriteAll(file.fd, gathered.data(), gathered.size(), 0, false);
 }
 
 void TextOutput::WriteLine(std::string_view text) {

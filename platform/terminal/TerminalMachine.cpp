@@ -41,6 +41,8 @@ constexpr auto PollWait = 5ms;
 constexpr auto WaitSlice = 500ms;
 // During a burst of output the screen is shown at most this often.
 constexpr auto BurstInterval = 50ms;
+// Screen changes between two looks at the clock, the signals and the input.
+constexpr int ChangesPerLook = 256;
 
 constexpr std::string_view MouseOn = "\x1B[?1000h\x1B[?1002h\x1B[?1006h";
 constexpr std::string_view MouseOff = "\x1B[?1006l\x1B[?1002l\x1B[?1000l";
@@ -248,6 +250,7 @@ private:
     TerminalInput& input;
     Clock::time_point start = Clock::now();
     Clock::time_point lastPresent{};
+    int changesUnseen = 0;
     TerminalKeyboard keyboard{*this};
     TerminalMouse mouse{*this};
     TerminalTimer timer{*this};
@@ -280,6 +283,11 @@ std::optional<CellPosition> TerminalMachine::PointerCell() {
 }
 
 void TerminalMachine::ScreenChanged() {
+    // A burst of output makes millions of changes: only every so many of them
+    // looks at the clock, the signals and the terminal, which still notices
+    // an ending within well under a millisecond of output.
+    if (++changesUnseen < ChangesPerLook) return;
+    changesUnseen = 0;
     // A write made while unwinding must not throw a second time.
     if (std::uncaught_exceptions() > 0) return;
     CheckEnd();

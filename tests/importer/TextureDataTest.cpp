@@ -2,6 +2,7 @@
 // DOOM and DOOM II wall texture name: what a converted map names must be a
 // texture that DOOM II has, or a DOOM II engine stops loading it.
 #include "ImporterFixture.h"
+#include "frame/UpperCase.h"
 #include "importer/SidedefConversion.h"
 #include "importer/SubstitutionData.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace vorn::importer;
+using vorn::frame::UpperCaseLetters;
 using vorn::testing::ReadSourceFile;
 using vorn::testing::ToolRun;
 

@@ -282,6 +282,20 @@ TEST_F(TerminalPty, SecondSignalEndsABusyProgram) {
     EXPECT_NE(probe.Output().find(MouseOff), std::string::npos);
 }
 
+// Screen changes look for signals only every so often, but a program that
+// writes without end still ends at the first one.
+TEST_F(TerminalPty, OneSignalEndsAProgramThatKeepsWriting) {
+    PtyProbe probe(LogPath(), 25, 80);
+    ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
+    EXPECT_EQ(KeyFor(probe, "n"), "ordinary 110");
+    ASSERT_TRUE(probe.UntilOutputHas("MESSAGE"));
+    probe.Signal(SIGTERM);
+    EXPECT_EQ(probe.WaitForExit(), 143);
+    const std::string restored = AfterRestore(probe.Output());
+    ASSERT_FALSE(restored.empty()) << "the normal screen is back";
+    EXPECT_NE(restored.find(CursorVisible), std::string::npos);
+}
+
 TEST_F(TerminalPty, FatalReportEndsWithTheTerminalRestored) {
     PtyProbe probe(LogPath(), 25, 80);
     ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
