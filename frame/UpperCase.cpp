@@ -3,9 +3,7 @@
 namespace vorn::frame {
 
 std::string UpperCaseLetters(std::string text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    for (char& c : text) c = UpperCaseLetter(c);
     return text;
 }
 

@@ -6,6 +6,8 @@
 
 namespace vorn::frame {
 
+constexpr char UpperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string UpperCaseLetters(std::string text);
 
 }  // namespace vorn::frame

@@ -1,11 +1,13 @@
 #include "frontend/FrontEnd.h"
 
-#include "frame/UpperCase.h"
 #include "frontend/DataSeeding.h"
 #include "frontend/HelpSections.h"
+#include "frontend/ImportReport.h"
 #include "frontend/Menu.h"
 #include "frontend/Parameters.h"
+#include "frontend/StatusWindow.h"
 #include "frontend/ToolCommands.h"
+#include "frontend/ToolOutcome.h"
 #include "platform/ProgramEnd.h"
 
 namespace vorn::frontend {
@@ -25,15 +27,68 @@ int HelpLineFor(MenuEntry entry) {
     return 1;
 }
 
-// Seeds what the tool opens by bare name, runs it, and says how it ended.
-std::string StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
+// Between looks at the mouse the menu rests this long, or until input comes.
+constexpr std::uint64_t RestTicks = 9;
+
+// A key, or a press of the left button on a text cell.
+struct MenuInput {
+    std::optional<platform::Key> key;
+    int row = 0, column = 0;  // of a click; 0 when the input is a key
+};
+
+// Keys and clicks for the menu. A click is the left button going down, so a
+// button held across a tool's run or a window clicks nothing more.
+class MenuInputs {
+public:
+    explicit MenuInputs(platform::Pc& pc) : pc(pc) { leftWasDown = LeftDown(pc.mouse.GetState()); }
+
+    MenuInput Wait() {
+        for (;;) {
+            if (auto key = pc.keyboard.PollKey()) return {key};
+            const platform::MouseState mouse = pc.mouse.GetState();
+            const bool down = LeftDown(mouse);
+            const bool pressed = down && !leftWasDown;
+            leftWasDown = down;
+            if (pressed) {
+                return {std::nullopt, mouse.y / platform::MouseUnitsPerCell + 1,
+                        mouse.x / platform::MouseUnitsPerCell + 1};
+            }
+            // A key or a mouse report ends the rest at once; polling alone would keep a core busy.
+            pc.timer.Idle(pc.timer.Ticks() + RestTicks);
+        }
+    }
+
+private:
+    static bool LeftDown(const platform::MouseState& state) { return (state.buttons & 1) != 0; }
+
+    platform::Pc& pc;
+    bool leftWasDown = false;
+};
+
+// Seeds what the tool opens by bare name and runs it.
+ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
     SeedDataFile(pc.files, paths.dataDirectory, "vornpwi.dat");
     SeedDataFile(pc.files, paths.dataDirectory, "vornhald.hlp");
     EnsureParameterFile(pc.files);
-    int code = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
-    if (code == 0) return frame::UpperCaseLetters(command.program) + " ended.";
-    if (code < 0) return frame::UpperCaseLetters(command.program) + " could not be started.";
-    return frame::UpperCaseLetters(command.program) + " ended with code " + std::to_string(code) + ".";
+    pc.mouse.HidePointer();
+    const platform::ChildEnd end = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
+    pc.mouse.ShowPointer();
+    return DescribeToolEnd(command.program, end);
+}
+
+std::string StatusLine(const ToolOutcome& outcome) {
+    if (outcome.exitCode == 0) return outcome.toolName + " ended.";
+    if (outcome.exitCode < 0) return outcome.toolName + " could not be started.";
+    return outcome.toolName + " ended with code " + std::to_string(outcome.exitCode) + ".";
+}
+
+// Everything between a tool's end and the menu's return, in the order the
+// user sees it; the status window waits for a key or a click.
+void AfterToolEnds(platform::Pc& pc, MenuInputs& inputs, MenuState& state, const ToolOutcome& outcome) {
+    state.status = StatusLine(outcome);
+    DrawMenu(pc.screen, state);
+    DrawStatusWindow(pc.screen, outcome);
+    inputs.Wait();
 }
 
 MenuEntry Step(MenuEntry entry, int by) {
@@ -45,6 +100,43 @@ MenuEntry Step(MenuEntry entry, int by) {
 
 int Cycle(int value, int by) { return (value - 1 + by + PortCount) % PortCount + 1; }
 
+// What the menu does with one input.
+enum class Action { None, Move, Change, Run, Help, Quit };
+
+struct MenuChoice {
+    Action action = Action::None;
+    int by = 0;  // the step of Move and Change
+};
+
+MenuChoice ChoiceFor(const MenuInput& input, MenuState& state) {
+    using platform::ExtendedKey;
+    namespace KeyCode = platform::KeyCode;
+    using platform::OrdinaryKey;
+    namespace ScanCode = platform::ScanCode;
+    if (!input.key) {
+        const auto hit = MenuHitAt(input.row, input.column, state);
+        if (!hit) return {};
+        if (hit->step != 0) {
+            state.highlighted = hit->entry;
+            return {Action::Change, hit->step};
+        }
+        if (hit->entry != state.highlighted) {
+            state.highlighted = hit->entry;
+            return {};
+        }
+        return {Action::Run};
+    }
+    const platform::Key key = *input.key;
+    if (key == OrdinaryKey(KeyCode::Escape)) return {Action::Quit};
+    if (key == ExtendedKey(ScanCode::Up)) return {Action::Move, -1};
+    if (key == ExtendedKey(ScanCode::Down)) return {Action::Move, 1};
+    if (key == ExtendedKey(ScanCode::Left)) return {Action::Change, -1};
+    if (key == ExtendedKey(ScanCode::Right)) return {Action::Change, 1};
+    if (key == OrdinaryKey(KeyCode::Enter)) return {Action::Run};
+    if (key == ExtendedKey(ScanCode::F1)) return {Action::Help};
+    return {};
+}
+
 }  // namespace
 
 void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
@@ -53,45 +145,48 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
     MenuState state;
     state.port = choices.port;
     state.rate = choices.rate;
+    MenuInputs inputs(pc);
     // Every step of a choice changes it, so each is kept at once.
     auto remember = [&] { SaveChoices(pc.files, {state.port, state.rate}); };
+    auto runTool = [&](const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); };
+    pc.mouse.ShowPointer();
     bool running = true;
     while (running) {
         DrawMenu(pc.screen, state);
-        platform::Key key = pc.keyboard.WaitKey();
-        if (key == platform::OrdinaryKey(platform::KeyCode::Escape)) break;
-        if (key == platform::ExtendedKey(platform::ScanCode::Up)) {
-            state.highlighted = Step(state.highlighted, -1);
-        } else if (key == platform::ExtendedKey(platform::ScanCode::Down)) {
-            state.highlighted = Step(state.highlighted, 1);
-        } else if (key == platform::ExtendedKey(platform::ScanCode::Left) ||
-                   key == platform::ExtendedKey(platform::ScanCode::Right) ||
-                   key == platform::OrdinaryKey(platform::KeyCode::Enter)) {
-            int by = key == platform::ExtendedKey(platform::ScanCode::Left) ? -1 : 1;
-            bool enter = key.code == platform::KeyCode::Enter && !key.extended;
-            switch (state.highlighted) {
-                case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
-                case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
-                case MenuEntry::Import:
-                    if (enter) state.status = StartTool(pc, paths, ImportCommand());
-                    break;
-                case MenuEntry::Generate:
-                    if (enter) state.status = StartTool(pc, paths, GenerateCommand(state.port, state.rate));
-                    break;
-                case MenuEntry::Check:
-                    if (enter) state.status = StartTool(pc, paths, CheckCommand());
-                    break;
-                case MenuEntry::Help:
-                    if (enter) state.status = StartTool(pc, paths, HelpCommand(HelpSectionLine(HelpSection::Suite)));
-                    break;
-                case MenuEntry::Quit:
-                    running = !enter;
-                    break;
-            }
-        } else if (key == platform::ExtendedKey(platform::ScanCode::F1)) {
-            state.status = StartTool(pc, paths, HelpCommand(HelpLineFor(state.highlighted)));
+        const MenuChoice choice = ChoiceFor(inputs.Wait(), state);
+        const int by = choice.action == Action::Run ? 1 : choice.by;
+        switch (choice.action) {
+            case Action::None: break;
+            case Action::Quit: running = false; break;
+            case Action::Move: state.highlighted = Step(state.highlighted, choice.by); break;
+            case Action::Help: runTool(HelpCommand(HelpLineFor(state.highlighted))); break;
+            case Action::Change:
+            case Action::Run:
+                switch (state.highlighted) {
+                    case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
+                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
+                    case MenuEntry::Import:
+                        if (choice.action == Action::Run) {
+                            AfterToolEnds(pc, inputs, state, ImportWithReport(pc, paths.dataDirectory, [&] {
+                                return StartTool(pc, paths, ImportCommand());
+                            }));
+                        }
+                        break;
+                    case MenuEntry::Generate:
+                        if (choice.action == Action::Run) runTool(GenerateCommand(state.port, state.rate));
+                        break;
+                    case MenuEntry::Check:
+                        if (choice.action == Action::Run) runTool(CheckCommand());
+                        break;
+                    case MenuEntry::Help:
+                        if (choice.action == Action::Run) runTool(HelpCommand(HelpSectionLine(HelpSection::Suite)));
+                        break;
+                    case MenuEntry::Quit: running = !(choice.action == Action::Run); break;
+                }
+                break;
         }
     }
+    pc.mouse.HidePointer();
     pc.screen.SetColour(7, 0);
     pc.screen.Clear();
 }

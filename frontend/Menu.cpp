@@ -2,6 +2,7 @@
 
 #include "frame/FramedWindow.h"
 #include "frontend/ToolCommands.h"
+#include "platform/SuiteVersion.h"
 
 namespace vorn::frontend {
 
@@ -31,12 +32,34 @@ std::string EntryText(MenuEntry entry, const MenuState& state) {
     return {};
 }
 
+std::string EntryLine(MenuEntry entry, const MenuState& state) {
+    std::string text = " " + EntryText(entry, state);
+    text.resize(EntryWidth, ' ');
+    return text;
+}
+
 }  // namespace
+
+std::optional<MenuHit> MenuHitAt(int row, int column, const MenuState& state) {
+    for (int i = 0; i < MenuEntryCount; ++i) {
+        const auto entry = static_cast<MenuEntry>(i);
+        if (row != EntryRow(entry) || column < EntryColumn || column >= EntryColumn + EntryWidth) continue;
+        MenuHit hit{entry};
+        if (entry == MenuEntry::Port || entry == MenuEntry::Rate) {
+            const std::string line = EntryLine(entry, state);
+            const auto at = static_cast<std::size_t>(column - EntryColumn);
+            if (at == line.find('<')) hit.step = -1;
+            if (at == line.find('>')) hit.step = 1;
+        }
+        return hit;
+    }
+    return std::nullopt;
+}
 
 void DrawMenu(platform::TextScreen& screen, const MenuState& state) {
     screen.SetColour(7, 0);
     screen.Clear();
-    screen.WriteLine("VORNHALDER Front-End v1.1");
+    screen.WriteLine("VORNHALDER Front-End v" + std::string(platform::SuiteVersion()));
     screen.WriteLine("Runs the VORNHALDER tools for DOOM and DOOM II.");
     frame::DrawFramedWindow(screen, WindowTop, WindowLeft, WindowBottom, WindowRight, "VORNHALDER", 15, 1);
     screen.SetColour(14, 1);
@@ -44,8 +67,7 @@ void DrawMenu(platform::TextScreen& screen, const MenuState& state) {
     screen.WriteText("Choose a tool...");
     for (int i = 0; i < MenuEntryCount; ++i) {
         auto entry = static_cast<MenuEntry>(i);
-        std::string text = " " + EntryText(entry, state);
-        text.resize(EntryWidth, ' ');
+        const std::string text = EntryLine(entry, state);
         if (entry == state.highlighted) {
             screen.SetColour(0, 7);
         } else {

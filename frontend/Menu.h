@@ -3,6 +3,7 @@
 
 #include "platform/TextScreen.h"
 
+#include <optional>
 #include <string>
 
 namespace vorn::frontend {
@@ -19,5 +20,13 @@ struct MenuState {
 
 // Clears the screen and draws the banner, the window and every entry.
 void DrawMenu(platform::TextScreen& screen, const MenuState& state);
+
+// What a click at (row, column) on the drawn menu hits: an entry, and for the
+// port and rate -1 on its "<", +1 on its ">", 0 elsewhere on the entry.
+struct MenuHit {
+    MenuEntry entry;
+    int step = 0;
+};
+std::optional<MenuHit> MenuHitAt(int row, int column, const MenuState& state);
 
 }  // namespace vorn::frontend

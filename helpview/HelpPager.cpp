@@ -94,8 +94,8 @@ void RunHelpViewer(platform::Pc& pc) {
     DrawHelpPage(screen, pager);
 
     for (;;) {
-        const auto key = pc.keyboard.PollKey();
-        if (!key) continue;
+        // Blocks until a key: there is nothing else to wait for.
+        const std::optional<platform::Key> key = pc.keyboard.WaitKey();
         if (!key->extended) {
             if (key->code == platform::KeyCode::Escape) {
                 screen.SetColour(7, 0);

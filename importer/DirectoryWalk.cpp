@@ -1,7 +1,6 @@
 #include "importer/DirectoryWalk.h"
 
-#include "importer/LumpDispatch.h"
-#include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 #include "importer/wad/LittleEndian.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
@@ -21,33 +20,36 @@ std::uint32_t ReadHeaderNumber(ImportState& state, wad::Field field) {
 
 }  // namespace
 
-HeaderValues ReadWadHeader(ImportState& state) {
+HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
     std::array<std::uint8_t, wad::WadHeader::Identification.size> identification{};
     state.sourceFile.ReadAt(wad::WadHeader::Identification.offset, identification);
-    ShowPanelMessage(state, "Beginning Import...");
+    panel.Show("Beginning Import...");
     if (std::string(identification.begin(), identification.end()) == "IWAD") {
         // Printed on the row below, without taking a panel row.
-        state.pc.screen.MoveCursor(PanelFirstRow + state.panelRow, PanelColumn);
+        state.pc.screen.MoveCursor(PanelFirstRow + panel.Row(), PanelColumn);
         state.pc.screen.WriteText("Sorry, you cannot import the main DOOM WAD file.");
         RefuseImport(state);
     }
     HeaderValues header;
+    MessageText line;
     header.lumpCount = ReadHeaderNumber(state, wad::WadHeader::LumpCount);
-    ShowPanelMessage(state, "Number of Directories = " + NumberText(header.lumpCount) + "-" + state.lastHexText);
+    line.Add("Number of Directories = ").AddNumber(header.lumpCount).Add("-").Add(state.lastHexText);
+    panel.Show(line.View());
     header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset);
-    ShowPanelMessage(state, "Directory Start Position = " + NumberText(std::int64_t{header.directoryOffset} + 1) +
-                                "-" + state.lastHexText);
+    line.Clear().Add("Directory Start Position = ").AddNumber(std::int64_t{header.directoryOffset} + 1);
+    panel.Show(line.Add("-").Add(state.lastHexText).View());
     return header;
 }
 
-void WalkDirectory(ImportState& state, const HeaderValues& header) {
+void WalkDirectory(ImportSteps& steps, const HeaderValues& header) {
+    ImportState& state = steps.state;
     const std::uint64_t entries = wad::RecordsWithinFile(header.directoryOffset, header.lumpCount,
                                                          wad::DirectoryEntry::Size, state.sourceFile.Size());
     std::array<std::uint8_t, wad::DirectoryEntry::Size> bytes{};
     for (std::uint64_t k = 0; k < entries; ++k) {
         const std::uint64_t position = header.directoryOffset + wad::DirectoryEntry::Size * k;
         state.sourceFile.ReadAt(position, bytes);
-        DispatchDirectoryEntry(state, bytes, position);
+        DispatchDirectoryEntry(steps, bytes, position);
     }
 }
 

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "importer/ImportState.h"
+#include "importer/LumpDispatch.h"
+#include "importer/MessagePanel.h"
 
 #include <cstdint>
 
@@ -14,11 +16,11 @@ struct HeaderValues {
 
 // Reads the header of sourceFile field by field and shows the header messages;
 // an IWAD is refused. A file too short for a field: Input past end of file.
-HeaderValues ReadWadHeader(ImportState& state);
+HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel);
 
 // Hands each directory entry, in file order, to DispatchDirectoryEntry. The
 // walk stops at the end of the file: an entry that does not lie wholly inside
 // it is not dispatched.
-void WalkDirectory(ImportState& state, const HeaderValues& header);
+void WalkDirectory(ImportSteps& steps, const HeaderValues& header);
 
 }  // namespace vorn::importer

@@ -1,11 +1,10 @@
 #include "importer/FloorConversion.h"
 
-#include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
 
 #include <algorithm>
-#include <string>
 #include <string_view>
 
 namespace vorn::importer {
@@ -13,22 +12,26 @@ namespace vorn::importer {
 namespace {
 
 constexpr std::string_view Replacement{"GRASS1\0\0", wad::NameLength};
+constexpr int ReportColour = 11;
+constexpr int ChangeColour = 4;
 
 }  // namespace
 
-void ConvertFloorTextures(ImportState& state) {
+void ConvertFloorTextures(ImportState& state, MessagePanel& panel, const CurrentEntry& entry) {
     auto& screen = state.pc.screen;
-    wad::ForEachLumpRecord(state.sourceFile, state.workFile, state.entry.lumpOffset, state.entry.lumpSize,
-                           wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
+    MessageText line;
+    wad::ForEachLumpRecord(state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::SectorRecord::Size,
+                           [&](std::span<std::uint8_t> record, std::uint64_t) {
                                auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
-                               const std::string name(floor.begin(), floor.end());
-                               screen.SetForeground(11);
-                               ShowPanelMessage(state, " Floor Texture = " + name);
-                               if (name.find("MFLR") == std::string::npos) return false;
+                               const std::string_view name(reinterpret_cast<const char*>(floor.data()), floor.size());
+                               const bool fixed = name.find("MFLR") != std::string_view::npos;
+                               screen.SetForeground(ReportColour);
+                               panel.Show(line.Clear().Add(" Floor Texture = ").Add(name).View());
+                               if (!fixed) return false;
                                state.workChanged = true;
                                std::copy(Replacement.begin(), Replacement.end(), floor.begin());
-                               screen.SetForeground(4);
-                               screen.WriteLine("...FIXED");
+                               screen.SetForeground(ChangeColour);
+                               panel.AppendLine("...FIXED");
                                return true;
                            });
 }

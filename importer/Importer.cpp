@@ -5,10 +5,14 @@
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
+#include "frame/UpperCase.h"
 #include "importer/DirectoryWalk.h"
 #include "importer/ImportState.h"
+#include "importer/LumpDispatch.h"
 #include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 #include "importer/ScreenText.h"
+#include "importer/SubstitutionData.h"
 #include "importer/ThingConversion.h"
 #include "platform/DosError.h"
 #include "platform/LineInput.h"
@@ -24,6 +28,8 @@ namespace vorn::importer {
 namespace {
 
 constexpr int EntryColour = 2;
+// The work copy, in the current directory.
+constexpr const char* WorkFileName = "vornwork.wad";
 constexpr int TrapPauseSeconds = 2;
 
 constexpr std::array<std::string_view, 4> BannerLines = {
@@ -108,12 +114,12 @@ void ShowWorkingScreen(ImportState& state) {
 void CloseImportFiles(ImportState& state) {
     state.sourceFile.Close();
     state.workFile.Close();
-    state.logFile.Close();
+    state.log.Close();
 }
 
 // Everything from the existence test to the opening of both WAD files: the
 // stretch the file dialogue's trap covers.
-void PrepareImport(ImportState& state) {
+void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& things) {
     auto& pc = state.pc;
     // Shown as typed, in code page 437; opened by the bytes the disk holds for it.
     const std::string typedPath = state.openSourcePath;
@@ -126,10 +132,10 @@ void PrepareImport(ImportState& state) {
 
     ChooseMethod(state);
     ShowImporterBanner(state);
-    if (state.methodValue > 1) ChooseThingConversion(state);
+    if (state.methodValue > 1) ChooseThingConversion(pc, things);
     state.mapCounter = 1;
-    state.sourcePath = UpperCaseLetters(typedPath);
-    state.workPath = UpperCaseLetters(state.workPath);
+    state.sourcePath = frame::UpperCaseLetters(typedPath);
+    state.workPath = frame::UpperCaseLetters(state.workPath);
     ShowWorkingScreen(state);
 
     const std::string logName = pc.files.SuiteName(LogFileName);
@@ -137,11 +143,10 @@ void PrepareImport(ImportState& state) {
     if (pc.files.SameFile(logName, state.openSourcePath)) {
         throw platform::DosError(platform::DosErrorCode::FileAlreadyOpen);
     }
-    state.logFile = pc.files.CreateTextFile(logName);
-    // A run logs up to a line for every texture slot.
-    state.logFile.GatherWrites();
+    state.log.Open(pc.files.CreateTextFile(logName));
     pc.screen.SetForeground(HeadingColour);
-    ShowPanelMessage(state, "Copying " + state.sourcePath + " to " + state.workPath + "...");
+    MessageText line;
+    panel.Show(line.Add("Copying ").Add(state.sourcePath).Add(" to ").Add(state.workPath).Add("...").View());
     // Until it has replaced the PWAD, a signal that ends the run removes it.
     pc.files.NoteUnfinished(state.openWorkPath);
     // A copy that fails part-way raises DosError, so the import never runs on
@@ -155,19 +160,20 @@ void PrepareImport(ImportState& state) {
     state.workFile = pc.files.OpenBinary(state.openWorkPath, platform::BinaryAccess::ReadWrite);
 }
 
-void FinishImport(ImportState& state) {
+void FinishImport(ImportState& state, MessagePanel& panel) {
     auto& pc = state.pc;
     state.sourceFile.Close();
-    state.logFile.Close();
+    state.log.Close();
     pc.screen.SetForeground(HeadingColour);
-    ShowPanelMessage(state, "Copying " + state.workPath + " to " + state.sourcePath + "...");
+    MessageText line;
+    panel.Show(line.Add("Copying ").Add(state.workPath).Add(" to ").Add(state.sourcePath).Add("...").View());
     // Only a whole, finished work copy replaces the user's file, and it does so
     // in one step: a failure leaves the user's file as it was. It is read from
     // the descriptor this run converted, whatever the name stands for by now.
     if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.workFile);
     CloseImportFiles(state);
     pc.files.NoteFinished(state.openWorkPath);
-    ShowPanelMessage(state, "Deleting " + state.workPath + "...");
+    panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());
     if (state.workChanged) pc.files.RemoveFile(state.openWorkPath);
     pc.screen.Clear();
     pc.screen.SetForeground(15);
@@ -185,20 +191,23 @@ void QuitImporter(ImportState& state) {
 
 void RunImporter(platform::Pc& pc) {
     ImportState state(pc);
+    MessagePanel panel(pc.screen);
+    ThingDialogue things;
+    SubstitutionTable substitutions;
     pc.screen.SetColour(7, 0);
     pc.screen.Clear();
     const std::string commandLine = frame::GetCommandLine(pc);
     pc.screen.SetPaletteRegister(1, 16);
     ShowImporterBanner(state);
     frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Importer);
-    LoadSubstitutionTable(pc, state.substitutions);
+    LoadSubstitutionTable(pc, substitutions);
     ShowPathScreen(state);
 
     for (;;) {
         state.openSourcePath = ReadPathEntry(state);
         if (state.openSourcePath.empty()) QuitImporter(state);
         try {
-            PrepareImport(state);
+            PrepareImport(state, panel, things);
             break;
         } catch (const platform::DosError&) {
             // The files this attempt opened are closed, so that the next one can open them again.
@@ -207,9 +216,10 @@ void RunImporter(platform::Pc& pc) {
         }
     }
 
-    const HeaderValues header = ReadWadHeader(state);
-    WalkDirectory(state, header);
-    FinishImport(state);
+    const HeaderValues header = ReadWadHeader(state, panel);
+    ImportSteps steps{state, panel, things, substitutions, {}};
+    WalkDirectory(steps, header);
+    FinishImport(state, panel);
 }
 
 }  // namespace vorn::importer

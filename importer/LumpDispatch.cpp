@@ -2,13 +2,13 @@
 
 #include "importer/FloorConversion.h"
 #include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 #include "importer/SidedefConversion.h"
 #include "importer/ThingConversion.h"
 #include "importer/wad/LittleEndian.h"
-#include "importer/wad/WadFormat.h"
 #include "platform/TimedPause.h"
 
-#include <string_view>
+#include <algorithm>
 
 namespace vorn::importer {
 
@@ -16,20 +16,16 @@ namespace {
 
 constexpr int PauseSecondsAfterRename = 2;
 constexpr int RefusalPauseSeconds = 2;
-
-std::string FieldText(std::span<const std::uint8_t> entryBytes, wad::Field field) {
-    auto bytes = wad::FieldBytes(entryBytes, field);
-    return {bytes.begin(), bytes.end()};
-}
+constexpr int DirectoryColour = 14;
+constexpr int RenameColour = 11;
 
 bool Contains(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
 
 }  // namespace
 
 std::optional<std::string> MapMarkerName(std::uint64_t mapCounter) {
-    std::string digits = std::to_string(mapCounter);
-    if (digits.size() < 2) digits.insert(0, "0");
-    std::string name = "MAP" + digits;
+    std::string name = mapCounter < 10 ? "MAP0" : "MAP";
+    name += std::to_string(mapCounter);
     if (name.size() > wad::NameLength) return std::nullopt;
     return name;
 }
@@ -40,56 +36,62 @@ void RefuseImport(ImportState& state) {
     QuitImporter(state);
 }
 
-void RenameMapMarker(ImportState& state) {
-    const std::string& lumpName = state.entry.lumpName;
-    if (Contains(lumpName, "D_")) return;
+void RenameMapMarker(ImportState& state, MessagePanel& panel, CurrentEntry& entry) {
+    if (Contains(entry.LumpName(), "D_")) return;
     // Past MAP99999 no name fits the 8 bytes; the marker keeps its own name
     // rather than share one.
     const std::optional<std::string> newName = MapMarkerName(state.mapCounter);
     if (!newName) return;
     state.workChanged = true;
-    state.pc.screen.SetForeground(11);
-    const std::string line = " Updating  " + lumpName.substr(0, 4) + " to " + *newName + "...";
-    ShowPanelMessage(state, line);
-    WriteLogLine(state, line);
+    state.pc.screen.SetForeground(RenameColour);
+    MessageText line;
+    line.Add(" Updating  ").Add(entry.LumpName().substr(0, 4)).Add(" to ").Add(*newName).Add("...");
+    panel.Show(line.View());
+    state.log.WriteLine(line.View());
 
-    std::string entry = state.entry.offsetField + state.entry.sizeField + *newName;
-    entry.resize(wad::DirectoryEntry::Size, '\0');
+    // The offset and size stay as stored; the name is padded with NULs.
+    auto name = std::span(entry.bytes).subspan(wad::DirectoryEntry::LumpName.offset, wad::NameLength);
+    std::fill(std::copy(newName->begin(), newName->end(), name.begin()), name.end(), 0);
     platform::PauseSeconds(state.pc, PauseSecondsAfterRename);
-    state.workFile.WriteAt(state.entry.entryPosition,
-                           std::span(reinterpret_cast<const std::uint8_t*>(entry.data()), entry.size()));
-    state.entry.lumpName = entry.substr(wad::DirectoryEntry::LumpName.offset);
+    state.workFile.WriteAt(entry.entryPosition, entry.bytes);
     ++state.mapCounter;
 }
 
-void DispatchDirectoryEntry(ImportState& state, std::span<const std::uint8_t> entryBytes,
+void DispatchDirectoryEntry(ImportSteps& steps, std::span<const std::uint8_t> entryBytes,
                             std::uint64_t entryPosition) {
-    state.lumpThingCount = 0;
-    CurrentEntry& entry = state.entry;
+    ImportState& state = steps.state;
+    CurrentEntry& entry = steps.entry;
+    steps.things.lumpThingCount = 0;
     entry.entryPosition = entryPosition;
+    std::copy(entryBytes.begin(), entryBytes.end(), entry.bytes.begin());
     entry.lumpOffset = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpOffset),
                                                state.lastHexText);
     entry.lumpSize = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpSize),
                                              state.lastHexText);
-    entry.offsetField = FieldText(entryBytes, wad::DirectoryEntry::LumpOffset);
-    entry.sizeField = FieldText(entryBytes, wad::DirectoryEntry::LumpSize);
-    entry.lumpName = FieldText(entryBytes, wad::DirectoryEntry::LumpName);
 
-    state.pc.screen.SetForeground(14);
-    ShowPanelMessage(state, "Directory = " + entry.lumpName + " " + NumberText(entry.lumpOffset) + " " +
-                                NumberText(entry.lumpSize));
+    state.pc.screen.SetForeground(DirectoryColour);
+    MessageText line;
+    line.Add("Directory = ").Add(entry.LumpName()).Add(" ").AddNumber(entry.lumpOffset).Add(" ").AddNumber(entry.lumpSize);
+    steps.panel.Show(line.View());
 
-    if (entry.lumpName.starts_with("MAP")) {
-        ShowPanelMessage(state, "This is not an original DOOM PWAD!");
+    const std::string_view name = entry.LumpName();
+    if (name.starts_with("MAP")) {
+        steps.panel.Show("This is not an original DOOM PWAD!");
         RefuseImport(state);
     }
-    if (entry.lumpName.starts_with("E1M")) RenameMapMarker(state);
-    if (entry.lumpName.starts_with("E2M")) RenameMapMarker(state);
-    if (entry.lumpName.starts_with("E3M")) RenameMapMarker(state);
+    if (name.starts_with("E1M") || name.starts_with("E2M") || name.starts_with("E3M")) {
+        RenameMapMarker(state, steps.panel, entry);
+    }
     // A marker renamed above is tested under its new name, which matches none of these.
-    if (Contains(entry.lumpName, "SIDEDEFS")) ConvertSidedefTextures(state);
-    if (state.methodValue > 1 && Contains(entry.lumpName, "THINGS")) ConvertThings(state);
-    if (state.methodText == "3" && entry.lumpName.starts_with("SECTORS")) ConvertFloorTextures(state);
+    if (Contains(entry.LumpName(), "SIDEDEFS")) {
+        ConvertSidedefTextures(state, steps.panel, steps.substitutions, entry);
+    }
+    if (state.methodValue > 1 && Contains(entry.LumpName(), "THINGS")) {
+        ConvertThings(state, steps.panel, steps.things, entry);
+    }
+    if (state.methodText == "3" && entry.LumpName().starts_with("SECTORS")) {
+        ConvertFloorTextures(state, steps.panel, entry);
+    }
 }
 
 }  // namespace vorn::importer

@@ -1,31 +1,67 @@
 #include "importer/MessagePanel.h"
 
+#include <algorithm>
+#include <cstring>
+#include <string>
+
 namespace vorn::importer {
 
-std::string NumberText(std::int64_t value) {
-    if (value < 0) return "-" + std::to_string(-(value + 1) + std::uint64_t{1});
-    return " " + std::to_string(value);
+MessagePanel::MessagePanel(platform::TextScreen& screen) : screen(screen), holding(screen.Hold(this)) {}
+
+MessagePanel::~MessagePanel() {
+    if (holding) screen.Hold(nullptr);
 }
 
-void ClearPanel(ImportState& state) {
-    const std::string blanks(PanelWidth, ' ');
-    for (int row = PanelFirstRow; row < PanelFirstRow + PanelRows; ++row) {
-        state.pc.screen.MoveCursor(row, PanelColumn);
-        state.pc.screen.WriteText(blanks);
+void MessagePanel::Clear() {
+    row = 0;
+    if (!holding) {
+        const std::string blanks(PanelWidth, ' ');
+        for (int r = PanelFirstRow; r < PanelFirstRow + PanelRows; ++r) {
+            screen.MoveCursor(r, PanelColumn);
+            screen.WriteText(blanks);
+        }
+        return;
     }
-    state.panelRow = 0;
-}
-
-void ShowPanelMessage(ImportState& state, std::string_view text) {
-    ++state.panelRow;
-    if (state.panelRow > PanelRows) {
-        ClearPanel(state);
-        state.panelRow = 1;
+    // Row by row, a change each, as the rows were blanked one by one: a look
+    // between two of them sees the panel half blanked. A blanked row's held
+    // text lies inside the blanks and is forgotten.
+    const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
+                               static_cast<std::uint8_t>(screen.Background())};
+    for (int r = 0; r < PanelRows; ++r) {
+        blankedRows[r] = true;
+        rowBlank[r] = blank;
+        rowLength[r] = 0;
+        rowColourRuns[r] = 0;
+        cursorHeld = true;
+        cursorRow = PanelFirstRow + r;
+        cursorColumn = PanelLastColumn + 1;
+        screen.HeldChanged();
     }
-    state.pc.screen.MoveCursor(PanelFirstRow - 1 + state.panelRow, PanelColumn);
-    state.pc.screen.WriteText(text);
 }
 
-void WriteLogLine(ImportState& state, std::string_view text) { state.logFile.WriteLine(text); }
+void MessagePanel::Settle(platform::TextScreen& target) {
+    std::array<platform::Cell, PanelWidth> blanks;
+    for (int r = 0; r < PanelRows; ++r) {
+        if (blankedRows[r]) {
+            blanks.fill(rowBlank[r]);
+            target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
+        }
+        if (rowLength[r] == 0) continue;
+        std::array<platform::Cell, PanelWidth> held;
+        for (int k = 0; k < rowColourRuns[r]; ++k) {
+            const ColourRun& run = rowColours[r][k];
+            const int end = k + 1 < rowColourRuns[r] ? rowColours[r][k + 1].from : rowLength[r];
+            for (int i = run.from; i < end; ++i) {
+                held[i] = {static_cast<std::uint8_t>(rowText[r][i]), run.foreground, run.background};
+            }
+        }
+        target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
+    }
+    if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
+    blankedRows.fill(false);
+    rowLength.fill(0);
+    rowColourRuns.fill(0);
+    cursorHeld = false;
+}
 
 }  // namespace vorn::importer

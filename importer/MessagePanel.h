@@ -1,11 +1,16 @@
-// The message panel of the working screen (rows 7 to 22 from column 12), the
-// import log, and the number text every importer message uses.
+// The message panel of the working screen (rows 7 to 22 from column 12): the
+// importer's messages, one a row, blanked every 16. An import shows them by
+// the million, faster than anyone can look, so the panel holds its writes as a
+// model of its rows since the last blanking and settles them into the screen
+// whenever anything reads, draws or writes it.
 #pragma once
 
-#include "importer/ImportState.h"
+#include "platform/TextScreen.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace vorn::importer {
@@ -14,20 +19,127 @@ inline constexpr int PanelFirstRow = 7;
 inline constexpr int PanelRows = 16;
 inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
+inline constexpr int PanelLastColumn = PanelColumn + PanelWidth - 1;
 
-// A blank, then the decimal digits, for 0 and above; "-" and the digits below 0.
-std::string NumberText(std::int64_t value);
+class MessagePanel : public platform::HeldWrites {
+public:
+    // Holds its writes on `screen` for as long as it lives, unless the screen
+    // takes every write at once.
+    explicit MessagePanel(platform::TextScreen& screen);
+    ~MessagePanel() override;
+    MessagePanel(const MessagePanel&) = delete;
+    MessagePanel& operator=(const MessagePanel&) = delete;
 
-// Shows `text` on the next panel row in the current colours, without a line
-// end, and leaves the cursor right behind it. The 17th message blanks the panel
-// and starts again on its first row; the panel never scrolls, and a text
-// longer than the panel runs on past it.
-void ShowPanelMessage(ImportState& state, std::string_view text);
+    // Shows `text` on the next panel row in the current colours, without a
+    // line end, and leaves the cursor right behind it. The 17th message blanks
+    // the panel and starts again on its first row; the panel never scrolls,
+    // and a text longer than the panel runs on past it.
+    void Show(std::string_view text);
+    // `text` at the cursor in the current colours, as TextScreen::WriteText.
+    void Append(std::string_view text);
+    // `text` and a line end at the cursor, as TextScreen::WriteLine.
+    void AppendLine(std::string_view text);
+    // Blanks the panel rows in the current colours; the next message goes to the first row.
+    void Clear();
 
-// Blanks the panel rows in the current colours; the next message goes to the first row.
-void ClearPanel(ImportState& state);
+    // The panel row of the last message, 1 to 16; 0 before the first and after a blanking.
+    int Row() const { return row; }
 
-// Writes `text` and CR LF to the import log.
-void WriteLogLine(ImportState& state, std::string_view text);
+    void Settle(platform::TextScreen& screen) override;
+
+private:
+    // Whether the model can hold a text of `length` from `column` on: it ends
+    // inside the panel and goes on from what the row holds.
+    bool Holds(int cursorRow, int column, std::size_t length) const;
+    void Put(std::string_view text);
+
+    platform::TextScreen& screen;
+    const bool holding;
+    int row = 0;
+
+    // The model: for each row, whether it was blanked and in which colours,
+    // then what was written on it over that from column 12 on; and where the
+    // cursor stands.
+    std::array<bool, PanelRows> blankedRows{};
+    std::array<platform::Cell, PanelRows> rowBlank{};
+    std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
+    // Where a row's colours change: each run of text holds its colours up to the next.
+    struct ColourRun {
+        std::uint8_t from;
+        std::uint8_t foreground;
+        std::uint8_t background;
+    };
+    static constexpr int MaxColourRuns = 6;
+    std::array<std::array<ColourRun, MaxColourRuns>, PanelRows> rowColours{};
+    std::array<int, PanelRows> rowColourRuns{};
+    std::array<int, PanelRows> rowLength{};
+    bool cursorHeld = false;
+    int cursorRow = 1;
+    int cursorColumn = 1;
+};
+
+// Inline, since an import calls them millions of times.
+inline bool MessagePanel::Holds(int onRow, int column, std::size_t length) const {
+    if (!holding || onRow < PanelFirstRow || onRow >= PanelFirstRow + PanelRows || column < PanelColumn ||
+        length > static_cast<std::size_t>(PanelLastColumn - column + 1)) {
+        return false;
+    }
+    const int r = onRow - PanelFirstRow;
+    return column - PanelColumn == rowLength[r] && rowColourRuns[r] < MaxColourRuns;
+}
+
+inline void MessagePanel::Put(std::string_view text) {
+    const int r = cursorRow - PanelFirstRow;
+    const auto from = static_cast<std::uint8_t>(rowLength[r]);
+    if (!text.empty()) std::memcpy(rowText[r].data() + from, text.data(), text.size());
+    const auto fg = static_cast<std::uint8_t>(screen.Foreground());
+    const auto bg = static_cast<std::uint8_t>(screen.Background());
+    int& runs = rowColourRuns[r];
+    if (runs == 0 || rowColours[r][runs - 1].foreground != fg || rowColours[r][runs - 1].background != bg) {
+        rowColours[r][runs++] = {from, fg, bg};
+    }
+    rowLength[r] += static_cast<int>(text.size());
+    cursorColumn += static_cast<int>(text.size());
+}
+
+inline void MessagePanel::Show(std::string_view text) {
+    ++row;
+    if (row > PanelRows) {
+        Clear();
+        row = 1;
+    }
+    const int onRow = PanelFirstRow - 1 + row;
+    if (text.empty() || !Holds(onRow, PanelColumn, text.size())) {
+        screen.MoveCursor(onRow, PanelColumn);
+        screen.WriteText(text);
+        return;
+    }
+    cursorHeld = true;
+    cursorRow = onRow;
+    cursorColumn = PanelColumn;
+    Put(text);
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::Append(std::string_view text) {
+    if (text.empty() || !cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
+        screen.WriteText(text);
+        return;
+    }
+    Put(text);
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::AppendLine(std::string_view text) {
+    if (!cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
+        screen.WriteLine(text);
+        return;
+    }
+    Put(text);
+    // The panel ends on row 22, so the new line never scrolls.
+    ++cursorRow;
+    cursorColumn = 1;
+    screen.HeldChanged();
+}
 
 }  // namespace vorn::importer

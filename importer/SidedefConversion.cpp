@@ -1,12 +1,14 @@
 #include "importer/SidedefConversion.h"
 
-#include "importer/MessagePanel.h"
+#include "frame/UpperCase.h"
+#include "importer/MessageText.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstring>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -14,6 +16,8 @@ namespace {
 
 constexpr int ReportColour = 11;
 constexpr int ChangeColour = 4;
+// The slot numbers as NumberText writes them.
+constexpr std::array<std::string_view, 3> SlotNumberText = {" 1", " 2", " 3"};
 // Bounds the memory a lump of ever new names could take.
 constexpr std::size_t MaxRememberedNames = 4096;
 
@@ -22,6 +26,48 @@ std::string PaddedName(const std::string& name) {
     padded.resize(wad::NameLength, '\0');
     return padded;
 }
+
+// A name of at most 8 bytes as its 8-byte field, without building a string.
+std::string_view PaddedName(const std::string& name, std::array<char, wad::NameLength>& field) {
+    field.fill('\0');
+    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
+    return {field.data(), field.size()};
+}
+
+// The runs of the distinct names met in one lump, found by the name's 8
+// upper-cased bytes read as one number, in an open-addressed table.
+class RunCache {
+public:
+    RunCache() : keys(Slots), index(Slots, Empty) { runs.reserve(MaxRememberedNames); }
+
+    // Room for `names` more, so that the runs handed out for one record stay
+    // where they are until the next call.
+    void MakeRoom(std::size_t names) {
+        if (runs.size() + names <= MaxRememberedNames) return;
+        runs.clear();
+        std::fill(index.begin(), index.end(), Empty);
+    }
+
+    template <typename Make>
+    const SubstitutionRun& Find(std::uint64_t key, Make&& make) {
+        std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits);
+        for (; index[slot] != Empty; slot = (slot + 1) & (Slots - 1)) {
+            if (keys[slot] == key) return runs[index[slot]];
+        }
+        keys[slot] = key;
+        index[slot] = static_cast<std::uint32_t>(runs.size());
+        runs.push_back(make());
+        return runs.back();
+    }
+
+private:
+    static constexpr int SlotBits = 13;
+    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;  // twice the names: short probes
+    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint32_t> index;
+    std::vector<SubstitutionRun> runs;
+};
 
 }  // namespace
 
@@ -60,56 +106,66 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
     return run;
 }
 
-void ConvertSidedefTextures(ImportState& state) {
+void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const SubstitutionTable& table,
+                            const CurrentEntry& entry) {
     auto& screen = state.pc.screen;
     const bool protect = ProtectsSupportedTextures(state.methodText);
-    const SubstitutionTable& table = state.substitutions;
     // A map names few textures many times over: each distinct name is run
-    // through the table once per lump.
-    std::unordered_map<std::string, SubstitutionRun> runs;
+    // through the table once per lump, keyed by its 8 upper-cased bytes.
+    RunCache runs;
+    MessageText line;
     wad::ForEachLumpRecord(
-        state.sourceFile, state.workFile, state.entry.lumpOffset, state.entry.lumpSize, wad::SidedefRecord::Size,
+        state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+            // Decide.
+            std::array<const SubstitutionRun*, 3> slotRun{};
+            runs.MakeRoom(slotRun.size());
+            for (std::size_t s = 0; s < slotRun.size(); ++s) {
+                const auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
+                std::array<char, wad::NameLength> upper;
+                for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = frame::UpperCaseLetter(static_cast<char>(bytes[i]));
+                std::uint64_t key;
+                std::memcpy(&key, upper.data(), sizeof key);
+                slotRun[s] = &runs.Find(
+                    key, [&] { return ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())); });
+            }
+            // Show.
             screen.SetForeground(ReportColour);
             bool recordChanged = false;
-            std::array<std::string, 3> slotName;
-            for (std::size_t s = 0; s < slotName.size(); ++s) {
-                auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                const std::string name = UpperCaseLetters(std::string(bytes.begin(), bytes.end()));
-                auto found = runs.find(name);
-                if (found == runs.end()) {
-                    if (runs.size() >= MaxRememberedNames) runs.clear();
-                    found = runs.emplace(name, ApplySubstitutions(table, protect, name)).first;
-                }
-                const SubstitutionRun& run = found->second;
-                slotName[s] = run.slotName;
-                const std::string position = NumberText(static_cast<std::int64_t>(offset + 1)) +
-                                             NumberText(static_cast<std::int64_t>(s + 1)) + "= ";
-                for (const SubstitutionMatch& match : run.matches) {
-                    const TextureSubstitution& entry = table.entries[match.entryNumber - 1];
-                    const std::string line = " Comparing Textures" + position + entry.oldName;
-                    ShowPanelMessage(state, line);
+            // The record's part of the line is built once, the slot's once a slot.
+            line.Clear().Add(" Comparing Textures").AddNumber(static_cast<std::int64_t>(offset + 1));
+            const std::size_t recordPart = line.Size();
+            for (std::size_t s = 0; s < slotRun.size(); ++s) {
+                if (slotRun[s]->matches.empty()) continue;
+                line.Truncate(recordPart).Add(SlotNumberText[s]).Add("= ");
+                const std::size_t slotPart = line.Size();
+                for (const SubstitutionMatch& match : slotRun[s]->matches) {
+                    const TextureSubstitution& substitution = table.entries[match.entryNumber - 1];
+                    line.Truncate(slotPart).Add(substitution.oldName);
+                    panel.Show(line.View());
                     if (match.outcome == SubstitutionOutcome::Protected) {
-                        screen.WriteLine("...OK");
+                        panel.AppendLine("...OK");
                         continue;
                     }
                     screen.SetForeground(ChangeColour);
                     recordChanged = true;
                     state.workChanged = true;
                     if (match.outcome == SubstitutionOutcome::Unchanged) {
-                        screen.WriteLine("...UNCHANGED");
+                        panel.AppendLine("...UNCHANGED");
                     } else {
-                        screen.WriteText("...");
-                        screen.WriteLine(PaddedName(entry.newName));
-                        WriteLogLine(state, line + "...FIXED");
+                        std::array<char, wad::NameLength> field;
+                        panel.Append("...");
+                        panel.AppendLine(PaddedName(substitution.newName, field));
+                        state.log.WriteLine(line.View(), "...FIXED");
                     }
                     screen.SetForeground(ReportColour);
                 }
             }
+            // Write.
             if (!recordChanged) return false;
-            for (std::size_t s = 0; s < slotName.size(); ++s) {
+            for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                std::copy(slotName[s].begin(), slotName[s].end(), bytes.begin());
+                std::copy(slotRun[s]->slotName.begin(), slotRun[s]->slotName.end(), bytes.begin());
             }
             return true;
         });

@@ -2,6 +2,9 @@
 #pragma once
 
 #include "importer/ImportState.h"
+#include "importer/LumpDispatch.h"
+#include "importer/MessagePanel.h"
+#include "importer/SubstitutionData.h"
 
 #include <cstddef>
 #include <string>
@@ -36,8 +39,9 @@ struct SubstitutionRun {
 // what an earlier one made of it, and no entry is tried twice.
 SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
 
-// Converts the current entry's SIDEDEFS lump, reporting every comparison on
-// the panel and every replacement in the log.
-void ConvertSidedefTextures(ImportState& state);
+// Converts `entry`'s SIDEDEFS lump, reporting every comparison on the panel
+// and every replacement in the log.
+void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const SubstitutionTable& table,
+                            const CurrentEntry& entry);
 
 }  // namespace vorn::importer

@@ -1,6 +1,5 @@
 #include "importer/SubstitutionData.h"
 
-#include "importer/ImportState.h"
 #include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
 

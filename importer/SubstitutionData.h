@@ -14,6 +14,8 @@
 
 namespace vorn::importer {
 
+inline constexpr const char* SubstitutionFileName = "vornpwi.dat";
+
 inline constexpr std::size_t SubstitutionCount = 286;
 inline constexpr std::size_t SupportedTextureCount = 233;
 

@@ -2,14 +2,12 @@
 
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
-#include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 #include "importer/ScreenText.h"
 #include "importer/wad/LittleEndian.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
 #include "platform/LineInput.h"
-
-#include <string>
 
 namespace vorn::importer {
 
@@ -19,23 +17,25 @@ constexpr int ReportColour = 11;
 constexpr int ChangeColour = 4;
 constexpr std::string_view UnknownThing = "UNKNOWN";
 
-// Prompt at row 17, column 20 in yellow, then the reply's numeric value.
-double AskNumber(ImportState& state, std::string_view prompt) {
-    auto& screen = state.pc.screen;
-    screen.SetForeground(HeadingColour);
-    WriteAt(screen, 17, 20, prompt);
-    return frame::NumericValue(platform::ReadLineWithEcho(state.pc));
+// The number a key's four hex digits after "&H" stand for.
+constexpr std::uint32_t KeyValue(std::string_view key) {
+    std::uint32_t value = 0;
+    for (char c : key.substr(2)) value = value * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+    return value;
 }
 
-bool ThingSelected(ImportState& state) {
-    if (state.thingChoice == 1) return state.lumpThingCount % 2 == 1;
-    if (state.thingChoice == 2) return state.lumpThingCount % 2 == 0;
-    if (state.thingChoice == 3) {
-        if (static_cast<double>(state.runThingCount) != state.conversionIndex) return false;
-        state.runThingCount = 0;
-        return true;
-    }
-    return false;
+// The rows' types as numbers, in the rows' order.
+constexpr auto ThingTypes = [] {
+    std::array<std::uint32_t, ThingTable.size()> types{};
+    for (std::size_t i = 0; i < ThingTable.size(); ++i) types[i] = KeyValue(ThingTable[i].key);
+    return types;
+}();
+
+// Prompt at row 17, column 20 in yellow, then the reply's numeric value.
+double AskNumber(platform::Pc& pc, std::string_view prompt) {
+    pc.screen.SetForeground(HeadingColour);
+    WriteAt(pc.screen, 17, 20, prompt);
+    return frame::NumericValue(platform::ReadLineWithEcho(pc));
 }
 
 }  // namespace
@@ -47,8 +47,26 @@ std::optional<ThingKind> FindThingKind(std::string_view hexText) {
     return *it;
 }
 
-void ChooseThingConversion(ImportState& state) {
-    auto& screen = state.pc.screen;
+const ThingKind* FindThingKind(std::uint32_t type) {
+    // Four digits each, so the keys' text order is their numeric order.
+    const auto it = std::lower_bound(ThingTypes.begin(), ThingTypes.end(), type);
+    if (it == ThingTypes.end() || *it != type) return nullptr;
+    return &ThingTable[static_cast<std::size_t>(it - ThingTypes.begin())];
+}
+
+bool ThingSelected(ThingDialogue& dialogue) {
+    if (dialogue.choice == 1) return dialogue.lumpThingCount % 2 == 1;
+    if (dialogue.choice == 2) return dialogue.lumpThingCount % 2 == 0;
+    if (dialogue.choice == 3) {
+        if (static_cast<double>(dialogue.runThingCount) != dialogue.conversionIndex) return false;
+        dialogue.runThingCount = 0;
+        return true;
+    }
+    return false;
+}
+
+void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
+    auto& screen = pc.screen;
     frame::DrawFramedWindow(screen, 6, 18, 18, 62, "THING/MONSTER Conversion", 15, WindowColour);
     screen.SetForeground(HeadingColour);
     WriteAt(screen, 7, 20, "Select THING/MONSTERS Conversion...");
@@ -60,38 +78,43 @@ void ChooseThingConversion(ImportState& state) {
     };
     WriteChoiceLines(screen, 20, Options);
     do {
-        state.thingChoice = AskNumber(state, "Select 1-4 >");
-    } while (state.thingChoice < 1 || state.thingChoice > 4);
-    if (state.thingChoice == 3) {
+        dialogue.choice = AskNumber(pc, "Select 1-4 >");
+    } while (dialogue.choice < 1 || dialogue.choice > 4);
+    if (dialogue.choice == 3) {
         do {
-            state.conversionIndex = AskNumber(state, "Conversion index (1=ALL 2>=LESS) >");
-        } while (state.conversionIndex < 1);
+            dialogue.conversionIndex = AskNumber(pc, "Conversion index (1=ALL 2>=LESS) >");
+        } while (dialogue.conversionIndex < 1);
     }
 }
 
-void ConvertThings(ImportState& state) {
+void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialogue, const CurrentEntry& entry) {
     auto& screen = state.pc.screen;
+    MessageText line;
     wad::ForEachLumpRecord(
-        state.sourceFile, state.workFile, state.entry.lumpOffset, state.entry.lumpSize, wad::ThingRecord::Size,
+        state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::ThingRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
-            screen.SetForeground(ReportColour);
-            wad::DecodeLittleEndian(wad::FieldBytes(record, wad::ThingRecord::Type), state.lastHexText);
-            const std::optional<ThingKind> kind = FindThingKind(state.lastHexText);
-            const std::string line = " Checking Thing = " + std::string(kind ? kind->name : UnknownThing);
-            ShowPanelMessage(state, line);
-            if (!kind) WriteLogLine(state, line);
-            if (!kind || kind->replacement == NoReplacement) return false;
-
-            ++state.lumpThingCount;
-            ++state.runThingCount;
-            const bool converted = ThingSelected(state);
-            state.workChanged = true;
-            screen.SetForeground(ChangeColour);
-            if (!converted) return false;
+            // Decide.
             auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
+            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type, state.lastHexText));
+            const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
+            bool converted = false;
+            if (convertible) {
+                ++dialogue.lumpThingCount;
+                ++dialogue.runThingCount;
+                converted = ThingSelected(dialogue);
+                state.workChanged = true;
+            }
+            // Show.
+            screen.SetForeground(ReportColour);
+            line.Clear().Add(" Checking Thing = ").Add(kind ? kind->name : UnknownThing);
+            panel.Show(line.View());
+            if (!kind) state.log.WriteLine(line.View());
+            if (convertible) screen.SetForeground(ChangeColour);
+            if (!converted) return false;
+            panel.AppendLine("...FIXED");
+            // Write.
             type[0] = static_cast<std::uint8_t>(kind->replacement);
             type[1] = 0;
-            screen.WriteLine("...FIXED");
             return true;
         });
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "importer/ImportState.h"
+#include "importer/LumpDispatch.h"
+#include "importer/MessagePanel.h"
 
 #include <algorithm>
 #include <array>
@@ -125,13 +127,29 @@ static_assert(std::is_sorted(ThingTable.begin(), ThingTable.end(),
 
 // The row whose key is `hexText`, or none for a type outside the table.
 std::optional<ThingKind> FindThingKind(std::string_view hexText);
+// The row of thing type `type`, the number whose hex text is the row's key.
+const ThingKind* FindThingKind(std::uint32_t type);
 
-// The dialogue in its own window: sets thingChoice (1 to 4) and, for choice 3,
+// The thing dialogue's answers and the counters of convertible things that
+// choices 1 to 3 select by.
+struct ThingDialogue {
+    double choice = 0;           // 1 odd, 2 even, 3 every conversionIndex-th, 4 none
+    double conversionIndex = 0;
+    std::uint64_t lumpThingCount = 0;  // convertible things so far in this lump
+    std::uint64_t runThingCount = 0;   // and since the last one choice 3 converted
+};
+
+// Whether the convertible thing just counted is converted: by the parity of
+// lumpThingCount for choices 1 and 2; for choice 3 when runThingCount has
+// reached conversionIndex, which starts runThingCount again from 0.
+bool ThingSelected(ThingDialogue& dialogue);
+
+// The dialogue in its own window: sets choice (1 to 4) and, for choice 3,
 // conversionIndex (at least 1). Replies out of range are asked for again.
-void ChooseThingConversion(ImportState& state);
+void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue);
 
-// Converts the current entry's THINGS lump by the choice made: every thing is
-// named on the panel, unknown types are logged.
-void ConvertThings(ImportState& state);
+// Converts `entry`'s THINGS lump by the choice made: every thing is named on
+// the panel, unknown types are logged.
+void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialogue, const CurrentEntry& entry);
 
 }  // namespace vorn::importer

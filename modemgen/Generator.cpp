@@ -36,6 +36,9 @@ struct ButtonRow {
     bool showPointerEveryPass;
 };
 
+// The longest sleep of a choice loop that sees nothing: about half a second.
+constexpr std::uint64_t IdleTicks = 9;
+
 constexpr ButtonRow ModemCheckButtons{14, 41, 52, 52, 60, true};
 constexpr ButtonRow GenerateInitButtons{16, 57, 65, 65, 73, false};
 
@@ -44,9 +47,11 @@ void Print(platform::TextScreen& screen, int row, int column, std::string_view t
     screen.WriteText(text);
 }
 
-// Polls without pause until a key or a click chooses. Without a mouse the
-// state never shows a button, so Enter and Esc alone drive the screen.
+// Polls until a key or a click chooses, sleeping between passes until input
+// comes in (or half a second passes) when a pass saw nothing new. Without a
+// mouse the state never shows a button, so Enter and Esc alone drive the screen.
 Choice RunChoiceLoop(platform::Pc& pc, const ButtonRow& buttons) {
+    std::optional<platform::MouseState> lastMouse;
     for (;;) {
         std::optional<platform::Key> key = pc.keyboard.PollKey();
         platform::MouseState mouse = pc.mouse.GetState();
@@ -60,6 +65,10 @@ Choice RunChoiceLoop(platform::Pc& pc, const ButtonRow& buttons) {
         const bool leftAlone = mouse.buttons == 1 && row == buttons.row;
         if (leftAlone && column > buttons.firstAbove && column < buttons.firstBelow) return Choice::First;
         if (leftAlone && column > buttons.abortAbove && column < buttons.abortBelow) return Choice::Abort;
+        // A pass that changed nothing waits in the kernel for the next input.
+        const bool news = key.has_value() || !lastMouse || !(mouse == *lastMouse);
+        lastMouse = mouse;
+        if (!news) pc.timer.Idle(pc.timer.Ticks() + IdleTicks);
     }
 }
 

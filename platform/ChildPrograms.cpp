@@ -1,9 +1,16 @@
+// Children started with posix_spawn, each leaving its last screen in a private file.
 #include "platform/ChildPrograms.h"
+
+#include "platform/LastScreen.h"
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +18,32 @@ extern char** environ;
 
 namespace vorn::platform {
 
-int SpawnedChildPrograms::Run(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::map<std::string, std::optional<std::string>>& environment) {
+namespace {
+
+// A private directory for the child's report, removed with everything in it.
+class ReportDirectory {
+public:
+    ReportDirectory() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vornhalder-XXXXXX";
+        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+    }
+    ~ReportDirectory() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+    ReportDirectory(const ReportDirectory&) = delete;
+    ReportDirectory& operator=(const ReportDirectory&) = delete;
+
+    // Empty when no directory could be made: the child then prints its screen as before.
+    std::string File() const { return path.empty() ? std::string() : path + "/last-screen"; }
+
+private:
+    std::string path;
+};
+
+int Spawn(const std::string& program, const std::vector<std::string>& arguments,
+          const std::map<std::string, std::optional<std::string>>& environment) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         std::string entry(*e);
@@ -41,6 +72,24 @@ int SpawnedChildPrograms::Run(const std::string& program, const std::vector<std:
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
+}
+
+}  // namespace
+
+ChildEnd SpawnedChildPrograms::Run(const std::string& program, const std::vector<std::string>& arguments,
+                                   const std::map<std::string, std::optional<std::string>>& environment) {
+    ReportDirectory directory;
+    auto childEnvironment = environment;
+    if (!directory.File().empty()) childEnvironment[LastScreenSetting] = directory.File();
+    ChildEnd end;
+    end.exitCode = Spawn(program, arguments, childEnvironment);
+    if (!directory.File().empty()) {
+        std::ifstream in(directory.File(), std::ios::binary);
+        std::stringstream report;
+        report << in.rdbuf();
+        end.lastScreen = ReadLastScreenReport(report.str());
+    }
+    return end;
 }
 
 std::string OwnProgramDirectory() {

@@ -9,21 +9,30 @@
 
 namespace vorn::platform {
 
+// How a child program ended.
+struct ChildEnd {
+    // 128 + the signal's number when a signal ended it, -1 when it could not be started.
+    int exitCode = -1;
+    // Its last screen that showed any text, 25 rows of 80 code page 437
+    // bytes; empty when it left none.
+    std::vector<std::string> lastScreen;
+};
+
 class ChildPrograms {
 public:
     virtual ~ChildPrograms() = default;
-    // Runs `program` with `arguments` to its end and returns its exit code
-    // (128 + the signal's number when a signal ended it, -1 when it could not
-    // be started). `environment` adds to or, with nullopt, removes from the
-    // environment the child inherits.
-    virtual int Run(const std::string& program, const std::vector<std::string>& arguments,
+    // Runs `program` with `arguments` to its end. `environment` adds to or,
+    // with nullopt, removes from the environment the child inherits.
+    virtual ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
                     const std::map<std::string, std::optional<std::string>>& environment = {}) = 0;
 };
 
-// Plain process start with posix_spawn; the caller's terminal is left as it is.
+// Plain process start with posix_spawn; the caller's terminal is left as it
+// is. The child is asked for its last screen in a temporary file, and so
+// prints none of its own.
 class SpawnedChildPrograms : public ChildPrograms {
 public:
-    int Run(const std::string& program, const std::vector<std::string>& arguments,
+    ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
             const std::map<std::string, std::optional<std::string>>& environment = {}) override;
 };
 

@@ -1,6 +1,8 @@
 #include "platform/ProgramMain.h"
 
 #include "platform/DosError.h"
+#include "platform/LastScreen.h"
+#include "platform/SuiteVersion.h"
 #include "platform/scripted/ScriptedMachine.h"
 #include "platform/scripted/Snapshot.h"
 #include "platform/terminal/Signals.h"
@@ -21,8 +23,8 @@ namespace {
 class ScriptedChildPrograms : public SpawnedChildPrograms {
 public:
     explicit ScriptedChildPrograms(const Settings& settings) : settings(settings) {}
-    int Run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::optional<std::string>>& environment) override {
+    ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::optional<std::string>>& environment) override {
         auto childEnvironment = environment;
         childEnvironment["VORN_KEY_SCRIPT"] = settings.Get("VORN_CHILD_KEY_SCRIPT");
         childEnvironment["VORN_SNAPSHOT"] = settings.Get("VORN_CHILD_SNAPSHOT");
@@ -32,6 +34,29 @@ public:
 private:
     const Settings& settings;
 };
+
+void WriteFileOrSay(const std::string& path, const std::string& bytes, const char* what) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) std::cerr << "cannot write " << what << " " << path << "\n";
+}
+
+// The tool, then the report its parent asked for, on every ending that leaves a screen.
+ToolEntry Reporting(const ToolEntry& entry, const Settings& settings) {
+    auto target = settings.Get(LastScreenSetting);
+    if (!target) return entry;
+    return [entry, path = *target](Pc& pc) {
+        int code;
+        try {
+            code = RunTool(pc, entry);
+        } catch (...) {
+            WriteFileOrSay(path, LastScreenReport(pc.screen), "last screen");
+            throw;
+        }
+        WriteFileOrSay(path, LastScreenReport(pc.screen), "last screen");
+        if (code != 0) EndProgram(code);
+    };
+}
 
 int RunScripted(const std::string& scriptPath, std::vector<std::string> arguments, FileSystem& files,
                 const Settings& settings, const ToolEntry& entry) {
@@ -59,7 +84,7 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
     pc.children = &children;
     int code;
     try {
-        code = RunTool(pc, entry);
+        code = RunTool(pc, Reporting(entry, settings));
     } catch (const ScriptExhausted&) {
         code = ScriptRanOutExitCode;
     } catch (const ScriptedRunEnded& ended) {
@@ -68,19 +93,47 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
     }
     std::string snapshot = ScreenSnapshot(machine->screen);
     if (auto target = settings.Get("VORN_SNAPSHOT")) {
-        std::ofstream out(*target, std::ios::binary | std::ios::trunc);
-        out << snapshot;
-        if (!out) std::cerr << "cannot write snapshot " << *target << "\n";
+        WriteFileOrSay(*target, snapshot, "snapshot");
     } else {
         std::cout << snapshot << std::flush;
     }
     return code;
 }
 
+constexpr std::string_view SharedSettingsHelp =
+    "Every program of the suite also reads:\n"
+    "  TERM               the terminal type; it must be one terminfo knows\n"
+    "  VORN_KEY_SCRIPT    run from this key script instead of the terminal\n"
+    "  VORN_SNAPSHOT      where a scripted run writes its last screen (default: standard output)\n"
+    "  VORN_SCRIPT_CLOCK  'real' lets the pauses of a scripted run take real time\n"
+    "  VORN_LAST_SCREEN   where to leave the last screen for the program that started this one;\n"
+    "                     the terminal then keeps none\n"
+    "Exit status: 0 on every ordinary end, refusals included; 1 after the fatal error report;\n"
+    "2 when the terminal or the key script cannot be used; 3 when a key script ran out;\n"
+    "129, 130, 143 when ended by SIGHUP, Ctrl-C (SIGINT) or SIGTERM.\n";
+
+// Answers --help and --version; nullopt for every other command line.
+std::optional<int> AnswerQuestion(const std::vector<std::string>& arguments, const ProgramDescription& program) {
+    if (arguments.size() != 1) return std::nullopt;
+    if (arguments[0] == "--help") {
+        std::cout << program.usage << "\n" << SharedSettingsHelp << "\nVersion " << SuiteVersion() << ". See man "
+                  << program.name << ".\n";
+    } else if (arguments[0] == "--version") {
+        std::cout << program.name << " (VORNHALDER suite) " << SuiteVersion() << "\n"
+                  << "Licence GPL-2.0-or-later: GNU GPL version 2 or any later version.\n"
+                  << "This is free software: you may copy, change and share it. There is NO WARRANTY.\n";
+    } else {
+        return std::nullopt;
+    }
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
+
 }  // namespace
 
-int RunProgram(int argc, char** argv, const ToolEntry& entry) {
+int RunProgram(int argc, char** argv, const ProgramDescription& program, const ToolEntry& entry) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (auto code = AnswerQuestion(arguments, program)) return *code;
     Settings settings = Settings::FromEnvironment();
     FileSystem files(settings.Get("VORN_DRIVE_ROOT").value_or("/"));
     if (auto script = settings.Get("VORN_KEY_SCRIPT")) {
@@ -93,7 +146,8 @@ int RunProgram(int argc, char** argv, const ToolEntry& entry) {
     // Typed names reach the PC as code page 437, decoded from UTF-8: the names
     // on disk are found by the same encoding.
     files.SetNameEncoding(NameEncoding::Utf8);
-    const int code = RunOnTerminal(std::move(arguments), files, settings, entry);
+    const bool leavesReport = settings.Get(LastScreenSetting).has_value();
+    const int code = RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport);
     // Above 128 only when a signal (or the terminal's hang-up) ended the run.
     if (code > 128) files.RemoveUnfinished();
     return code;

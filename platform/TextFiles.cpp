@@ -12,7 +12,7 @@ namespace vorn::platform {
 
 namespace {
 
-// How much is read at a time, and how much a gathering TextOutput holds before it writes.
+// How much is read at a time.
 constexpr std::size_t BlockBytes = 64 * 1024;
 
 }  // namespace
@@ -84,6 +84,7 @@ TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
         Abandon();
         file = std::move(other.file);
         gather = std::exchange(other.gather, false);
+        gatherBytes = other.gatherBytes;
         gathered = std::move(other.gathered);
     }
     return *this;
@@ -114,14 +115,17 @@ void TextOutput::Write(std::string_view text) {
         return;
     }
     gathered += text;
-    if (gathered.size() >= BlockBytes) WriteGathered();
+    if (gathered.size() >= gatherBytes) WriteGathered();
 }
 
 void TextOutput::WriteGathered() {
-    // Taken first, so that a failed block is not tried again at the end.
-    const std::string block = std::move(gathered);
-    gathered.clear();
-    WriteAll(file.fd, block.data(), block.size(), 0, false);
+    // Emptied even when the write fails, so that a failed block is not tried
+    // again at the end; the buffer keeps its room for the next block.
+    struct Emptied {
+        std::string& text;
+        ~Emptied() { text.clear(); }
+    } emptied{gathered};
+    WriteAll(file.fd, gathered.data(), gathered.size(), 0, false);
 }
 
 void TextOutput::WriteLine(std::string_view text) {

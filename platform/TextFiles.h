@@ -46,8 +46,9 @@ private:
 
 // A text file being written; every Write reaches the file at once, so what was
 // written before a failure stays in it. A file that gathers its writes (for
-// hundreds of thousands of short lines) hands them on in blocks of 64 KB, at
-// Close, and, as far as the system lets it, when it is destroyed unclosed.
+// hundreds of thousands of short lines) hands them on in blocks (64 KB unless
+// asked otherwise), at Close, and, as far as the system lets it, when it is
+// destroyed unclosed.
 class TextOutput {
 public:
     TextOutput() = default;
@@ -57,7 +58,13 @@ public:
     ~TextOutput() { Abandon(); }
 
     bool IsOpen() const { return file.fd >= 0; }
-    void GatherWrites() { gather = true; }
+    // Gathers writes into one reused buffer, written out whenever it holds `blockBytes`.
+    void GatherWrites(std::size_t blockBytes = 64 * 1024) {
+        gather = true;
+        gatherBytes = blockBytes;
+        // Room for a block and the line that fills it, so that it never grows.
+        gathered.reserve(blockBytes + 4096);
+    }
     void Write(std::string_view text);
     // The text followed by CR LF.
     void WriteLine(std::string_view text);
@@ -70,6 +77,7 @@ private:
     void Abandon() noexcept;
     OpenDescriptor file;
     bool gather = false;
+    std::size_t gatherBytes = 0;
     std::string gathered;
 };
 

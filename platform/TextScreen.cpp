@@ -2,11 +2,58 @@
 #include "platform/TextScreen.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorn::platform {
 
 TextScreen::TextScreen() {
     for (auto& row : rowText) row.fill(' ');
+    rowTextBeforeClear = rowText;
+}
+
+TextScreen::TextScreen(const TextScreen& other) { *this = other; }
+
+TextScreen& TextScreen::operator=(const TextScreen& other) {
+    if (this == &other) return *this;
+    other.SettleHeld();
+    SettleHeld();
+    cells = other.cells;
+    rowText = other.rowText;
+    rowTextBeforeClear = other.rowTextBeforeClear;
+    palette = other.palette;
+    foreground = other.foreground;
+    background = other.background;
+    cursorRow = other.cursorRow;
+    cursorColumn = other.cursorColumn;
+    generation = other.generation;
+    observer = other.observer;
+    refuseHeld = other.refuseHeld;
+    return *this;
+}
+
+bool TextScreen::Hold(HeldWrites* newHolder) {
+    SettleHeld();
+    if (refuseHeld && newHolder != nullptr) return false;
+    holder = newHolder;
+    return true;
+}
+
+void TextScreen::SettleHeldNow() const {
+    heldPending = false;
+    if (holder == nullptr) return;
+    // Detached meanwhile, so that the holder's own calls go straight to the cells.
+    HeldWrites* settling = std::exchange(holder, nullptr);
+    settling->Settle(const_cast<TextScreen&>(*this));
+    holder = settling;
+}
+
+void TextScreen::PlaceCells(int row, int column, const Cell* from, int count) {
+    if (row < 1 || row > ScreenRows || column < 1) return;
+    count = std::min(count, ScreenColumns - column + 1);
+    for (int i = 0; i < count; ++i) {
+        cells[row - 1][column - 1 + i] = from[i];
+        rowText[row - 1][column - 1 + i] = static_cast<char>(from[i].character);
+    }
 }
 
 void TextScreen::SetColour(int foreground, int background) {
@@ -19,11 +66,17 @@ void TextScreen::SetForeground(int foreground) { this->foreground = foreground &
 void TextScreen::SetBackground(int background) { this->background = background & 7; }
 
 void TextScreen::MoveCursor(int row, int column) {
+    SettleHeld();
     cursorRow = std::clamp(row, 1, ScreenRows);
     cursorColumn = std::clamp(column, 1, ScreenColumns);
 }
 
 void TextScreen::Clear() {
+    SettleHeld();
+    const bool showsText = std::any_of(rowText.begin(), rowText.end(), [](const auto& row) {
+        return std::any_of(row.begin(), row.end(), [](char c) { return c != ' ' && c != 0 && c != '\xFF'; });
+    });
+    if (showsText) rowTextBeforeClear = rowText;
     Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     for (auto& row : cells) row.fill(blank);
     for (auto& row : rowText) row.fill(' ');
@@ -33,6 +86,7 @@ void TextScreen::Clear() {
 }
 
 void TextScreen::WriteText(std::string_view text) {
+    SettleHeld();
     if (text.empty()) return;
     PutText(text);
     Changed();
@@ -56,17 +110,20 @@ void TextScreen::PutText(std::string_view text) {
 }
 
 void TextScreen::WriteLineEnd() {
+    SettleHeld();
     NewLine();
     Changed();
 }
 
 void TextScreen::WriteLine(std::string_view text) {
+    SettleHeld();
     PutText(text);
     NewLine();
     Changed();
 }
 
 void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
+    SettleHeld();
     const int column = CursorColumn();
     cells[cursorRow - 1][column - 1] = {character, static_cast<std::uint8_t>(foreground),
                                         static_cast<std::uint8_t>(background)};
@@ -75,11 +132,18 @@ void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
 }
 
 const Cell& TextScreen::CellAt(int row, int column) const {
+    SettleHeld();
     return cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
 }
 
 std::string_view TextScreen::RowText(int row) const {
+    SettleHeld();
     const auto& text = rowText[std::clamp(row, 1, ScreenRows) - 1];
+    return {text.data(), text.size()};
+}
+
+std::string_view TextScreen::RowTextBeforeClear(int row) const {
+    const auto& text = rowTextBeforeClear[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
 }
 
@@ -120,11 +184,6 @@ void TextScreen::ScrollTextArea() {
     Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     cells[TextAreaRows - 1].fill(blank);
     rowText[TextAreaRows - 1].fill(' ');
-}
-
-void TextScreen::Changed() {
-    ++generation;
-    if (observer) observer->ScreenChanged();
 }
 
 }  // namespace vorn::platform

@@ -1,5 +1,6 @@
 // The PC's 80 x 25 colour text screen as a plain model: cells, cursor, colours,
-// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers.
+// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers; a
+// region's owner may hold its writes back until someone looks.
 #pragma once
 
 #include <array>
@@ -32,9 +33,26 @@ public:
     virtual void ScreenChanged() = 0;
 };
 
+class TextScreen;
+
+// Writes to a region that change faster than anyone can look, held back by
+// their owner as a model of their own: the screen has them settled before
+// anything reads, draws or writes it, so nobody ever sees the difference.
+class HeldWrites {
+public:
+    virtual ~HeldWrites() = default;
+    // Puts everything held into `screen` (through PlaceCells and MoveCursor)
+    // and holds nothing more.
+    virtual void Settle(TextScreen& screen) = 0;
+};
+
 class TextScreen {
 public:
     TextScreen();
+    // A copy is the screen as it stands, with the held writes settled; it
+    // holds none of its own.
+    TextScreen(const TextScreen& other);
+    TextScreen& operator=(const TextScreen& other);
 
     // Colours stay in effect until set again; foreground 0-15, background 0-7
     // (higher values are reduced to those ranges, as the adapter does).
@@ -46,8 +64,14 @@ public:
 
     // Rows 1-25, columns 1-80; values outside are clamped.
     void MoveCursor(int row, int column);
-    int CursorRow() const { return cursorRow; }
-    int CursorColumn() const { return cursorColumn > ScreenColumns ? ScreenColumns : cursorColumn; }
+    int CursorRow() const {
+        SettleHeld();
+        return cursorRow;
+    }
+    int CursorColumn() const {
+        SettleHeld();
+        return cursorColumn > ScreenColumns ? ScreenColumns : cursorColumn;
+    }
 
     // All 25 rows become blanks in the current colours; cursor to row 1, column 1.
     void Clear();
@@ -68,6 +92,9 @@ public:
     const Cell& CellAt(int row, int column) const;
     // The characters of one row, as code page 437 bytes.
     std::string_view RowText(int row) const;
+    // One row as it was before the last Clear that wiped any text: what a
+    // program that clears its screen as it ends last showed.
+    std::string_view RowTextBeforeClear(int row) const;
 
     // INT 10h AX=1000h: palette register `colour` (0-15) gets EGA value 0-63.
     void SetPaletteRegister(int colour, int value);
@@ -78,15 +105,40 @@ public:
     std::uint64_t Generation() const { return generation; }
     void SetObserver(ScreenObserver* observer) { this->observer = observer; }
 
+    // Makes `holder` the one owner of held writes (none: nullptr), settling
+    // the previous one's. Returns false, holding nothing, on a screen that
+    // takes every write at once.
+    bool Hold(HeldWrites* holder);
+    // A screen that takes every write at once: the reference for held writes.
+    void RefuseHeldWrites() { refuseHeld = true; }
+    // The holder counts one change of the screen it holds back, as the write
+    // itself would have; the next look at the screen settles it.
+    void HeldChanged() {
+        heldPending = true;
+        Changed();
+    }
+    // For a holder's Settle: `count` cells from (row, column) on the same row,
+    // as they are; no cursor move, wrap or counted change.
+    void PlaceCells(int row, int column, const Cell* cells, int count);
+
 private:
+    // Before any look or write: the held writes into the cells.
+    void SettleHeld() const {
+        if (heldPending) SettleHeldNow();
+    }
+    void SettleHeldNow() const;
     void PutText(std::string_view text);
     void PutCharacter(std::uint8_t character);
     void NewLine();
     void ScrollTextArea();
-    void Changed();
+    void Changed() {
+        ++generation;
+        if (observer) observer->ScreenChanged();
+    }
 
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
+    std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
     std::array<std::uint8_t, 16> palette = DefaultPalette;
     int foreground = 7;
     int background = 0;
@@ -94,6 +146,10 @@ private:
     int cursorColumn = 1;
     std::uint64_t generation = 0;
     ScreenObserver* observer = nullptr;
+    // Settling changes no state anyone can observe, so it may happen in a look.
+    mutable HeldWrites* holder = nullptr;
+    mutable bool heldPending = false;
+    bool refuseHeld = false;
 };
 
 }  // namespace vorn::platform

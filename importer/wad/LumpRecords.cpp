@@ -5,53 +5,62 @@
 
 namespace vorn::wad {
 
-namespace {
-
-// Records are read a block at a time and the changed ones written back in
-// runs, so a lump of many thousand records costs a few system calls.
-constexpr std::size_t BlockBytes = 64 * 1024;
-
-}  // namespace
-
 std::uint64_t RecordsWithinFile(std::uint64_t start, std::uint64_t wanted, std::size_t recordSize,
                                 std::uint64_t fileSize) {
     if (recordSize == 0 || start >= fileSize) return 0;
     return std::min<std::uint64_t>(wanted, (fileSize - start) / recordSize);
 }
 
-void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
-                       std::uint64_t lumpSize, std::size_t recordSize, const RecordAction& action) {
+RecordBlocks::RecordBlocks(const platform::BinaryFile& source, std::uint64_t lumpOffset, std::uint64_t lumpSize,
+                           std::size_t recordSize)
+    : lumpOffset(lumpOffset), recordSize(recordSize) {
     if (recordSize == 0) return;
-    const std::uint64_t count = RecordsWithinFile(lumpOffset, lumpSize / recordSize, recordSize, source.Size());
-    const std::size_t perBlock = std::max<std::size_t>(1, BlockBytes / recordSize);
-    std::vector<std::uint8_t> block(perBlock * recordSize);
+    count = RecordsWithinFile(lumpOffset, lumpSize / recordSize, recordSize, source.Size());
+    if (count == 0) return;
+    perBlock = static_cast<std::size_t>(std::min<std::uint64_t>(count, std::max<std::size_t>(1, BlockBytes / recordSize)));
+    block.resize(perBlock * recordSize);
+    changed.resize(perBlock);
+}
 
-    for (std::uint64_t first = 0; first < count; first += perBlock) {
-        const auto inBlock = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, count - first));
-        const std::uint64_t blockOffset = lumpOffset + first * recordSize;
-        const std::span<std::uint8_t> bytes(block.data(), inBlock * recordSize);
-        source.ReadAt(blockOffset, bytes);
+std::span<std::uint8_t> RecordBlocks::Read(const platform::BinaryFile& source, std::uint64_t first) {
+    inBlock = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, count - first));
+    blockOffset = lumpOffset + first * recordSize;
+    const std::span<std::uint8_t> bytes(block.data(), inBlock * recordSize);
+    source.ReadAt(blockOffset, bytes);
+    return bytes;
+}
 
-        // A run of changed records, [runStart, runEnd), written as one piece.
-        std::size_t runStart = 0;
-        std::size_t runEnd = 0;
-        auto flush = [&] {
-            if (runEnd > runStart) {
-                work.WriteAt(blockOffset + runStart * recordSize,
-                             bytes.subspan(runStart * recordSize, (runEnd - runStart) * recordSize));
-            }
-            runStart = runEnd = 0;
-        };
-        for (std::size_t i = 0; i < inBlock; ++i) {
-            if (!action(bytes.subspan(i * recordSize, recordSize), blockOffset + i * recordSize)) continue;
-            if (runEnd != i) {
-                flush();
-                runStart = i;
-            }
-            runEnd = i + 1;
-        }
-        flush();
+void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
+    std::size_t firstChanged = inBlock;
+    std::size_t endChanged = 0;
+    for (std::size_t i = 0; i < inBlock; ++i) {
+        if (!changed[i]) continue;
+        firstChanged = std::min(firstChanged, i);
+        endChanged = i + 1;
     }
+    if (endChanged == 0) return;
+    const std::uint64_t spanOffset = blockOffset + firstChanged * recordSize;
+    const std::size_t spanBytes = (endChanged - firstChanged) * recordSize;
+    const bool allChanged = std::all_of(changed.begin() + static_cast<std::ptrdiff_t>(firstChanged),
+                                        changed.begin() + static_cast<std::ptrdiff_t>(endChanged),
+                                        [](bool c) { return c; });
+    if (allChanged) {
+        work.WriteAt(spanOffset, std::span(block.data() + firstChanged * recordSize, spanBytes));
+        return;
+    }
+    // The unchanged records between the changed ones are written as the work
+    // copy holds them, not as the source does: another lump lying over them,
+    // or a renamed directory entry, may have changed them already.
+    written.resize(spanBytes);
+    const std::size_t present = work.ReadSomeAt(spanOffset, written);
+    // Past the end of the work copy a write leaves zeros, as a hole reads.
+    std::fill(written.begin() + static_cast<std::ptrdiff_t>(present), written.end(), 0);
+    for (std::size_t i = firstChanged; i < endChanged; ++i) {
+        if (!changed[i]) continue;
+        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(i * recordSize), recordSize,
+                    written.begin() + static_cast<std::ptrdiff_t>((i - firstChanged) * recordSize));
+    }
+    work.WriteAt(spanOffset, written);
 }
 
 }  // namespace vorn::wad

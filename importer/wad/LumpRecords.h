@@ -5,23 +5,63 @@
 #include "platform/FileSystem.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
+#include <vector>
 
 namespace vorn::wad {
 
-// Gets one record's bytes and its file offset; may change the bytes and
-// returns true when it did, so that the record is written to the work copy.
-using RecordAction = std::function<bool(std::span<std::uint8_t> record, std::uint64_t offset)>;
+// Records are read a block at a time, and each block's changes go to the work
+// copy in one write, so that even the largest lump costs a few system calls.
+inline constexpr std::size_t BlockBytes = 256 * 1024;
+
+// The blocks of one lump's records, for ForEachLumpRecord.
+class RecordBlocks {
+public:
+    RecordBlocks(const platform::BinaryFile& source, std::uint64_t lumpOffset, std::uint64_t lumpSize,
+                 std::size_t recordSize);
+    std::uint64_t Count() const { return count; }
+    std::size_t PerBlock() const { return perBlock; }
+    std::uint64_t BlockOffset() const { return blockOffset; }
+    // Reads the block whose first record is record `first` of the lump.
+    std::span<std::uint8_t> Read(const platform::BinaryFile& source, std::uint64_t first);
+    void MarkChanged(std::size_t index, bool change) { changed[index] = change; }
+    // One write of the block's changed records, if it has any.
+    void WriteChanged(platform::BinaryFile& work);
+
+private:
+    std::uint64_t lumpOffset;
+    std::size_t recordSize;
+    std::uint64_t count = 0;
+    std::size_t perBlock = 0;
+    std::size_t inBlock = 0;
+    std::uint64_t blockOffset = 0;
+    std::vector<std::uint8_t> block;
+    std::vector<std::uint8_t> written;
+    std::vector<bool> changed;
+};
 
 // Visits lumpSize / recordSize records (a trailing partial record is left
-// alone) from lumpOffset on, in file order. The walk stops at the end of
-// `source`: a record that would run past it is not handed to the action, so a
-// size or offset that no file could hold never makes the walk run long.
-// Records are always read from `source`, so a change written to `work` is never
-// seen again. Read and write failures raise DosError.
+// alone) from lumpOffset on, in file order, handing `action` each record's
+// bytes and its file offset; the action may change the bytes and returns true
+// when it did, so that the record is written to the work copy. The walk stops
+// at the end of `source`: a record that would run past it is not handed to
+// the action, so a size or offset that no file could hold never makes the
+// walk run long. Records are always read from `source`, so a change written
+// to `work` is never seen again. The work copy gets one write per block of up
+// to BlockBytes that holds changes, and only the changed records in it differ
+// from what `work` held before. Read and write failures raise DosError.
+template <typename Action>
 void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
-                       std::uint64_t lumpSize, std::size_t recordSize, const RecordAction& action);
+                       std::uint64_t lumpSize, std::size_t recordSize, Action&& action) {
+    RecordBlocks blocks(source, lumpOffset, lumpSize, recordSize);
+    for (std::uint64_t first = 0; first < blocks.Count(); first += blocks.PerBlock()) {
+        const std::span<std::uint8_t> bytes = blocks.Read(source, first);
+        for (std::size_t i = 0; i * recordSize < bytes.size(); ++i) {
+            blocks.MarkChanged(i, action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize));
+        }
+        blocks.WriteChanged(work);
+    }
+}
 
 // How many whole records of recordSize fit from `start` to `fileSize`, at most `wanted`.
 std::uint64_t RecordsWithinFile(std::uint64_t start, std::uint64_t wanted, std::size_t recordSize,

@@ -51,6 +51,11 @@ void Presenter::UpdateSize() {
     showingMessage = false;
 }
 
+bool Presenter::ScreenHidden() {
+    UpdateSize();
+    return rows < ScreenRows || columns < ScreenColumns;
+}
+
 void Presenter::Invalidate() {
     redrawAll = true;
     showingMessage = false;
@@ -58,8 +63,7 @@ void Presenter::Invalidate() {
 }
 
 void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> pointer) {
-    UpdateSize();
-    if (rows < ScreenRows || columns < ScreenColumns) {
+    if (ScreenHidden()) {
         if (!showingMessage) ShowTooSmallMessage();
         return;
     }

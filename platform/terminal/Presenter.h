@@ -32,6 +32,10 @@ public:
     // changed; after a resize everything is drawn again.
     void Present(const TextScreen& screen, std::optional<CellPosition> pointer);
 
+    // Whether the terminal is too small to show the screen, so that the size
+    // notice stands in its place; asks the terminal for its size.
+    bool ScreenHidden();
+
     // 16, 8 or 0 (no colours): what the final screen may use.
     int Colours() const { return colours; }
     // The terminal was used by another program: the next Present draws every

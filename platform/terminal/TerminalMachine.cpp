@@ -41,6 +41,8 @@ constexpr auto PollWait = 5ms;
 constexpr auto WaitSlice = 500ms;
 // During a burst of output the screen is shown at most this often.
 constexpr auto BurstInterval = 50ms;
+// Screen changes between two looks at the clock, the signals and the input.
+constexpr int ChangesPerLook = 256;
 
 constexpr std::string_view MouseOn = "\x1B[?1000h\x1B[?1002h\x1B[?1006h";
 constexpr std::string_view MouseOff = "\x1B[?1006l\x1B[?1002l\x1B[?1000l";
@@ -172,14 +174,14 @@ public:
     TerminalChildPrograms(TerminalSession& session, Presenter& presenter, SignalCatcher& signals)
         : session(session), presenter(presenter), signals(signals) {}
 
-    int Run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::optional<std::string>>& environment) override {
+    ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::map<std::string, std::optional<std::string>>& environment) override {
         session.Suspend();
-        const int code = SpawnedChildPrograms().Run(program, arguments, environment);
+        ChildEnd end = SpawnedChildPrograms().Run(program, arguments, environment);
         signals.ForgetInterrupt();
         session.Resume();
         presenter.Invalidate();
-        return code;
+        return end;
     }
 
 private:
@@ -236,6 +238,9 @@ private:
 
     // Throws TerminalEnded once a signal, Ctrl-C or the terminal's end asks for it.
     void CheckEnd();
+    // Keys typed while the size notice hides the screen would act unseen: they
+    // are dropped, and the notice is shown again in answer.
+    void DropHiddenKeys();
     void Present();
     std::optional<CellPosition> PointerCell();
 
@@ -245,6 +250,7 @@ private:
     TerminalInput& input;
     Clock::time_point start = Clock::now();
     Clock::time_point lastPresent{};
+    int changesUnseen = 0;
     TerminalKeyboard keyboard{*this};
     TerminalMouse mouse{*this};
     TerminalTimer timer{*this};
@@ -255,6 +261,13 @@ void TerminalMachine::CheckEnd() {
     int signal = signals.Pending();
     if (signal == 0) signal = input.EndSignal();
     if (signal != 0) throw TerminalEnded{signal};
+}
+
+void TerminalMachine::DropHiddenKeys() {
+    if (!input.KeyWaiting() || !presenter.ScreenHidden()) return;
+    while (input.TakeKey()) {
+    }
+    presenter.Invalidate();
 }
 
 void TerminalMachine::Present() {
@@ -270,6 +283,11 @@ std::optional<CellPosition> TerminalMachine::PointerCell() {
 }
 
 void TerminalMachine::ScreenChanged() {
+    // A burst of output makes millions of changes: only every so many of them
+    // looks at the clock, the signals and the terminal, which still notices
+    // an ending within well under a millisecond of output.
+    if (++changesUnseen < ChangesPerLook) return;
+    changesUnseen = 0;
     // A write made while unwinding must not throw a second time.
     if (std::uncaught_exceptions() > 0) return;
     CheckEnd();
@@ -288,6 +306,7 @@ std::optional<Key> TerminalMachine::TerminalKeyboard::PollKey() {
         m.input.Pump(PollWait);
     }
     m.CheckEnd();
+    m.DropHiddenKeys();
     return m.input.TakeKey();
 }
 
@@ -296,6 +315,7 @@ bool TerminalMachine::TerminalKeyboard::KeyWaiting() {
     m.CheckEnd();
     m.input.Pump(0ms);
     m.CheckEnd();
+    m.DropHiddenKeys();
     return m.input.KeyWaiting();
 }
 
@@ -303,6 +323,7 @@ Key TerminalMachine::TerminalKeyboard::WaitKey() {
     auto& m = machine;
     for (;;) {
         m.CheckEnd();
+        m.DropHiddenKeys();
         if (auto key = m.input.TakeKey()) return *key;
         m.Present();
         m.input.Pump(WaitSlice);
@@ -319,6 +340,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
     auto& m = machine;
     m.CheckEnd();
     m.input.Pump(0ms);
+    m.DropHiddenKeys();
     if (m.input.KeyWaiting()) return;
     // Rounded up, so that the clock has reached `until` when the wait ends.
     const auto due = m.start + std::chrono::ceil<milliseconds>(std::chrono::duration<double>(until / TicksPerSecond));
@@ -332,7 +354,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
 }  // namespace
 
 int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const Settings& settings,
-                  const ToolEntry& entry) {
+                  const ToolEntry& entry, bool printLastScreen) {
     UseUtf8();
     SignalCatcher signals;
     std::optional<TerminalSession> session;
@@ -357,7 +379,7 @@ int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const S
         code = 128 + ended.signal;
     }
     screen.SetObserver(nullptr);
-    session->Restore(&screen, presenter.Colours());
+    session->Restore(printLastScreen ? &screen : nullptr, presenter.Colours());
     return code;
 }
 

@@ -14,8 +14,9 @@ namespace vorn::platform {
 // Runs `entry` with a Pc whose screen is shown on the terminal and whose keys
 // and mouse come from it; returns the tool's exit code. The terminal is
 // restored and the last screen stays visible after a normal end, the fatal
-// report, Ctrl-C, SIGTERM and SIGHUP alike.
+// report, Ctrl-C, SIGTERM and SIGHUP alike; without `printLastScreen` the
+// terminal is restored with nothing printed.
 int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const Settings& settings,
-                  const ToolEntry& entry);
+                  const ToolEntry& entry, bool printLastScreen = true);
 
 }  // namespace vorn::platform

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Installs the suite into a temporary prefix, moves the prefix, and runs the
 # installed front-end end to end: the sample PWAD imported through the menu,
-# then a start on a real pseudo-terminal. With "deb" also builds the Debian
-# package and runs the programs from its unpacked contents.
+# then a start on a real pseudo-terminal, then the README's modem recipe. With
+# "deb" also builds the Debian package, checks it as Debian would (stripped,
+# manual pages compressed, copyright and changelog, lintian without errors)
+# and runs the programs from its unpacked contents.
 # Usage: installed-suite.sh BUILD_DIR SOURCE_DIR [deb]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -17,11 +19,14 @@ prefix=$scratch/moved
 
 check_tree() {
   local root=$1
-  for program in vornpwi vorngen vornchk vornhlp vornhalder; do
+  for program in vornpwi vorngen vornchk vornhlp vornhalder vorn-modemsim; do
     [ -x "$root/bin/$program" ] || fail "$root/bin/$program missing"
-    [ -f "$root/share/man/man1/$program.1" ] || fail "manual page of $program missing"
+    gzip -t "$root/share/man/man1/$program.1.gz" 2>/dev/null || fail "compressed manual page of $program missing"
   done
-  for data in vornpwi.dat vornhald.hlp; do
+  grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
+      "$root/share/doc/vornhalder/copyright" || fail "no machine-readable copyright file"
+  gzip -t "$root/share/doc/vornhalder/changelog.gz" 2>/dev/null || fail "no compressed changelog"
+  for data in vornpwi.dat vornhald.hlp doom2-textures.txt doom2-maps.txt; do
     cmp -s "$root/share/vornhalder/$data" "$source/data/$data" || fail "$data not installed as shipped"
   done
   ls "$root"/share/vornhalder/samples/*.wad >/dev/null 2>&1 || fail "no sample PWAD installed"
@@ -32,12 +37,18 @@ import_through_menu() {
   mkdir -p "$doom"
   cp "$(ls "$root"/share/vornhalder/samples/*.wad | head -1)" "$doom/SAMPLE.WAD"
   cp "$doom/SAMPLE.WAD" "$scratch/original.wad"
-  printf '<Enter><Esc>' > "$scratch/menu.keys"
+  # Import, name the converted file for its report and leave the report; the
+  # menu's script then ends while the status window waits for its key (status 3).
+  printf '<Enter>SAMPLE.WAD<Enter><Esc>' > "$scratch/menu.keys"
   printf 'SAMPLE.WAD<Enter>3<Enter>1<Enter>' > "$scratch/import.keys"
+  local code=0
   (cd "$doom" && VORN_KEY_SCRIPT="$scratch/menu.keys" VORN_SNAPSHOT="$scratch/menu.screen" \
       VORN_CHILD_KEY_SCRIPT="$scratch/import.keys" VORN_CHILD_SNAPSHOT="$scratch/import.screen" \
-      "$root/bin/vornhalder") || fail "vornhalder ended with $?"
+      "$root/bin/vornhalder") || code=$?
+  [ "$code" -eq 3 ] || fail "vornhalder ended with $code, not waiting in the status window"
   grep -q "Conversion complete! DOOM Away!" "$scratch/import.screen" || { cat "$scratch/import.screen"; fail "import did not complete"; }
+  grep -q "│ Conversion complete! DOOM Away!  *│" "$scratch/menu.screen" \
+      || { cat "$scratch/menu.screen"; fail "the status window does not give the importer's last message"; }
   [ -f "$doom/vornpwi.dat" ] || fail "vornpwi.dat was not seeded"
   [ -f "$doom/vornparm.dat" ] || fail "vornparm.dat was not written"
   [ -s "$doom/vornimpt.log" ] || fail "the import log is empty"
@@ -45,13 +56,42 @@ import_through_menu() {
   cmp -s "$doom/SAMPLE.WAD" "$scratch/original.wad" && fail "SAMPLE.WAD was not converted"
   python3 "$source/tests/e2e/check_converted_wad.py" "$doom/SAMPLE.WAD" \
       "$source/tests/importer/fixtures/doom2-textures.txt" || fail "converted PWAD is not one DOOM II loads"
+  "$root/bin/vornhalder" --report "$doom/SAMPLE.WAD" >"$scratch/report.txt" ||
+    { cat "$scratch/report.txt"; fail "the report says the converted sample will not load"; }
+  grep -q "Every map will load in DOOM II." "$scratch/report.txt" || fail "the report did not end as it should"
+  set +e
+  "$root/bin/vornhalder" --report "$scratch/original.wad" >/dev/null
+  local status=$?
+  set -e
+  [ "$status" -eq 1 ] || fail "the report gave $status, not 1, for the unconverted sample"
   (cd "$doom" && python3 "$source/tests/e2e/pty_smoke.py" VORNHALDER '\x1b' "$root/bin/vornhalder") \
       || fail "vornhalder on a terminal did not end cleanly at Esc"
 }
 
+# The README's recipe for the modem simulator, verbatim, with the programs of
+# ROOT/bin on PATH and the generator driven by a key script (CONTINUE, then a
+# click on APPLY once the string is made).
+modem_recipe() {
+  local root=$1
+  local recipe=$scratch/recipe.sh
+  sed -n '/^<!-- modem recipe -->$/,/^<!-- end -->$/p' "$source/README.md" | sed '1,2d;$d' | sed '$d' > "$recipe"
+  grep -q vorn-modemsim "$recipe" || fail "no modem recipe in the README"
+  printf '<Enter><mouse 1 456 120>' > "$scratch/modem.keys"
+  # Sourced under a trap, so that a simulator the recipe could not stop ends with it.
+  local code=0
+  (cd "$scratch" && PATH="$root/bin:$PATH" VORN_KEY_SCRIPT="$scratch/modem.keys" VORN_SCRIPT_CLOCK=real \
+      VORN_SNAPSHOT="$scratch/modem.screen" \
+      bash -ec 'trap '\''kill $(jobs -p) 2>/dev/null || true'\'' EXIT; . "$1"' recipe "$recipe") \
+      > "$scratch/recipe.out" 2>&1 || code=$?
+  [ "$code" -eq 0 ] || { cat "$scratch/recipe.out"; fail "the README's modem recipe failed with $root/bin"; }
+  grep -q '^ATZ &F' "$scratch/recipe.out" || { cat "$scratch/recipe.out"; fail "the recipe made no MODEM.CFG"; }
+}
+
 check_tree "$prefix"
 import_through_menu "$prefix" "$scratch/doom"
-echo "installed tree: programs, data, manual pages; import through the menu converted the sample"
+modem_recipe "$build"
+modem_recipe "$prefix"
+echo "installed tree: programs, data, manual pages, copyright; import through the menu converted the sample; the modem recipe works"
 
 if [ "${3:-}" = deb ]; then
   (cd "$build" && cpack -G DEB -B "$scratch/deb" >/dev/null) || fail "cpack failed"
@@ -62,6 +102,16 @@ if [ "${3:-}" = deb ]; then
   done
   dpkg-deb -x "$package" "$scratch/root"
   check_tree "$scratch/root/usr"
+  for program in "$scratch"/root/usr/bin/*; do
+    file -b "$program" | grep -q ', stripped' || fail "$(basename "$program") is not stripped"
+  done
+  [ "$(dpkg-deb -f "$package" Section)" = utils ] || fail "section is $(dpkg-deb -f "$package" Section)"
+  dpkg-deb -f "$package" Description | sed -n '2p' | grep -q . || fail "no extended description"
+  # Its findings are printed for the log; lintian's note on running as root is none.
+  status=0
+  lintian --tag-display-limit 0 --fail-on error "$package" > "$scratch/lintian.txt" 2>&1 || status=$?
+  grep -v 'root privileges' "$scratch/lintian.txt" || true
+  [ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
   import_through_menu "$scratch/root/usr" "$scratch/doom-deb"
-  echo "package $(basename "$package"): Depends: $depends; its programs convert the sample"
+  echo "package $(basename "$package"): Depends: $depends; stripped, pages compressed, lintian without errors; its programs convert the sample"
 fi

@@ -1,5 +1,6 @@
 #include "checker/ParameterFile.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/FrontEndOptions.h"
 #include "frame/CommandLine.h"
 #include "frontend/HelpSections.h"
 #include "support/ToolHarness.h"
@@ -24,14 +25,15 @@ public:
         std::vector<std::string> arguments;
         bool hadPwiData, hadHelp, hadParameters;
     };
-    int Run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::optional<std::string>>&) override {
+    platform::ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::optional<std::string>>&) override {
         starts.push_back({program, arguments, std::filesystem::exists("vornpwi.dat"),
                           std::filesystem::exists("vornhald.hlp"), std::filesystem::exists("vornparm.dat")});
-        return exitCode;
+        return {exitCode, lastScreen};
     }
     std::vector<Start> starts;
     int exitCode = 0;
+    std::vector<std::string> lastScreen;
 };
 
 struct FrontEndRun {
@@ -56,8 +58,9 @@ struct FrontEndRun {
 
 TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
     // Import; generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
-    FrontEndRun fe("<Enter><Down><Enter><Down><Right><Down><Right><Right><Up><Up><Enter>"
-                   "<Down><Down><Down><Enter><Down><Enter><Down><Enter>");
+    // A blank after each tool puts its status window away.
+    FrontEndRun fe("<Enter> <Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
+                   "<Down><Down><Down><Enter> <Down><Enter> <Down><Enter>");
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(result.scriptRanOut);
@@ -87,7 +90,7 @@ TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
 }
 
 TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
-    FrontEndRun fe("<F1><Down><F1><Down><Down><Down><F1><Down><F1><Esc>");
+    FrontEndRun fe("<F1> <Down><F1> <Down><Down><Down><F1> <Down><F1> <Esc>");
     fe.Go();
     std::vector<int> lines;
     for (auto& start : fe.children.starts) {
@@ -102,7 +105,7 @@ TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
 }
 
 TEST(FrontEnd, UsersOwnFilesAreNeverOverwritten) {
-    FrontEndRun fe("<Enter><Esc>");
+    FrontEndRun fe("<Enter> <Esc>");
     std::ofstream("VORNPWI.DAT") << "the user's own table";
     std::ofstream("vornparm.dat") << "not even a valid parameter file";
     fe.Go();
@@ -113,12 +116,47 @@ TEST(FrontEnd, UsersOwnFilesAreNeverOverwritten) {
 }
 
 TEST(FrontEnd, ControlComesBackWhateverTheToolsExitCode) {
-    FrontEndRun fe("<Enter><Enter>");
+    FrontEndRun fe("<Enter> <Enter><Esc>");
     fe.children.exitCode = 1;
     auto result = fe.Go();
     EXPECT_TRUE(result.scriptRanOut) << "the menu waits for the next key";
     EXPECT_EQ(fe.children.starts.size(), 2u);
     ExpectScreenMatchesGolden(fe.run.Screen(), "frontend/menu-after-failed-tool");
+}
+
+TEST(FrontEnd, StatusWindowStaysUntilAKeyAndTheKeyDoesNothingElse) {
+    // Esc in the window only puts it away; a second Esc quits.
+    FrontEndRun fe("<Enter><Esc>");
+    auto result = fe.Go();
+    EXPECT_TRUE(result.scriptRanOut);
+    EXPECT_EQ(fe.children.starts.size(), 1u);
+    EXPECT_NE(fe.run.Row(1).find("VORNHALDER Front-End"), std::string::npos) << "the menu is back";
+}
+
+TEST(FrontEnd, MouseClicksChooseRunAndChangeTheEntries) {
+    auto click = [](int row, int column) {
+        const std::string at = std::to_string(8 * (column - 1)) + " " + std::to_string(8 * (row - 1));
+        return "<mouse 1 " + at + "><mouse 0 " + at + ">";
+    };
+    // On the check entry: highlighted; again: run. Then "<" of the port, ">" of
+    // the rate, a click beside the window, and a click on Quit twice.
+    FrontEndRun fe(click(14, 20) + click(14, 40) + " " + click(11, 34) + click(12, 41) + click(3, 3) +
+                   click(17, 25) + click(17, 25));
+    auto result = fe.Go();
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(result.scriptRanOut) << "the second click on Quit ends the menu";
+    ASSERT_EQ(fe.children.starts.size(), 1u);
+    EXPECT_EQ(fe.children.starts[0].program, "/opt/vorn/bin/vornchk");
+    platform::FileSystem files;
+    auto record = checker::ReadParameterFile(files);
+    EXPECT_EQ(record.number4, 1) << "COM2 less one";
+    EXPECT_EQ(record.table3[0], 2) << "9600 plus one";
+}
+
+TEST(FrontEnd, HeldButtonClicksOnlyOnce) {
+    FrontEndRun fe("<mouse 1 152 104><ticks 5><mouse 1 152 104><ticks 5><Esc>");
+    fe.Go();
+    EXPECT_TRUE(fe.children.starts.empty()) << "one press highlights the check entry and runs nothing";
 }
 
 TEST(FrontEnd, WritesTheDefaultParameterFileWhenThereIsNone) {
@@ -162,6 +200,33 @@ TEST(HelpSections, NameTheHeadingsOfTheShippedHelpFile) {
         EXPECT_EQ(lines[line - 1].rfind(c.heading, 0), 0u) << lines[line - 1];
         EXPECT_EQ(lines[line].substr(0, 3), "===");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FrontEndOptions, AnOptionIsItsWordWithExactlyItsArgumentsAndIsInTheUsage) {
+    using vorn::frontend::FrontEndOption;
+    const std::vector<FrontEndOption> options = {
+        {"--plain", "", "does a thing", [](const std::string&) { return 0; }},
+        {"--with", "FILE", "does a thing with FILE", [](const std::string&) { return 0; }},
+    };
+    const struct {
+        std::vector<std::string> arguments;
+        const char* found;  // the option's word, or nullptr
+    } cases[] = {
+        {{"--plain"}, "--plain"}, {{"--with", "x.wad"}, "--with"}, {{"--with"}, nullptr},
+        {{"--plain", "x"}, nullptr}, {{"--with", "a", "b"}, nullptr}, {{"--help"}, nullptr},
+        {{}, nullptr},
+    };
+    for (const auto& c : cases) {
+        const FrontEndOption* option = vorn::frontend::FindFrontEndOption(options, c.arguments);
+        EXPECT_EQ(option ? std::string(option->word) : "", c.found ? c.found : "") << ::testing::PrintToString(c.arguments);
+    }
+    const std::string usage = vorn::frontend::FrontEndUsage(options);
+    EXPECT_NE(usage.find("vornhalder --with FILE\n           does a thing with FILE"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("vornhalder --plain\n"), std::string::npos);
 }
 
 }  // namespace

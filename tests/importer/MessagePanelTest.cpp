@@ -1,5 +1,6 @@
 #include "ImporterFixture.h"
 #include "importer/MessagePanel.h"
+#include "importer/MessageText.h"
 
 #include <gtest/gtest.h>
 
@@ -18,38 +19,49 @@ TEST(NumberText, PutsABlankBeforeNumbersFromZeroAndAMinusBeforeNegativeOnes) {
     for (const auto& [value, text] : cases) EXPECT_EQ(NumberText(value), text);
 }
 
+TEST(MessageText, GrowsPastItsOwnRoomAndBuildsOnAKeptStart) {
+    MessageText line;
+    const std::string path(300, 'p');
+    line.Add("Copying ").Add(path).Add(" to ").AddNumber(-12);
+    EXPECT_EQ(line.View(), "Copying " + path + " to -12");
+    line.Truncate(8).Add("X").AddNumber(0);
+    EXPECT_EQ(line.View(), "Copying X 0");
+    line.Clear().Add(std::string_view("N\0\0", 3));
+    EXPECT_EQ(line.View(), std::string_view("N\0\0", 3)) << "name bytes go in as they are";
+}
+
 class Panel : public ::testing::Test {
 protected:
     ToolRun run;
     vorn::platform::Pc pc = run.machine.MakePc({}, run.files, run.settings);
-    ImportState state{pc};
+    MessagePanel panel{pc.screen};
 };
 
 TEST_F(Panel, The17thMessageBlanksAllSixteenRowsAndStartsAtTheTop) {
     pc.screen.SetColour(14, 0);
-    for (int i = 1; i <= 16; ++i) ShowPanelMessage(state, "message " + std::to_string(i));
+    for (int i = 1; i <= 16; ++i) panel.Show("message " + std::to_string(i));
     EXPECT_EQ(RowText(pc.screen, 7), "           message 1");
     EXPECT_EQ(RowText(pc.screen, 22), "           message 16");
     EXPECT_EQ(pc.screen.CursorRow(), 22);
     EXPECT_EQ(pc.screen.CursorColumn(), 12 + 10) << "the cursor stays right behind the text";
 
     pc.screen.SetForeground(11);
-    ShowPanelMessage(state, "message 17");
+    panel.Show("message 17");
     EXPECT_EQ(RowText(pc.screen, 7), "           message 17");
     for (int row = 8; row <= 22; ++row) EXPECT_EQ(RowText(pc.screen, row), "") << row;
-    EXPECT_EQ(state.panelRow, 1);
+    EXPECT_EQ(panel.Row(), 1);
     EXPECT_EQ(pc.screen.CellAt(8, 12).foreground, 11) << "blanked in the current colours";
     EXPECT_EQ(pc.screen.CellAt(8, 12).background, 0);
-    ShowPanelMessage(state, "message 18");
+    panel.Show("message 18");
     EXPECT_EQ(RowText(pc.screen, 8), "           message 18");
 }
 
 TEST_F(Panel, ALongTextRunsOnOverTheWindowEdgeAndOntoTheNextRow) {
-    state.panelRow = 15;
-    ShowPanelMessage(state, std::string(60, 'a') + std::string(20, 'b'));
+    for (int i = 1; i <= 15; ++i) panel.Show("message " + std::to_string(i));
+    panel.Show(std::string(60, 'a') + std::string(20, 'b'));
     EXPECT_EQ(RowText(pc.screen, 22), std::string(11, ' ') + std::string(60, 'a') + std::string(9, 'b'));
     EXPECT_EQ(RowText(pc.screen, 23), std::string(11, 'b'));
-    EXPECT_EQ(state.panelRow, 16);
+    EXPECT_EQ(panel.Row(), 16);
 }
 
 }  // namespace

@@ -26,21 +26,22 @@ class SidedefPass : public ::testing::Test {
 protected:
     void Convert(const Pairs& pairs, const std::vector<SidedefSpec>& sidedefs, const std::string& methodText) {
         vorn::platform::TextInput input(vorn::testing::SubstitutionFile(pairs));
-        FillSubstitutionTable(pc, input, state->substitutions);
+        FillSubstitutionTable(pc, input, table);
         const std::string lump = SidedefsLump(sidedefs);
         directory.WriteFile("source.wad", std::string(LumpOffset, 'H') + lump);
         directory.WriteFile("work.wad", std::string(LumpOffset + lump.size(), '\xEE'));
         state->sourceFile = run.files.OpenBinary("source.wad", BinaryAccess::Read);
         state->workFile = run.files.OpenBinary("work.wad", BinaryAccess::ReadWrite);
-        state->logFile = run.files.CreateTextFile("vornimpt.log");
+        state->log.Open(run.files.CreateTextFile("vornimpt.log"));
         state->methodText = methodText;
-        state->entry.lumpOffset = LumpOffset;
-        state->entry.lumpSize = static_cast<std::uint32_t>(lump.size());
+        CurrentEntry entry;
+        entry.lumpOffset = LumpOffset;
+        entry.lumpSize = static_cast<std::uint32_t>(lump.size());
         pc.screen.SetColour(14, 0);
-        ConvertSidedefTextures(*state);
+        ConvertSidedefTextures(*state, *panel, table, entry);
         state->sourceFile.Close();
         state->workFile.Close();
-        state->logFile.Close();
+        state->log.Close();
     }
 
     // Record `index` of the work copy: its 30 bytes, or 0xEE bytes when it was not written.
@@ -54,10 +55,14 @@ protected:
     ToolRun run;
     vorn::platform::Pc pc = run.machine.MakePc({}, run.files, run.settings);
     std::optional<ImportState> state{std::in_place, pc};
+    std::optional<MessagePanel> panel{std::in_place, pc.screen};
+    SubstitutionTable table;
 
     // A new run's state on a cleared screen.
     void Fresh() {
         state.emplace(pc);
+        panel.reset();
+        panel.emplace(pc.screen);
         pc.screen.Clear();
     }
 };

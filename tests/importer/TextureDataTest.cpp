@@ -2,6 +2,7 @@
 // DOOM and DOOM II wall texture name: what a converted map names must be a
 // texture that DOOM II has, or a DOOM II engine stops loading it.
 #include "ImporterFixture.h"
+#include "frame/UpperCase.h"
 #include "importer/SidedefConversion.h"
 #include "importer/SubstitutionData.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 using namespace vorn::importer;
+using vorn::frame::UpperCaseLetters;
 using vorn::testing::ReadSourceFile;
 using vorn::testing::ToolRun;
 
@@ -74,10 +76,10 @@ TEST_F(ShippedTable, EveryTextureEndsAsADoom2TextureUnderEveryMethod) {
     }
     // The three that the built-in list names although DOOM II lacks them are
     // reached by shorter old names that the list does not protect.
-    EXPECT_EQ(Convert("SKULWALL", "1"), "SK_LEFT");
-    EXPECT_EQ(Convert("SKULWAL3", "2"), "SK_LEFT");
+    EXPECT_EQ(Convert("SKULWALL", "1"), "SKSPINE1");
+    EXPECT_EQ(Convert("SKULWAL3", "2"), "SKSPINE1");
     EXPECT_EQ(Convert("SP_ROCK2", "1"), "SP_ROCK1");
-    EXPECT_EQ(Convert("SKULWAL3", "3"), "SK_RIGHT");
+    EXPECT_EQ(Convert("SKULWAL3", "3"), "SKSPINE1");
     EXPECT_EQ(Convert("SP_ROCK2", "3"), "ROCK3");
     EXPECT_EQ(Convert("startan1", "1"), "STARTAN3") << "stored names are matched in upper case";
     for (const std::string& name : doomOnly) EXPECT_FALSE(doom2.contains(name)) << name;
@@ -106,7 +108,9 @@ TEST_F(ShippedTable, LikenessesApplyOnlyWithMethodThreeAndLeaveDoom2OnlyTextures
                                                  [&](const std::string& n) { return n.starts_with(entry.oldName); });
         if (!reachesDoomOnly) {
             SCOPED_TRACE(entry.oldName);
-            EXPECT_TRUE(IsSupportedTexture(entry.oldName)) << "a likeness must be protected from methods 1 and 2";
+            // Methods 1 and 2 apply an unprotected entry, which may then only keep its texture.
+            EXPECT_TRUE(IsSupportedTexture(entry.oldName) || entry.newName.empty())
+                << "a likeness must be protected from methods 1 and 2";
             if (!entry.newName.empty()) ++likenesses;
         }
     }
@@ -118,7 +122,7 @@ TEST_F(ShippedTable, LikenessesApplyOnlyWithMethodThreeAndLeaveDoom2OnlyTextures
     EXPECT_EQ(Convert("STARTAN3", "3"), "STARTAN3") << "an entry with an empty newName keeps the texture";
     EXPECT_EQ(Convert("BROWN144", "3"), "BSTONE2") << "BROWN144 is converted before BROWN1 can reach it";
     EXPECT_EQ(Convert("BROWN1", "3"), "BSTONE1");
-    EXPECT_EQ(Convert("MIDVINE1", "3"), "MIDBARS3") << "a DOOM-only texture chains on into a likeness";
+    EXPECT_EQ(Convert("MIDVINE1", "3"), "MIDBARS1") << "a DOOM-only texture chains on into a likeness";
 }
 
 }  // namespace

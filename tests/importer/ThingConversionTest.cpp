@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -15,6 +17,42 @@ using vorn::testing::PanelText;
 using vorn::testing::ThingSpec;
 using vorn::testing::ThingsLump;
 using vorn::testing::ToolRun;
+
+TEST(ThingTable, AKindFoundByNumberIsTheOneFoundByItsHexText) {
+    for (std::uint32_t type = 0; type <= 0xFFFF; ++type) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "&H%04X", type);
+        const std::optional<ThingKind> byText = FindThingKind(std::string_view(hex));
+        const ThingKind* byNumber = FindThingKind(type);
+        ASSERT_EQ(byNumber != nullptr, byText.has_value()) << hex;
+        if (byNumber) {
+            EXPECT_EQ(byNumber->key, byText->key);
+        }
+    }
+}
+
+TEST(ThingSelected, ChoosesByParityOrByTheConversionIndex) {
+    struct Case {
+        double choice;
+        double conversionIndex;
+        const char* selected;  // for the 1st to 8th convertible thing of a lump
+    };
+    const Case cases[] = {
+        {1, 0, "x.x.x.x."}, {2, 0, ".x.x.x.x"}, {3, 1, "xxxxxxxx"},
+        {3, 3, "..x..x.."}, {3, 2.5, "........"}, {4, 0, "........"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "choice " << c.choice << " index " << c.conversionIndex);
+        ThingDialogue dialogue{.choice = c.choice, .conversionIndex = c.conversionIndex};
+        std::string selected;
+        for (int i = 0; i < 8; ++i) {
+            ++dialogue.lumpThingCount;
+            ++dialogue.runThingCount;
+            selected += ThingSelected(dialogue) ? 'x' : '.';
+        }
+        EXPECT_EQ(selected, c.selected);
+    }
+}
 
 TEST(ThingTable, Holds96TypesOf17Convertible) {
     const std::map<int, int> replacements = {

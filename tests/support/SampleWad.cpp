@@ -38,12 +38,12 @@ SampleWad SampleAfterMethod3() {
     wad.things[1].type = 65;  // the 1st, 3rd and 5th convertible things
     wad.things[4].type = 71;
     wad.things[6].type = 83;
-    const char* walls[] = {"STARTAN3", "TEKGREN5", "STARTAN3", "SK_LEFT", "", "", "BSTONE2",
-                           "ASHWALL2", "SK_RIGHT", "TEKBRON1", "TEKWALL6", "LITEBLU4", "REDWALL", "WOODGARG"};
+    const char* walls[] = {"STARTAN3", "COMPTALL", "STARTAN3", "SKSPINE1", "", "", "BSTONE2",
+                           "ASHWALL2", "SKSPINE1", "BRONZE2", "TEKWALL6", "LITEBLU4", "REDWALL", "WOODGARG"};
     for (std::size_t i = 0; i < wad.walls.size(); ++i) {
         if (*walls[i]) wad.walls[i].middle = walls[i];
     }
-    wad.walls[4].upper = "TEKLITE";
+    wad.walls[4].upper = "LITE3";
     wad.walls[4].lower = "ROCK3";
     wad.westRoom.floorFlat = "GRASS1";
     wad.eastRoom.floorFlat = "GRASS1";

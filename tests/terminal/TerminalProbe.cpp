@@ -1,12 +1,15 @@
 // A small tool for the terminal tests: a framed window, then the code of every
 // key on screen and in the log file named by its first argument. q ends, b
 // rewrites the whole screen thousands of times, f fails with a file error, m
-// logs the mouse driver's state, g beeps, w works for ever without a wait. With a second argument "poll" it waits for
-// keys in a polling loop, as the tools' choice loops do, instead of WaitKey.
+// logs the mouse driver's state, g beeps, w works for ever without a wait, n
+// writes short messages for ever, as a long import does. With a second
+// argument "poll" it waits for keys in a polling loop, as the tools' choice
+// loops do, instead of WaitKey.
 #include "frame/FramedWindow.h"
 #include "platform/DosError.h"
 #include "platform/ProgramMain.h"
 
+#include <cstdint>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -62,6 +65,12 @@ void Probe(Pc& pc) {
             throw DosError(DosErrorCode::DiskFull);
         } else if (key.code == 'g') {
             pc.beeper.Beep();
+        } else if (key.code == 'n') {
+            // Millions of small changes and no wait: only the changes can notice a signal.
+            for (std::uint64_t i = 0;; ++i) {
+                pc.screen.MoveCursor(10 + static_cast<int>(i % 8), 12);
+                pc.screen.WriteText(i % 2 ? "message" : "MESSAGE");
+            }
         } else if (key.code == 'w') {
             // Busy as a stuck tool: no wait and no screen write to notice a signal at.
             volatile unsigned long spin = 0;
@@ -75,4 +84,4 @@ void Probe(Pc& pc) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, Probe); }
+int main(int argc, char** argv) { return RunProgram(argc, argv, {"vorn_terminal_probe", "The terminal tests' probe.\n"}, Probe); }

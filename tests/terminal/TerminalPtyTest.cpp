@@ -222,8 +222,22 @@ TEST_F(TerminalPty, TooSmallTerminalShowsMessageUntilResized) {
     ASSERT_TRUE(probe.UntilOutputHas("this one is 40 x 10"));
     EXPECT_EQ(probe.Output().find("\u2524Keys\u251C"), std::string::npos) << "no garbled screen behind it";
 
+    // A key typed meanwhile does nothing unseen; the notice comes again instead.
+    auto notices = [&] {
+        std::size_t count = 0;
+        for (auto at = probe.Output().find("40 x 10"); at != std::string::npos; at = probe.Output().find("40 x 10", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    const std::size_t before = notices();
+    probe.Send("q");
+    ASSERT_TRUE(probe.Until([&] { return notices() > before; })) << "the key was answered by the notice";
+
     probe.Resize(25, 80);
     EXPECT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C")) << "drawn once the terminal is big enough";
+    EXPECT_EQ(KeyFor(probe, "x"), "ordinary 120");
+    EXPECT_EQ(LogLines().size(), 1u) << "the q typed while hidden never arrived";
     probe.Send("q");
     EXPECT_EQ(probe.WaitForExit(), 0);
 }
@@ -266,6 +280,20 @@ TEST_F(TerminalPty, SecondSignalEndsABusyProgram) {
     ASSERT_FALSE(restored.empty()) << "the normal screen is back";
     EXPECT_NE(restored.find(CursorVisible), std::string::npos);
     EXPECT_NE(probe.Output().find(MouseOff), std::string::npos);
+}
+
+// Screen changes look for signals only every so often, but a program that
+// writes without end still ends at the first one.
+TEST_F(TerminalPty, OneSignalEndsAProgramThatKeepsWriting) {
+    PtyProbe probe(LogPath(), 25, 80);
+    ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
+    EXPECT_EQ(KeyFor(probe, "n"), "ordinary 110");
+    ASSERT_TRUE(probe.UntilOutputHas("MESSAGE"));
+    probe.Signal(SIGTERM);
+    EXPECT_EQ(probe.WaitForExit(), 143);
+    const std::string restored = AfterRestore(probe.Output());
+    ASSERT_FALSE(restored.empty()) << "the normal screen is back";
+    EXPECT_NE(restored.find(CursorVisible), std::string::npos);
 }
 
 TEST_F(TerminalPty, FatalReportEndsWithTheTerminalRestored) {

@@ -1,7 +1,9 @@
 // vorn-modemsim: a Hayes modem on a pseudo-terminal, for trying vorngen by hand.
 //   vorn-modemsim [--answer WORD] [--answer-to COMMAND=WORD] [--late-ms N] [--no-echo] [--link PATH]
 // WORD is ok, error, nothing, late, lower, numeric or both. It prints the device
-// to point VORN_COMn at and serves until SIGINT, SIGTERM or SIGHUP.
+// to point VORN_COMn at and serves until SIGINT, SIGTERM or SIGHUP. --link makes
+// PATH a symbolic link to the device; a file already at PATH that is not such a
+// link is left alone and the simulator refuses to start.
 #include "tools/modemsim/ModemSimulator.h"
 
 #include <cctype>
@@ -9,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using vorn::modemsim::Answer;
@@ -16,10 +19,14 @@ using vorn::modemsim::ModemBehaviour;
 
 namespace {
 
+constexpr const char* UsageText =
+    "usage: vorn-modemsim [--answer WORD] [--answer-to COMMAND=WORD] [--late-ms N] [--no-echo] [--link PATH]\n"
+    "  A Hayes modem on a pseudo-terminal, for trying vorngen without a modem. It prints the\n"
+    "  device to point VORN_COM1 ... VORN_COM4 at, and serves until SIGINT, SIGTERM or SIGHUP.\n"
+    "  WORD: ok error nothing late lower numeric both\n";
+
 int Usage() {
-    std::fprintf(stderr,
-                 "usage: vorn-modemsim [--answer WORD] [--answer-to COMMAND=WORD] [--late-ms N] [--no-echo] "
-                 "[--link PATH]\n  WORD: ok error nothing late lower numeric both\n");
+    std::fputs(UsageText, stderr);
     return 2;
 }
 
@@ -28,6 +35,10 @@ int Usage() {
 int main(int argc, char** argv) {
     ModemBehaviour behaviour;
     std::string link;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        std::fputs(UsageText, stdout);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -72,7 +83,15 @@ int main(int argc, char** argv) {
 
     vorn::modemsim::ModemSimulator modem(behaviour);
     if (!link.empty()) {
-        ::unlink(link.c_str());
+        struct stat existing {};
+        if (::lstat(link.c_str(), &existing) == 0) {
+            // Only a link of an earlier run is replaced, never a user's file.
+            if (!S_ISLNK(existing.st_mode)) {
+                std::fprintf(stderr, "vorn-modemsim: %s exists and is not a link; not replaced\n", link.c_str());
+                return 1;
+            }
+            ::unlink(link.c_str());
+        }
         if (::symlink(modem.DevicePath().c_str(), link.c_str()) != 0) {
             std::perror("vorn-modemsim: symlink");
             return 1;

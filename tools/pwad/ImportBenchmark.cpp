@@ -1,23 +1,36 @@
-// vorn_import_benchmark [VORNPWI]: imports the benchmark PWAD (method 3,
-// every convertible thing) in a scripted run whose pauses a waiting key cuts
-// short, and prints its time as a ratio to copying the same file with cp, and
-// its peak memory. Given the vornpwi program, it also runs that program
-// scripted and on a pseudo-terminal and prints the ratio of the two.
+// vorn_import_benchmark VORNPWI [PAIRS [OTHER]]: how the importer's time
+// compares with what its disk writes alone cost, and the terminal with the
+// scripted run; given another build's vornpwi as OTHER, also how the two
+// compare with each other.
+//
+// Each figure is a ratio of two whole processes run in turn, A B A B ..., over
+// PAIRS pairs (5 by default) after one warm-up pair, printed as min/median/max:
+//   - VORNPWI importing the benchmark PWAD (method 3, every convertible thing),
+//     scripted, against the write floor: the I/O no import can avoid, done
+//     through 1 MiB buffers (copy the PWAD to the work copy, rewrite its
+//     SIDEDEFS, THINGS and SECTORS lumps in place, write a log of the size the
+//     import writes, copy the work copy to a temporary file, fsync, rename it
+//     over the PWAD, fsync the directory, delete the work copy); on the
+//     27-map PWAD and on one four times larger;
+//   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
+//   - VORNPWI scripted against OTHER scripted, on both PWADs;
+//   - and the largest peak resident memory of each kind of run.
 #include "BenchmarkWad.h"
 #include "frame/CommandLine.h"
-#include "importer/Importer.h"
-#include "platform/ProgramEnd.h"
-#include "platform/scripted/ScriptedMachine.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <functional>
 #include <pty.h>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -31,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* Keys = "bench.wad<Enter>3<Enter>3<Enter>1<Enter>x";
 constexpr const char* TypedKeys = "bench.wad\r3\r3\r1\rx";
+constexpr std::size_t BufferBytes = 1024 * 1024;
 
 struct Measure {
     double seconds = 0;
@@ -86,6 +100,7 @@ Measure RunOnPty(const std::string& program) {
     pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
     if (child == 0) {
         ::unsetenv("VORN_KEY_SCRIPT");
+        ::unsetenv("VORN_SNAPSHOT");
         ::setenv("TERM", "xterm-256color", 1);
         const std::string keyword(vorn::frame::LaunchKeyword());
         ::execl(program.c_str(), program.c_str(), keyword.c_str(), static_cast<char*>(nullptr));
@@ -104,89 +119,173 @@ Measure RunOnPty(const std::string& program) {
     return measure;
 }
 
-int ImportInProcess() {
-    vorn::platform::ScriptedMachine machine(Keys, vorn::platform::ScriptClock::Real);
-    vorn::platform::FileSystem files;
-    vorn::platform::Settings settings;
-    vorn::platform::Pc pc = machine.MakePc({std::string(vorn::frame::LaunchKeyword())}, files, settings);
-    return vorn::platform::RunTool(pc, vorn::importer::RunImporter);
+// The write floor's system calls, each checked.
+int Check(int result, const char* what) {
+    if (result < 0) {
+        std::perror(what);
+        std::_Exit(1);
+    }
+    return result;
 }
 
-void Report(const char* what, const Measure& m) {
-    std::printf("%-44s %8.3f s  peak %7.1f MB  exit %d\n", what, m.seconds, m.peakKilobytes / 1024.0,
-                WIFEXITED(m.status) ? WEXITSTATUS(m.status) : -1);
+void CopyWhole(const fs::path& from, const fs::path& to, bool sync) {
+    const int in = Check(::open(from.c_str(), O_RDONLY), "open");
+    const int out = Check(::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "create");
+    std::vector<char> buffer(BufferBytes);
+    for (ssize_t n; (n = Check(static_cast<int>(::read(in, buffer.data(), buffer.size())), "read")) > 0;) {
+        Check(static_cast<int>(::write(out, buffer.data(), static_cast<std::size_t>(n))), "write");
+    }
+    if (sync) Check(::fsync(out), "fsync");
+    ::close(in);
+    Check(::close(out), "close");
+}
+
+std::uint32_t Little(const char* bytes) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[0])) |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[1])) << 8 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[2])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24;
+}
+
+int WriteFloor(const fs::path& directory, std::uint64_t logBytes) {
+    const fs::path pwad = directory / "bench.wad";
+    const fs::path work = directory / "vornwork.wad";
+    CopyWhole(pwad, work, false);
+
+    const int fd = Check(::open(work.c_str(), O_RDWR), "open work");
+    char header[12];
+    Check(static_cast<int>(::pread(fd, header, sizeof header, 0)), "read header");
+    const std::uint32_t lumps = Little(header + 4);
+    std::vector<char> entries(std::size_t{lumps} * 16);
+    Check(static_cast<int>(::pread(fd, entries.data(), entries.size(), Little(header + 8))), "read directory");
+    std::vector<char> buffer(BufferBytes);
+    for (std::uint32_t k = 0; k < lumps; ++k) {
+        const char* entry = entries.data() + std::size_t{k} * 16;
+        const std::string name(entry + 8, strnlen(entry + 8, 8));
+        if (name != "SIDEDEFS" && name != "THINGS" && name != "SECTORS") continue;
+        std::uint64_t offset = Little(entry);
+        for (std::uint64_t left = Little(entry + 4); left > 0;) {
+            const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+            Check(static_cast<int>(::pread(fd, buffer.data(), n, static_cast<off_t>(offset))), "read lump");
+            Check(static_cast<int>(::pwrite(fd, buffer.data(), n, static_cast<off_t>(offset))), "write lump");
+            offset += n;
+            left -= n;
+        }
+    }
+    Check(::close(fd), "close work");
+
+    const int log = Check(::open((directory / "vornimpt.log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), "log");
+    std::fill(buffer.begin(), buffer.end(), 'L');
+    for (std::uint64_t left = logBytes; left > 0;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+        Check(static_cast<int>(::write(log, buffer.data(), n)), "write log");
+        left -= n;
+    }
+    Check(::close(log), "close log");
+
+    const fs::path temporary = directory / "bench.tmp";
+    CopyWhole(work, temporary, true);
+    Check(::rename(temporary.c_str(), pwad.c_str()), "rename");
+    const int dir = Check(::open(directory.c_str(), O_RDONLY | O_DIRECTORY), "open directory");
+    Check(::fsync(dir), "fsync directory");
+    ::close(dir);
+    Check(::unlink(work.c_str()), "unlink");
+    return 0;
+}
+
+// Runs `a` and `b` in turn, a fresh PWAD before each, and prints the ratios
+// a / b pair by pair as min/median/max, with each side's largest peak memory.
+void Compare(const char* what, int pairs, const std::function<void()>& fresh, const std::function<Measure()>& a,
+             const std::function<Measure()>& b) {
+    std::vector<double> ratios;
+    long peakA = 0;
+    long peakB = 0;
+    int failures = 0;
+    for (int pair = -1; pair < pairs; ++pair) {  // pair -1 warms up
+        fresh();
+        const Measure ma = a();
+        fresh();
+        const Measure mb = b();
+        if (!WIFEXITED(ma.status) || WEXITSTATUS(ma.status) != 0 || !WIFEXITED(mb.status) ||
+            WEXITSTATUS(mb.status) != 0) {
+            ++failures;
+        }
+        if (pair < 0) continue;
+        ratios.push_back(ma.seconds / mb.seconds);
+        peakA = std::max(peakA, ma.peakKilobytes);
+        peakB = std::max(peakB, mb.peakKilobytes);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
+                                            : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+    std::printf("%-46s ratio min %5.2f  median %5.2f  max %5.2f   peak %5.1f MB / %5.1f MB%s\n", what,
+                ratios.front(), median, ratios.back(), peakA / 1024.0, peakB / 1024.0,
+                failures ? "   (a run failed)" : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--import") {
-        fs::current_path(argv[2]);
-        return ImportInProcess();
-    }
-    if (argc == 3 && std::string(argv[1]) == "--write") {
-        WriteFile(argv[2], vorn::tools::BenchmarkWad());
+    if (argc == 4 && std::string(argv[1]) == "--write") {
+        const int scale = std::atoi(argv[3]);
+        vorn::tools::BenchmarkCounts counts;
+        counts.sidedefsPerMap *= scale;
+        counts.thingsPerMap *= scale;
+        counts.sectorsPerMap *= scale;
+        WriteFile(argv[2], vorn::tools::BenchmarkWad(counts));
         return 0;
     }
+    if (argc == 4 && std::string(argv[1]) == "--floor") return WriteFloor(argv[2], std::strtoull(argv[3], nullptr, 10));
+    if (argc < 2 || argc > 4) {
+        std::fprintf(stderr, "usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n");
+        return 2;
+    }
     const std::string self = fs::canonical("/proc/self/exe").string();
-    const std::string program = argc > 1 ? fs::absolute(argv[1]).string() : "";
+    const std::string program = fs::absolute(argv[1]).string();
+    const int pairs = argc >= 3 ? std::max(1, std::atoi(argv[2])) : 5;
+    const std::string other = argc == 4 ? fs::absolute(argv[3]).string() : "";
 
-    char pattern[] = "/tmp/vorn-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
+    const char* top = std::getenv("TMPDIR");
+    std::string pattern = std::string(top && *top ? top : "/tmp") + "/vorn-bench-XXXXXX";
+    if (!::mkdtemp(pattern.data())) return 1;
     const fs::path directory = pattern;
-    const fs::path original = directory / "bench.orig";
-    const fs::path target = directory / "bench.wad";
-    // Written by a process of its own, so that no measured child starts out
-    // as a copy of a process that held the whole file.
-    Run({self, "--write", original.string()}, {});
-    const vorn::tools::BenchmarkCounts counts;
-    std::printf("benchmark PWAD: %ju bytes, %zu maps, %zu sidedefs, %zu things\n",
-                static_cast<std::uintmax_t>(fs::file_size(original)), counts.maps, counts.maps * counts.sidedefsPerMap,
-                counts.maps * counts.thingsPerMap);
+    fs::current_path(directory);
     WriteFile(directory / "vornpwi.dat", ReadFile(fs::path(VORN_SOURCE_DIR) / "data/vornpwi.dat"));
     WriteFile(directory / "keys", Keys);
-    auto fresh = [&] { fs::copy_file(original, target, fs::copy_options::overwrite_existing); };
-    auto converted = [&] { return ReadFile(target) != ReadFile(original) ? "yes" : "no"; };
-    // The best of three runs of each.
-    auto best = [](auto&& once) {
-        Measure result = once();
-        for (int i = 0; i < 2; ++i) {
-            Measure next = once();
-            if (next.seconds < result.seconds) result = next;
+    const fs::path target = directory / "bench.wad";
+    const std::vector<std::string> environment = {"VORN_KEY_SCRIPT=" + (directory / "keys").string(),
+                                                  "VORN_SNAPSHOT=" + (directory / "snapshot").string(),
+                                                  "VORN_SCRIPT_CLOCK=real"};
+    const std::string keyword(vorn::frame::LaunchKeyword());
+    auto scripted = [&] { return Run({program, keyword}, environment); };
+
+    for (int scale : {1, 4}) {
+        const fs::path original = directory / ("bench" + std::to_string(scale) + ".orig");
+        // Written by a process of its own, so that no measured child starts
+        // out as a copy of a process that held the whole file.
+        Run({self, "--write", original.string(), std::to_string(scale)}, {});
+        auto fresh = [&] { fs::copy_file(original, target, fs::copy_options::overwrite_existing); };
+        fresh();
+        scripted();
+        const std::uint64_t logBytes = fs::file_size(directory / "vornimpt.log");
+        const bool converted = ReadFile(target) != ReadFile(original);
+        std::printf("PWAD x%d: %ju bytes, log %ju bytes, converted: %s\n", scale,
+                    static_cast<std::uintmax_t>(fs::file_size(original)), static_cast<std::uintmax_t>(logBytes),
+                    converted ? "yes" : "NO");
+        const std::string label = "import x" + std::to_string(scale) + " scripted / write floor";
+        Compare(label.c_str(), pairs, fresh, scripted,
+                [&] { return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {}); });
+        if (scale == 1) {
+            Compare("import x1 on a terminal / scripted", pairs, fresh, [&] { return RunOnPty(program); }, scripted);
         }
-        return result;
-    };
-
-    Measure copy = best([&] {
-        fresh();
-        return Run({"/bin/cp", target.string(), (directory / "copy.wad").string()}, {});
-    });
-    Report("cp of the PWAD", copy);
-    Measure scripted = best([&] {
-        fresh();
-        return Run({self, "--import", directory.string()}, {});
-    });
-    Report("import, scripted, in process", scripted);
-    std::printf("ratio import / cp: %.1f  (converted: %s, log %ju bytes)\n", scripted.seconds / copy.seconds,
-                converted(), static_cast<std::uintmax_t>(fs::file_size(directory / "vornimpt.log")));
-
-    if (!program.empty()) {
-        const std::vector<std::string> environment = {"VORN_KEY_SCRIPT=" + (directory / "keys").string(),
-                                                      "VORN_SNAPSHOT=" + (directory / "snapshot").string(),
-                                                      "VORN_SCRIPT_CLOCK=real"};
-        fs::current_path(directory);
-        Measure binary = best([&] {
-            fresh();
-            return Run({program, std::string(vorn::frame::LaunchKeyword())}, environment);
-        });
-        Report("vornpwi, scripted", binary);
-        Measure terminal = best([&] {
-            fresh();
-            return RunOnPty(program);
-        });
-        Report("vornpwi, on a pseudo-terminal", terminal);
-        std::printf("ratio terminal / scripted: %.2f  (converted: %s)\n", terminal.seconds / binary.seconds, converted());
+        if (!other.empty()) {
+            const std::string versus = "import x" + std::to_string(scale) + " scripted / OTHER scripted";
+            Compare(versus.c_str(), pairs, fresh, scripted,
+                    [&] { return Run({other, keyword}, environment); });
+        }
+        fs::remove(original);
     }
+    fs::current_path("/");
     fs::remove_all(directory);
     return 0;
 }

@@ -124,4 +124,31 @@ TEST_F(RecordWalk, WritesExactlyTheChangedRecordsToTheWorkCopy) {
     EXPECT_EQ(static_cast<std::uint8_t>(sourceBytes[3]), 3) << "the source is never written";
 }
 
+TEST_F(RecordWalk, WritesEachBlockWithChangesOnceKeepingWhatTheWorkCopyHeldBetween) {
+    // 20000 records of 30 bytes: three blocks, the middle one without changes.
+    const std::size_t recordSize = 30;
+    const std::size_t records = 20000;
+    Prepare(recordSize * records);
+    std::string held = directory.ReadFile("work");
+    // An earlier lump lying over this one changed record 5 in the work copy already.
+    held.replace(5 * recordSize, recordSize, std::string(recordSize, 'P'));
+    directory.WriteFile("work", held);
+    int writes = 0;
+    files.SetFaultHook([&](vorn::platform::FileOperation operation, const std::string& path) {
+        if (operation == vorn::platform::FileOperation::Write && path == "work") ++writes;
+    });
+    std::string expected = held;
+    ForEachLumpRecord(source, work, 0, recordSize * records, recordSize,
+                      [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+                          const std::size_t index = offset / recordSize;
+                          if (index != 1 && index != 9 && index != 7000 && index != 19000) return false;
+                          record[0] = 'X';
+                          expected.replace(offset, recordSize, std::string(record.begin(), record.end()));
+                          return true;
+                      });
+    work.Close();
+    EXPECT_EQ(writes, 2) << "one write for each block that holds a change";
+    EXPECT_EQ(directory.ReadFile("work"), expected);
+}
+
 }  // namespace

@@ -1,0 +1,70 @@
+// The status window: drawn over the menu, sized to the message it carries.
+#include "frontend/StatusWindow.h"
+
+#include "frame/FramedWindow.h"
+
+#include <sstream>
+
+namespace vorn::frontend {
+
+namespace {
+
+constexpr int WindowLeft = 11, WindowRight = 70, TextColumn = 13;
+constexpr int FrameColour = 15, WindowBackground = 3;
+constexpr int MessageColour = 14, MeaningColour = 15, PromptColour = 0;
+
+void WriteAt(platform::TextScreen& screen, int row, const std::string& text, int colour) {
+    screen.SetColour(colour, WindowBackground);
+    screen.MoveCursor(row, TextColumn);
+    screen.WriteText(text);
+}
+
+}  // namespace
+
+std::vector<std::string> WrapText(const std::string& text, int width, int lines) {
+    std::vector<std::string> out;
+    std::istringstream words(text);
+    std::string line;
+    for (std::string word; words >> word;) {
+        while (static_cast<int>(word.size()) > width) {
+            if (!line.empty()) out.push_back(std::move(line)), line.clear();
+            out.push_back(word.substr(0, static_cast<std::size_t>(width)));
+            word.erase(0, static_cast<std::size_t>(width));
+        }
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
+            out.push_back(std::move(line));
+            line.clear();
+        }
+        if (word.empty()) continue;
+        line += (line.empty() ? "" : " ") + word;
+    }
+    if (!line.empty()) out.push_back(std::move(line));
+    if (static_cast<int>(out.size()) > lines) {
+        out.resize(static_cast<std::size_t>(lines));
+        std::string& end = out.back();
+        if (static_cast<int>(end.size()) > width - 3) end.resize(static_cast<std::size_t>(width - 3));
+        end += "...";
+    }
+    return out;
+}
+
+void DrawStatusWindow(platform::TextScreen& screen, const ToolOutcome& outcome) {
+    std::vector<std::string> message = WrapText(outcome.lastMessage, MessageWidth, MessageLines);
+    if (message.empty()) message.push_back("It left no message on its screen.");
+    const std::vector<std::string> meaning = WrapText(outcome.meaning, MessageWidth, 2);
+    const int height = static_cast<int>(message.size() + meaning.size()) + 5;
+    const int top = (platform::ScreenRows - height) / 2 + 1;
+    const int bottom = top + height - 1;
+    frame::DrawFramedWindow(screen, top, WindowLeft, bottom, WindowRight, outcome.toolName, FrameColour,
+                            WindowBackground);
+    int row = top + 1;
+    for (const auto& line : message) WriteAt(screen, row++, line, MessageColour);
+    ++row;
+    for (const auto& line : meaning) WriteAt(screen, row++, line, MeaningColour);
+    ++row;
+    WriteAt(screen, row, "Press a key or click to go back to the menu.", PromptColour);
+    screen.SetColour(7, 0);
+    screen.MoveCursor(platform::ScreenRows - 2, 1);
+}
+
+}  // namespace vorn::frontend

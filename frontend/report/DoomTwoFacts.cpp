@@ -1,0 +1,112 @@
+#include "frontend/report/DoomTwoFacts.h"
+
+#include "frame/UpperCase.h"
+#include "platform/DosError.h"
+
+#include <sstream>
+
+namespace vorn::report {
+
+namespace {
+
+std::vector<std::string> Lines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::istringstream in{std::string(text)};
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line.front() == '#') continue;
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+BossEffect EffectNamed(const std::string& word, const std::string& line) {
+    if (word == "lower-floor") return BossEffect::LowerFloor;
+    if (word == "raise-floor") return BossEffect::RaiseFloor;
+    if (word == "open-door") return BossEffect::OpenDoor;
+    if (word == "exit") return BossEffect::Exit;
+    throw FactsError("unknown boss action in: " + line);
+}
+
+BossAction ReadBoss(std::istringstream& words, const std::string& line) {
+    BossAction action;
+    std::string effect;
+    if (!(words >> action.map >> action.tag >> action.thingType >> effect)) throw FactsError("short line: " + line);
+    action.effect = EffectNamed(effect, line);
+    return action;
+}
+
+std::string ReadLines(platform::FileSystem& files, const std::string& path) {
+    try {
+        platform::TextInput input = files.ReadTextFile(path);
+        std::string text;
+        while (!input.AtEnd()) text += input.ReadLine() + "\n";
+        return text;
+    } catch (const platform::DosError& error) {
+        throw FactsError("cannot read " + path + ": " + error.what());
+    }
+}
+
+}  // namespace
+
+DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText) {
+    DoomTwoFacts facts;
+    for (const std::string& name : Lines(texturesText)) facts.textures.insert(frame::UpperCaseLetters(name));
+    for (const std::string& line : Lines(mapsText)) {
+        std::istringstream words(line);
+        std::string key;
+        words >> key;
+        bool ok = true;
+        if (key == "reached") {
+            ok = static_cast<bool>(words >> facts.firstReached >> facts.lastReached);
+        } else if (key == "music") {
+            ok = static_cast<bool>(words >> facts.lastWithMusic);
+        } else if (key == "exit" || key == "secret-exit") {
+            int special = 0;
+            ok = static_cast<bool>(words >> special);
+            facts.exitSpecials.insert(special);
+            if (key == "secret-exit") facts.secretExitSpecials.insert(special);
+        } else if (key == "ends-level") {
+            int type = 0;
+            ok = static_cast<bool>(words >> type);
+            facts.levelEnders.insert(type);
+        } else if (key == "secret-leads") {
+            int from = 0, to = 0;
+            ok = static_cast<bool>(words >> from >> to);
+            facts.secretLeads[from] = to;
+        } else if (key == "thing") {
+            int type = 0;
+            std::string name;
+            ok = static_cast<bool>(words >> type) && static_cast<bool>(std::getline(words >> std::ws, name));
+            facts.thingNames[type] = name;
+        } else if (key == "boss") {
+            facts.slotBoss.push_back(ReadBoss(words, line));
+        } else if (key == "anymap") {
+            BossAction action;
+            std::string effect;
+            ok = static_cast<bool>(words >> action.tag >> action.thingType >> effect);
+            if (ok) action.effect = EffectNamed(effect, line);
+            facts.anyMapBoss.push_back(action);
+        } else if (key == "doom-boss") {
+            facts.doomBoss.push_back(ReadBoss(words, line));
+        } else {
+            throw FactsError("unknown fact: " + line);
+        }
+        if (!ok) throw FactsError("short line: " + line);
+    }
+    if (facts.textures.empty()) throw FactsError("no DOOM II texture names");
+    return facts;
+}
+
+DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory) {
+    return ParseDoomTwoFacts(ReadLines(files, dataDirectory + "/" + std::string(TexturesFileName)),
+                             ReadLines(files, dataDirectory + "/" + std::string(MapsFileName)));
+}
+
+std::string ThingName(const DoomTwoFacts& facts, int type) {
+    auto found = facts.thingNames.find(type);
+    return found != facts.thingNames.end() ? found->second : "thing " + std::to_string(type);
+}
+
+}  // namespace vorn::report

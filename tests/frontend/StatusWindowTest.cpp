@@ -1,0 +1,160 @@
+// The status window after a tool ends: the real tools run in-process as the
+// front-end's children, and what they leave is what the window says.
+#include "checker/Checker.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/StatusWindow.h"
+#include "frontend/ToolOutcome.h"
+#include "helpview/HelpPager.h"
+#include "importer/Importer.h"
+#include "platform/Cp437.h"
+#include "platform/LastScreen.h"
+#include "support/SampleWad.h"
+#include "support/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace {
+
+using namespace vorn;
+using vorn::testing::ExpectScreenMatchesGolden;
+using vorn::testing::ScratchDirectory;
+using vorn::testing::ToolRun;
+
+// Runs each child's entry routine on a scripted machine of its own, and hands
+// back its last-screen report as the program would leave it.
+class InProcessChildren : public platform::ChildPrograms {
+public:
+    explicit InProcessChildren(std::string childScript) : childScript(std::move(childScript)) {}
+
+    platform::ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::map<std::string, std::optional<std::string>>&) override {
+        static const std::map<std::string, platform::ToolEntry> entries = {
+            {"vornpwi", importer::RunImporter}, {"vornchk", checker::RunChecker},
+            {"vornhlp", helpview::RunHelpViewer}};
+        const std::string name = std::filesystem::path(program).filename();
+        ToolRun run(childScript);
+        const auto result = run.Run(entries.at(name), arguments);
+        const int code = result.scriptRanOut ? 3 : result.exitCode;  // as a script run out ends a program
+        return {code, platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen()))};
+    }
+
+private:
+    std::string childScript;
+};
+
+struct StatusCase {
+    const char* name;
+    const char* menuKeys;     // up to the tool's start; the run ends in its status window
+    const char* childKeys;
+    std::function<void()> prepare;
+    int exitCode;
+};
+
+TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
+    const StatusCase cases[] = {
+        // ENTER alone at the report's question after an import skips the report.
+        {"status-after-import", "<Enter><Enter>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
+         [] { vorn::testing::WriteWholeFile("SAMPLE.WAD", vorn::testing::Sample().Build()); }, 0},
+        // The importer clears its screen right after the refusal; the window still has it.
+        {"status-after-refusal", "<Enter><Enter>", "IWAD.WAD<Enter>1<Enter>",
+         [] {
+             std::string bytes = vorn::testing::Sample().Build();
+             bytes[0] = 'I';
+             vorn::testing::WriteWholeFile("IWAD.WAD", bytes);
+         },
+         0},
+        {"status-after-failed-tool", "<Down><Down><Down><Down><Enter>", " ",
+         [] { vorn::testing::WriteWholeFile("vornparm.dat", "1\r\n2\r\n"); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDirectory scratch;
+        c.prepare();
+        InProcessChildren children(c.childKeys);
+        ToolRun run(c.menuKeys);
+        frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
+        const auto result = run.Run([&](platform::Pc& pc) {
+            pc.children = &children;
+            frontend::RunFrontEnd(pc, paths);
+        }, {});
+        EXPECT_TRUE(result.scriptRanOut) << "the window waits for a key";
+        ExpectScreenMatchesGolden(run.Screen(), std::string("frontend/") + c.name);
+    }
+}
+
+// A golden screen's text rows turned back into code page 437.
+std::vector<std::string> GoldenRows(const std::string& name) {
+    std::map<char32_t, char> bytes;
+    for (int b = 0; b < 256; ++b) bytes[platform::Cp437ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<char>(b);
+    const std::string text = vorn::testing::ReadWholeFile(vorn::testing::SourcePath("tests/golden/" + name + ".screen"));
+    std::vector<std::string> rows(1);
+    for (std::size_t i = 0; i < text.size() && rows.size() <= platform::ScreenRows;) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += static_cast<std::size_t>(length);
+        if (code == U'\n') {
+            rows.emplace_back();
+        } else {
+            rows.back() += bytes.at(code);
+        }
+    }
+    rows.resize(platform::ScreenRows);
+    return rows;
+}
+
+TEST(StatusWindow, LastMessageOfEveryKindOfLastScreen) {
+    const struct {
+        const char* golden;
+        const char* message;
+    } cases[] = {
+        {"frame/refusal-importer", "This program requires the VORNHALDER environment to run."},
+        {"checker/not-found", "CONFIG.SYS not found!"},
+        {"checker/fatal-missing-parameter-file", "File not found"},
+        {"importer/working-screen", "Deleting VORNWORK.WAD..."},
+        {"modemgen/sever-error",
+         "Your modem is not responding! You have most likely not chosen the correct COM port or IRQ setting for "
+         "your system! Try again."},
+        {"checker/warning",
+         "*WARNING* VORNHALDER has detected the presence of the EMM386 memory manager. DOOM, as well as DOOM II, "
+         "were programmed not to utilize a memory manager and will cause the game to operate at lower speeds "
+         "especially during modem play and network play. You can cure this by editing your CONFIG.SYS, insert "
+         "REM at the start of the EMM386 line and reboot."},
+        {"modemgen/write-failed", "Writing MODEM.CFG..."},
+        {"modemgen/modem-check",
+         "If you own an external modem, be sure it is turned ON so VORNHALDER can effectively determine the best "
+         "string to use. Also make sure you have the correct COM port, IRQ and BAUD selected for your system."},
+        {"modemgen/leave", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        EXPECT_EQ(frontend::LastMessage(GoldenRows(c.golden)), c.message);
+    }
+}
+
+TEST(StatusWindow, ExitCodesSayWhatEndedTheTool) {
+    const std::pair<int, const char*> cases[] = {
+        {0, "It ended normally (exit code 0)."},
+        {1, "It stopped on an error (exit code 1)."},
+        {3, "Its key script ran out (exit code 3)."},
+        {129, "It was ended by SIGHUP (exit code 129)."},
+        {130, "It was ended by Ctrl-C (exit code 130)."},
+        {143, "It was ended by SIGTERM (exit code 143)."},
+        {137, "It was ended by signal 9 (exit code 137)."},
+        {-1, "It could not be started."},
+    };
+    for (const auto& [code, meaning] : cases) EXPECT_EQ(frontend::ExitCodeMeaning(code), meaning);
+}
+
+TEST(StatusWindow, LongMessagesWrapBetweenWordsAndEndInDots) {
+    EXPECT_EQ(frontend::WrapText("one two three", 7, 3), (std::vector<std::string>{"one two", "three"}));
+    EXPECT_EQ(frontend::WrapText("abcdefghij", 4, 5), (std::vector<std::string>{"abcd", "efgh", "ij"}));
+    EXPECT_EQ(frontend::WrapText("aa bb cc dd", 5, 1), (std::vector<std::string>{"aa..."}));
+    EXPECT_TRUE(frontend::WrapText("   ", 5, 1).empty());
+}
+
+}  // namespace

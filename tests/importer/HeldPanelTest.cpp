@@ -1,0 +1,145 @@
+// The message panel holds its writes until someone looks: whatever anyone sees
+// at any moment of an import must be what drawing every message at once
+// shows. Each import runs twice, once on a screen that takes every write at
+// once, and the whole screen (cells, colours, cursor) is compared at many
+// changes, at every pause and at the end.
+#include "BenchmarkWad.h"
+#include "ImporterFixture.h"
+#include "importer/MessagePanel.h"
+#include "platform/DosError.h"
+#include "platform/scripted/Snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace vorn::testing;
+using vorn::platform::DosError;
+using vorn::platform::DosErrorCode;
+using vorn::platform::FileOperation;
+using vorn::platform::ScreenSnapshot;
+using vorn::platform::TextScreen;
+
+// Changes at which the screen is looked at: scattered ones, and runs of
+// consecutive ones, so that every state within a blanking is seen somewhere.
+bool Sampled(std::uint64_t change) {
+    if (change < 1500 || change % 997 == 0) return true;
+    const std::uint64_t inRun = change % 40009;
+    return inRun >= 20000 && inRun < 20040;
+}
+
+// Every change counted; the sampled ones, the pauses and the end seen whole.
+class Watcher : public vorn::platform::ScreenObserver {
+public:
+    void ScreenChanged() override {
+        ++changes;
+        if (Sampled(changes)) seen[changes] = ScreenSnapshot(*screen);
+    }
+    const TextScreen* screen = nullptr;
+    std::uint64_t changes = 0;
+    std::map<std::uint64_t, std::string> seen;
+    std::vector<std::string> pauses;
+    std::string end;
+};
+
+struct Outcome {
+    Watcher watcher;
+    RunResult result;
+    std::string log;
+};
+
+struct PanelCase {
+    const char* what;
+    const std::string& pwad;
+    const char* keys;
+    bool failWrite;  // the work copy's 40th write fails: the fatal report
+};
+
+void Import(const PanelCase& c, bool eager, Outcome& outcome) {
+    ScratchDirectory directory;
+    directory.WriteFile("vornpwi.dat", ReadSourceFile("tests/importer/fixtures/vornpwi.dat"));
+    // A name long enough that the copy messages run past the panel's edge.
+    directory.WriteFile("a-pwad-with-a-name-long-enough-to-run-on.wad", c.pwad);
+    ToolRun run(c.keys);
+    if (eager) run.machine.screen.RefuseHeldWrites();
+    int writes = 0;
+    run.files.SetFaultHook([&](FileOperation operation, const std::string& path) {
+        if (c.failWrite && operation == FileOperation::Write && path == "vornwork.wad" && ++writes == 40) {
+            throw DosError(DosErrorCode::DiskFull);
+        }
+    });
+    outcome.watcher.screen = &run.machine.screen;
+    run.machine.screen.SetObserver(&outcome.watcher);
+    outcome.result = RunImporterWatchingPauses(
+        run, [&](const TextScreen& screen) { outcome.watcher.pauses.push_back(ScreenSnapshot(screen)); });
+    run.machine.screen.SetObserver(nullptr);
+    outcome.watcher.end = ScreenSnapshot(run.Screen());
+    outcome.log = directory.ReadFile("vornimpt.log");
+}
+
+std::string LongImport() { return vorn::tools::BenchmarkWad({.maps = 4, .sidedefsPerMap = 900, .thingsPerMap = 500, .sectorsPerMap = 90}); }
+
+std::string WithDoom2Map() {
+    PwadBuilder builder;
+    builder.AddMap("E1M1", TwoRoomMap({{.type = 3002}, {.type = 9}}, {{.upper = "STARTAN1"}}, {}, {.floorFlat = "MFLR8_1"}));
+    builder.AddMap("MAP02", TwoRoomMap({}, {}, {}, {}));
+    return builder.Build();
+}
+
+TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
+    const std::string name = "a-pwad-with-a-name-long-enough-to-run-on.wad";
+    const struct {
+        const char* what;
+        std::string pwad;
+        std::string keys;
+        bool failWrite;
+    } cases[] = {
+        {"a long import, method 3, every second thing", LongImport(), name + "<Enter>3<Enter>3<Enter>2<Enter>", false},
+        {"a long import, method 2, odd things", LongImport(), name + "<Enter>2<Enter>1<Enter>", false},
+        {"a DOOM II map refused half-way", WithDoom2Map(), name + "<Enter>3<Enter>4<Enter>", false},
+        {"a write failing half-way into the fatal report", LongImport(), name + "<Enter>1<Enter>", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PanelCase panelCase{c.what, c.pwad, c.keys.c_str(), c.failWrite};
+        Outcome eager;
+        Outcome held;
+        Import(panelCase, true, eager);
+        Import(panelCase, false, held);
+        EXPECT_EQ(held.result.exitCode, eager.result.exitCode);
+        EXPECT_EQ(held.result.scriptRanOut, eager.result.scriptRanOut);
+        EXPECT_EQ(held.log, eager.log);
+        EXPECT_EQ(held.watcher.changes, eager.watcher.changes) << "a held write counts as the write would";
+        ASSERT_EQ(held.watcher.seen.size(), eager.watcher.seen.size());
+        for (const auto& [change, screen] : eager.watcher.seen) {
+            ASSERT_EQ(held.watcher.seen[change], screen) << "at change " << change;
+        }
+        ASSERT_EQ(held.watcher.pauses.size(), eager.watcher.pauses.size());
+        for (std::size_t i = 0; i < eager.watcher.pauses.size(); ++i) {
+            ASSERT_EQ(held.watcher.pauses[i], eager.watcher.pauses[i]) << "at pause " << i;
+        }
+        EXPECT_EQ(held.watcher.end, eager.watcher.end);
+    }
+}
+
+TEST(HeldPanel, ACopyOfTheScreenHoldsNothingAndLeavesTheOriginalHolding) {
+    TextScreen screen;
+    std::optional<TextScreen> copy;
+    {
+        vorn::importer::MessagePanel panel(screen);
+        panel.Show("held");
+        copy = screen;
+        panel.Show("held too");
+        EXPECT_EQ(PanelText(*copy, 8), "") << "the copy took the screen as it stood";
+    }
+    EXPECT_EQ(PanelText(*copy, 7), "held");
+    EXPECT_EQ(PanelText(screen, 8), "held too") << "the panel settles as it goes";
+}
+
+}  // namespace
