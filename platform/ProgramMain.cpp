@@ -102,7 +102,7 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
 
 constexpr std::string_view SharedSettingsHelp =
     "Every program of the suite also reads:\n"
-    "  TERM               the terminal type; it must be one terminfo knows\n"
+    "  TERM               the terminal type; one terminfo knows that can place the cursor\n"
     "  VORN_KEY_SCRIPT    run from this key script instead of the terminal\n"
     "  VORN_SNAPSHOT      where a scripted run writes its last screen (default: standard output)\n"
     "  VORN_SCRIPT_CLOCK  'real' lets the pauses of a scripted run take real time\n"
