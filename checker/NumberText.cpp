@@ -86,6 +86,33 @@ DecimalValue RoundToSignificantDigits(DecimalValue value) {
     return value;
 }
 
+// The power of ten of the leading non-zero digit of a number in from_chars
+// form ("-12.5e3" gives 4); the exponent is taken only as far as it matters.
+long DecimalPower(std::string_view number) {
+    long wholeDigits = 0;
+    long leading = -1;
+    long digitIndex = 0;
+    bool afterPoint = false;
+    std::size_t i = 0;
+    for (; i < number.size() && number[i] != 'e'; ++i) {
+        const char c = number[i];
+        if (c == '.') {
+            afterPoint = true;
+        } else if (c >= '0' && c <= '9') {
+            if (!afterPoint) ++wholeDigits;
+            if (leading < 0 && c != '0') leading = digitIndex;
+            ++digitIndex;
+        }
+    }
+    long exponent = 0;
+    bool negative = false;
+    for (++i; i < number.size(); ++i) {
+        if (number[i] == '-') negative = true;
+        if (number[i] >= '0' && number[i] <= '9') exponent = std::min(exponent * 10 + (number[i] - '0'), 1000000000L);
+    }
+    return wholeDigits - 1 - std::max(leading, 0L) + (negative ? -exponent : exponent);
+}
+
 }  // namespace
 
 std::string CanonicalNumberText(float value) {
@@ -153,8 +180,14 @@ float NumberFromText(std::string_view text) {
     }
     float value = 0.0f;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
-    // Beyond single precision (either way) there is no value to keep.
-    if (result.ec != std::errc()) return 0.0f;
+    if (result.ec != std::errc()) {
+        // Too small for single precision is 0, as DOS read it. Too large
+        // becomes the largest single of its sign rather than 0, so that a
+        // rewrite never turns a huge number into nothing.
+        if (DecimalPower(number) < 0) return 0.0f;
+        const float largest = std::numeric_limits<float>::max();
+        return number.starts_with('-') ? -largest : largest;
+    }
     // What this program wrote must read back to a value it writes the same
     // way. Just below a power of ten the nearest float can lie on the finer
     // digit grid there ("1E+28" would come back as 9.999999E+27); then the

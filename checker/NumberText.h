@@ -17,7 +17,8 @@ std::string CanonicalNumberText(float value);
 
 // The number at the start of `text` (an optional sign, digits with an optional
 // point, an optional exponent after E or D) in single precision; 0 when the
-// text does not begin with a number or its value lies beyond single precision.
+// text does not begin with a number or its value is too small for single
+// precision, and the largest single of its sign when it is too large.
 float NumberFromText(std::string_view text);
 
 }  // namespace vorn::checker

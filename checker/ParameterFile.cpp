@@ -34,7 +34,10 @@ float ReadNumberField(platform::TextInput& input) {
     SkipBlanks(input);
     if (input.AtEnd()) throw platform::DosError(platform::DosErrorCode::InputPastEndOfFile);
     std::string text;
+    // As long as a line at most: an endless run of digits (or of anything) ends
+    // the field there, and the rest is read as the next one.
     for (int c = input.PeekByte(); c != -1 && c != ' ' && c != ',' && c != '\r' && c != '\n'; c = input.PeekByte()) {
+        if (text.size() == platform::TextLineLimit) break;
         text += static_cast<char>(input.ReadByte());
     }
     SkipBlanks(input);

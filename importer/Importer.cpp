@@ -121,15 +121,20 @@ void CloseImportFiles(ImportState& state) {
 // stretch the file dialogue's trap covers.
 void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& things) {
     auto& pc = state.pc;
+    // Shown as typed, in code page 437; opened by the bytes the disk holds for it.
+    const std::string typedPath = state.openSourcePath;
+    state.openSourcePath = pc.files.HostName(typedPath);
     state.workPath = WorkFileName;
     state.openWorkPath = WorkFileName;
     pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::Read).Close();
+    // Held to the end of the run: a second import here writes nothing.
+    pc.files.LockDirectoryOf(WorkFileName);
 
     ChooseMethod(state);
     ShowImporterBanner(state);
     if (state.methodValue > 1) ChooseThingConversion(pc, things);
     state.mapCounter = 1;
-    state.sourcePath = frame::UpperCaseLetters(state.openSourcePath);
+    state.sourcePath = frame::UpperCaseLetters(typedPath);
     state.workPath = frame::UpperCaseLetters(state.workPath);
     ShowWorkingScreen(state);
 
@@ -142,6 +147,8 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     pc.screen.SetForeground(HeadingColour);
     MessageText line;
     panel.Show(line.Add("Copying ").Add(state.sourcePath).Add(" to ").Add(state.workPath).Add("...").View());
+    // Until it has replaced the PWAD, a signal that ends the run removes it.
+    pc.files.NoteUnfinished(state.openWorkPath);
     // A copy that fails part-way raises DosError, so the import never runs on
     // a partial work copy; a source that is the work copy itself is refused
     // before anything is written.
@@ -155,13 +162,17 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
 
 void FinishImport(ImportState& state, MessagePanel& panel) {
     auto& pc = state.pc;
-    CloseImportFiles(state);
+    state.sourceFile.Close();
+    state.log.Close();
     pc.screen.SetForeground(HeadingColour);
     MessageText line;
     panel.Show(line.Add("Copying ").Add(state.workPath).Add(" to ").Add(state.sourcePath).Add("...").View());
     // Only a whole, finished work copy replaces the user's file, and it does so
-    // in one step: a failure leaves the user's file as it was.
-    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.openWorkPath);
+    // in one step: a failure leaves the user's file as it was. It is read from
+    // the descriptor this run converted, whatever the name stands for by now.
+    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.workFile);
+    CloseImportFiles(state);
+    pc.files.NoteFinished(state.openWorkPath);
     panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());
     if (state.workChanged) pc.files.RemoveFile(state.openWorkPath);
     pc.screen.Clear();

@@ -180,8 +180,8 @@ void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
 }  // namespace
 
 void RunGenerator(platform::Pc& pc) {
-    RunGeneratorWith(pc, [](const platform::Settings& settings) -> std::unique_ptr<serial::SerialPort> {
-        return std::make_unique<serial::TermiosSerialPort>(serial::ComDevices(settings));
+    RunGeneratorWith(pc, [&pc](const platform::Settings& settings) -> std::unique_ptr<serial::SerialPort> {
+        return std::make_unique<serial::TermiosSerialPort>(serial::ComDevices(settings), &pc.timer);
     });
 }
 

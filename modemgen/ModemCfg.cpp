@@ -48,11 +48,8 @@ void WriteModemCfg(platform::Pc& pc, std::string_view newString, int baudChoice)
     pc.screen.WriteText("Writing MODEM.CFG...");
     platform::PauseTicks(pc, PauseTicksOneSecond);
 
-    const std::string name = pc.files.SuiteName(ModemCfgName);
-    // DOS refused to create a file over one with the read-only attribute; a
-    // rename would not, so the attribute is honoured here.
-    if (pc.files.IsReadOnly(name)) throw platform::DosError(platform::DosErrorCode::PathFileAccessError);
-    pc.files.ReplaceFileSafely(name, ModemCfgText(newString, baudChoice));
+    // A MODEM.CFG with the read-only attribute is refused by the replacement, as DOS refused it.
+    pc.files.ReplaceFileSafely(pc.files.SuiteName(ModemCfgName), ModemCfgText(newString, baudChoice));
 }
 
 }  // namespace vorn::modemgen

@@ -1,5 +1,6 @@
 #include "modemgen/ModemProbe.h"
 
+#include "modemgen/serial/ReceiveBuffer.h"
 #include "platform/TimedPause.h"
 
 namespace vorn::modemgen {
@@ -35,8 +36,11 @@ std::optional<std::string> ProbeModem(platform::Pc& pc, serial::SerialPort& port
         port.FlushReceive();
         port.SendText("at" + std::string(fragment) + std::string(LineEnd));
         platform::PauseTicks(pc, PauseTicksOneSecond);
-        // Only what has arrived by now; there is no further waiting.
-        while (port.CharWaiting()) reply += static_cast<char>(port.ReadChar());
+        // Only what has arrived by now, and no more than the receive buffer
+        // holds: a device that keeps sending cannot hold the probe here.
+        while (reply.size() < serial::ReceiveBufferSize && port.CharWaiting()) {
+            reply += static_cast<char>(port.ReadChar());
+        }
 
         pc.screen.SetColour(0, 7);
         pc.screen.MoveCursor(BarRow, 24 + 2 * k);

@@ -5,7 +5,9 @@
 #include "platform/SuiteVersion.h"
 #include "platform/scripted/ScriptedMachine.h"
 #include "platform/scripted/Snapshot.h"
+#include "platform/terminal/Signals.h"
 #include "platform/terminal/TerminalMachine.h"
+#include "platform/terminal/TerminalType.h"
 
 #include <cstdio>
 #include <fstream>
@@ -73,6 +75,10 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
         std::cerr << "key script " << scriptPath << ": " << error.what() << "\n";
         return 2;
     }
+    // An ending signal unwinds the run as on the terminal, so that a serial
+    // device open at the time gets its settings back.
+    SignalCatcher signals;
+    machine->SetEndCheck([&signals] { return signals.Pending(); });
     Pc pc = machine->MakePc(std::move(arguments), files, settings);
     ScriptedChildPrograms children(settings);
     pc.children = &children;
@@ -81,6 +87,9 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
         code = RunTool(pc, Reporting(entry, settings));
     } catch (const ScriptExhausted&) {
         code = ScriptRanOutExitCode;
+    } catch (const ScriptedRunEnded& ended) {
+        files.RemoveUnfinished();
+        code = 128 + ended.signal;
     }
     std::string snapshot = ScreenSnapshot(machine->screen);
     if (auto target = settings.Get("VORN_SNAPSHOT")) {
@@ -93,7 +102,7 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
 
 constexpr std::string_view SharedSettingsHelp =
     "Every program of the suite also reads:\n"
-    "  TERM               the terminal type; it must be one terminfo knows\n"
+    "  TERM               the terminal type; one terminfo knows that can place the cursor\n"
     "  VORN_KEY_SCRIPT    run from this key script instead of the terminal\n"
     "  VORN_SNAPSHOT      where a scripted run writes its last screen (default: standard output)\n"
     "  VORN_SCRIPT_CLOCK  'real' lets the pauses of a scripted run take real time\n"
@@ -130,8 +139,18 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     if (auto script = settings.Get("VORN_KEY_SCRIPT")) {
         return RunScripted(*script, std::move(arguments), files, settings, entry);
     }
+    if (auto why = UnusableTerminalType()) {
+        std::cerr << "VORNHALDER: " << *why << "\n";
+        return 2;
+    }
+    // Typed names reach the PC as code page 437, decoded from UTF-8: the names
+    // on disk are found by the same encoding.
+    files.SetNameEncoding(NameEncoding::Utf8);
     const bool leavesReport = settings.Get(LastScreenSetting).has_value();
-    return RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport);
+    const int code = RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport);
+    // Above 128 only when a signal (or the terminal's hang-up) ended the run.
+    if (code > 128) files.RemoveUnfinished();
+    return code;
 }
 
 }  // namespace vorn::platform

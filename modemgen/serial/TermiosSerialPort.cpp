@@ -90,7 +90,8 @@ std::array<std::string, ComPortCount> ComDevices(const platform::Settings& setti
     return devices;
 }
 
-TermiosSerialPort::TermiosSerialPort(std::array<std::string, ComPortCount> devices) : devices(std::move(devices)) {}
+TermiosSerialPort::TermiosSerialPort(std::array<std::string, ComPortCount> devices, platform::Timer* timer)
+    : devices(std::move(devices)), timer(timer) {}
 
 TermiosSerialPort::~TermiosSerialPort() { ClosePort(); }
 
@@ -133,6 +134,7 @@ void TermiosSerialPort::OpenPort(int portNumber, const PortSettings& settings) {
     // What the device held from before the port was opened is not a reply.
     ::tcflush(handle, TCIFLUSH);
     fd = handle;
+    if (timer) timer->HoldRealTime(true);
 }
 
 void TermiosSerialPort::SendText(std::string_view text) {
@@ -216,6 +218,7 @@ void TermiosSerialPort::ClosePort() {
     CloseDevice(fd);
     fd = -1;
     received.Clear();
+    if (timer) timer->HoldRealTime(false);
 }
 
 }  // namespace vorn::serial

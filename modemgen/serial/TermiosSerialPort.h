@@ -6,6 +6,7 @@
 #include "modemgen/serial/ReceiveBuffer.h"
 #include "modemgen/serial/SerialPort.h"
 #include "platform/Settings.h"
+#include "platform/Timer.h"
 
 #include <array>
 #include <chrono>
@@ -26,11 +27,14 @@ std::array<std::string, ComPortCount> ComDevices(const platform::Settings& setti
 // Opened non-blocking and without becoming the controlling terminal; raw mode
 // with the PortSettings asked for, the device's own settings saved and put back
 // by ClosePort and by the destructor. Received bytes are moved from the
-// kernel into the 2048-character buffer whenever the port is asked; while that
-// buffer is full the rest waits in the kernel, where flow control holds it.
+// kernel into the 2048-character buffer whenever the port is asked, at most as
+// many as the buffer has room for; while it is full the rest waits in the
+// kernel, where flow control holds it.
 class TermiosSerialPort final : public SerialPort {
 public:
-    explicit TermiosSerialPort(std::array<std::string, ComPortCount> devices);
+    // `timer`, when given, is told while the device is open, so that a clock
+    // that is not real lets the pauses that wait for the modem take real time.
+    explicit TermiosSerialPort(std::array<std::string, ComPortCount> devices, platform::Timer* timer = nullptr);
     ~TermiosSerialPort() override;
     TermiosSerialPort(const TermiosSerialPort&) = delete;
     TermiosSerialPort& operator=(const TermiosSerialPort&) = delete;
@@ -50,6 +54,7 @@ private:
     void DropHeldOutput();
 
     std::array<std::string, ComPortCount> devices;
+    platform::Timer* timer;
     int fd = -1;
     termios saved{};
     ReceiveBuffer received;

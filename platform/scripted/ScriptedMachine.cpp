@@ -1,5 +1,6 @@
 #include "platform/scripted/ScriptedMachine.h"
 
+#include <algorithm>
 #include <thread>
 #include <variant>
 
@@ -31,15 +32,36 @@ std::uint64_t ScriptedMachine::Now() const {
 }
 
 void ScriptedMachine::AdvanceTo(std::uint64_t tick) {
+    CheckEnd();
+    const std::uint64_t now = Now();
+    if (tick <= now) return;
     if (clockKind == ScriptClock::Virtual) {
-        if (tick > virtualNow) virtualNow = tick;
+        // A real device on the line answers in real time: a pause that waits
+        // for it takes that time, or the device is never given the chance.
+        if (realTimeHolds > 0) SleepRealTicks(tick - now);
+        virtualNow = tick;
         return;
     }
-    std::uint64_t now = Now();
-    if (tick <= now) return;
     auto wait = std::chrono::duration<double>((tick - now) / TicksPerSecond);
     // Short steps, so a real-clock run still notices input promptly.
     std::this_thread::sleep_for(std::min<std::chrono::duration<double>>(wait, std::chrono::milliseconds(10)));
+}
+
+void ScriptedMachine::SleepRealTicks(std::uint64_t ticks) {
+    const auto until = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(static_cast<double>(ticks) / TicksPerSecond));
+    using Step = std::chrono::steady_clock::duration;
+    for (auto now = std::chrono::steady_clock::now(); now < until; now = std::chrono::steady_clock::now()) {
+        // Short steps, so that a signal ends the pause promptly.
+        std::this_thread::sleep_for(std::min<Step>(until - now, std::chrono::milliseconds(10)));
+        CheckEnd();
+    }
+}
+
+void ScriptedMachine::CheckEnd() const {
+    if (!endCheck) return;
+    if (const int signal = endCheck()) throw ScriptedRunEnded{signal};
 }
 
 void ScriptedMachine::TakeTicks() {
@@ -53,6 +75,7 @@ bool ScriptedMachine::HeadDue() const { return !events.empty() && Now() >= dueAt
 
 std::optional<Key> ScriptedMachine::ScriptKeyboard::PollKey() {
     auto& m = machine;
+    m.CheckEnd();
     m.TakeTicks();
     if (m.events.empty()) throw ScriptExhausted{};
     if (!m.HeadDue()) {
@@ -70,6 +93,7 @@ std::optional<Key> ScriptedMachine::ScriptKeyboard::PollKey() {
 
 bool ScriptedMachine::ScriptKeyboard::KeyWaiting() {
     auto& m = machine;
+    m.CheckEnd();
     m.TakeTicks();
     return m.HeadDue() && std::holds_alternative<Key>(m.events.front());
 }

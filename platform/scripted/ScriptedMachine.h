@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,13 @@
 namespace vorn::platform {
 
 enum class ScriptClock { Virtual, Real };
+
+// Thrown at a wait of a scripted run once its end check reports a signal. Not
+// a std::exception, so RunTool lets it pass and everything unwinds in order:
+// an open serial device gets its settings back on the way.
+struct ScriptedRunEnded {
+    int signal = 0;
+};
 
 class ScriptedMachine {
 public:
@@ -34,6 +42,8 @@ public:
     int beeps = 0;
     std::uint64_t Now() const;
     bool ScriptFinished() const { return events.empty(); }
+    // Asked at every wait: a signal number that is to end the run, or 0.
+    void SetEndCheck(std::function<int()> check) { endCheck = std::move(check); }
 
 private:
     class ScriptKeyboard : public Keyboard {
@@ -61,6 +71,7 @@ private:
         explicit ScriptTimer(ScriptedMachine& machine) : machine(machine) {}
         std::uint64_t Ticks() override { return machine.Now(); }
         void Idle(std::uint64_t until) override;
+        void HoldRealTime(bool hold) override { machine.realTimeHolds += hold ? 1 : -1; }
 
     private:
         ScriptedMachine& machine;
@@ -78,6 +89,9 @@ private:
     void TakeTicks();
     bool HeadDue() const;
     void AdvanceTo(std::uint64_t tick);
+    // Sleeps until `ticks` from now have passed in real time, a short step at a time.
+    void SleepRealTicks(std::uint64_t ticks);
+    void CheckEnd() const;
 
     std::deque<ScriptEvent> events;
     ScriptClock clockKind;
@@ -85,6 +99,8 @@ private:
     std::uint64_t dueAt = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     MouseState mouseState;
+    std::function<int()> endCheck;
+    int realTimeHolds = 0;
     ScriptKeyboard keyboard{*this};
     ScriptMouse mouse{*this};
     ScriptTimer timer{*this};

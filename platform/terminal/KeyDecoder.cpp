@@ -51,8 +51,7 @@ std::optional<Key> TildeKey(int number) {
     return std::nullopt;
 }
 
-// Keys named by the last letter of a CSI or SS3 sequence; the modifiers that
-// may come before it (Ctrl, Shift) are not told apart.
+// Keys named by the last letter of a CSI or SS3 sequence, before modifiers.
 std::optional<Key> LetterKey(char final) {
     switch (final) {
         case 'A': return ExtendedKey(ScanCode::Up);
@@ -66,6 +65,65 @@ std::optional<Key> LetterKey(char final) {
         case 'R': return ExtendedKey(ScanCode::F1 + 2);
         case 'S': return ExtendedKey(ScanCode::F1 + 3);
         case 'Z': return ExtendedKey(ShiftTabScanCode);
+        default: return std::nullopt;
+    }
+}
+
+// The xterm modifier number (2 Shift, 3 Alt, 5 Ctrl, others combined) applied
+// to a key as the PC BIOS reports it: its extended code for Ctrl or Alt with
+// the key, or nothing where the PC has none. Shift leaves the cursor keys as
+// they are.
+std::optional<Key> ModifiedKey(Key key, int modifier) {
+    if (modifier <= 1) return key;
+    const int code = key.code;
+    const bool functionKey = key.extended && code >= ScanCode::F1 && code < ScanCode::F1 + 10;
+    if (functionKey) {
+        switch (modifier) {
+            case 2: return ExtendedKey(code + 25);  // Shift-F1 is 84
+            case 5: return ExtendedKey(code + 35);  // Ctrl-F1 is 94
+            case 3: return ExtendedKey(code + 45);  // Alt-F1 is 104
+            default: return std::nullopt;
+        }
+    }
+    if (!key.extended) return std::nullopt;
+    struct Codes {
+        int key, ctrl, alt;
+    };
+    static constexpr Codes Table[] = {
+        {ScanCode::Up, 141, 152},   {ScanCode::Down, 145, 160}, {ScanCode::Left, 115, 155},
+        {ScanCode::Right, 116, 157}, {ScanCode::Home, 119, 151}, {ScanCode::End, 117, 159},
+        {ScanCode::PgUp, 132, 153}, {ScanCode::PgDn, 118, 161}, {ScanCode::Ins, 146, 162},
+        {ScanCode::Del, 147, 163},
+    };
+    for (const auto& entry : Table) {
+        if (entry.key != code) continue;
+        if (modifier == 2) return key;
+        if (modifier == 5) return ExtendedKey(entry.ctrl);
+        if (modifier == 3) return ExtendedKey(entry.alt);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Alt with an ordinary key, as the PC BIOS reports it: letters, digits, - and =
+// by their scan codes, Backspace and Enter too; nothing for the rest.
+std::optional<Key> AltKey(unsigned char byte) {
+    static constexpr std::string_view Rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
+    static constexpr int RowStarts[] = {16, 30, 44};
+    const unsigned char upper = (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 32) : byte;
+    for (int row = 0; row < 3; ++row) {
+        if (auto at = Rows[row].find(static_cast<char>(upper)); at != std::string_view::npos) {
+            return ExtendedKey(RowStarts[row] + static_cast<int>(at));
+        }
+    }
+    if (byte >= '1' && byte <= '9') return ExtendedKey(120 + (byte - '1'));
+    switch (byte) {
+        case '0': return ExtendedKey(129);
+        case '-': return ExtendedKey(130);
+        case '=': return ExtendedKey(131);
+        case 8:
+        case 127: return ExtendedKey(14);
+        case '\r': return ExtendedKey(28);
         default: return std::nullopt;
     }
 }
@@ -134,8 +192,9 @@ KeyDecoder::Parsed KeyDecoder::ParseFront(bool final) {
         }
         if (pending[1] == '[') return ParseCsi(final);
         if (pending[1] == 'O') return ParseSs3(final);
-        // Esc and then something else: Esc pressed alone, before another key.
-        return {true, 1, OrdinaryKey(KeyCode::Escape)};
+        // Two Esc keys, or Esc pressed before a sequence.
+        if (pending[1] == Esc) return {true, 1, OrdinaryKey(KeyCode::Escape)};
+        return ParseAlt(final);
     }
     if (first >= 0x80) return ParseUtf8(final);
     return {true, 1, ByteEvent(first)};
@@ -168,12 +227,30 @@ KeyDecoder::Parsed KeyDecoder::ParseCsi(bool final) {
     const std::string_view parameters(pending.data() + 2, parametersEnd - 2);
     Parsed parsed{true, i + 1, std::nullopt};
     if (parametersEnd != i || !AllDigitsAndSemicolons(parameters)) return parsed;  // nothing we know
-    if (last == '~') {
-        if (auto key = TildeKey(Numbers(parameters)[0])) parsed.event = *key;
-    } else if (auto key = LetterKey(static_cast<char>(last))) {
-        parsed.event = *key;
-    }
+    const std::vector<int> numbers = Numbers(parameters);
+    const int modifier = numbers.size() > 1 ? numbers[1] : 1;
+    std::optional<Key> key = last == '~' ? TildeKey(numbers[0]) : LetterKey(static_cast<char>(last));
+    if (key && !(last == 'Z' && modifier > 1)) key = ModifiedKey(*key, modifier);
+    if (key) parsed.event = *key;
     return parsed;
+}
+
+// Esc and another key in one burst: what a terminal sends for Alt with that
+// key. Esc alone followed later by a key has long been delivered by then.
+KeyDecoder::Parsed KeyDecoder::ParseAlt(bool final) {
+    const auto second = static_cast<unsigned char>(pending[1]);
+    // Ctrl-C keeps its meaning with Alt held too.
+    if (second == 3) return {true, 1, std::nullopt};
+    if (second < 0x80) {
+        Parsed parsed{true, 2, std::nullopt};
+        if (auto key = AltKey(second)) parsed.event = *key;
+        return parsed;
+    }
+    // Alt with a character beyond ASCII: the PC has no code for it.
+    const std::optional<Utf8Lead> form = Utf8LeadOf(second);
+    const std::size_t length = 1 + (form ? form->length : 1);
+    if (pending.size() < length && !final) return {};
+    return {true, std::min(length, pending.size()), std::nullopt};
 }
 
 KeyDecoder::Parsed KeyDecoder::ParseSs3(bool final) {
@@ -185,10 +262,12 @@ KeyDecoder::Parsed KeyDecoder::ParseSs3(bool final) {
     const auto last = static_cast<unsigned char>(pending[i]);
     if (!IsFinalByte(last)) return lone;
     Parsed parsed{true, i + 1, std::nullopt};
+    const std::vector<int> numbers = Numbers(std::string_view(pending.data() + 2, i - 2));
+    const int modifier = numbers.size() > 1 ? numbers[1] : numbers[0];
     if (last == 'M') {
         parsed.event = OrdinaryKey(KeyCode::Enter);  // the keypad's Enter
     } else if (auto key = LetterKey(static_cast<char>(last)); key && last != 'Z') {
-        parsed.event = *key;
+        if (auto modified = ModifiedKey(*key, modifier)) parsed.event = *modified;
     }
     return parsed;
 }

@@ -53,6 +53,7 @@ private:
     Parsed ParseFront(bool final);
     Parsed ParseCsi(bool final);
     Parsed ParseSs3(bool final);
+    Parsed ParseAlt(bool final);
     Parsed ParseSgrMouse(bool final);
     Parsed ParseX10Mouse(bool final);
     Parsed ParseUtf8(bool final);

@@ -25,15 +25,34 @@ void TerminalInput::Pump(std::chrono::milliseconds wait) {
     using namespace std::chrono;
     std::vector<TerminalEvent> events;
     if (endSignal == 0) {
-        auto timeout = wait;
+        // A button change still to be shown is no reason to wait.
+        auto timeout = mouseChanges.empty() ? wait : std::chrono::milliseconds(0);
         if (auto deadline = decoder.Deadline()) {
-            timeout = std::clamp(ceil<milliseconds>(*deadline - KeyDecoder::Clock::now()), milliseconds(0), wait);
+            timeout = std::clamp(ceil<milliseconds>(*deadline - KeyDecoder::Clock::now()), milliseconds(0), timeout);
         }
         // A hung-up terminal reports readable, so the read below finds out.
         if (signals.WaitReadable(fd, static_cast<int>(timeout.count()))) ReadAvailable();
     }
     decoder.Expire(KeyDecoder::Clock::now(), events);
     Take(events);
+    if (!mouseChanges.empty()) {
+        mouse = mouseChanges.front();
+        mouseChanges.pop_front();
+        mouseReported = true;
+    }
+}
+
+void TerminalInput::TakeMouse(const MouseState& state) {
+    // Moves with the same buttons only update the position of the last change.
+    const int buttons = mouseChanges.empty() ? mouse.buttons : mouseChanges.back().buttons;
+    if (state.buttons != buttons) {
+        mouseChanges.push_back(state);
+    } else if (mouseChanges.empty()) {
+        mouse = state;
+        mouseReported = true;
+    } else {
+        mouseChanges.back() = state;
+    }
 }
 
 void TerminalInput::ReadAvailable() {
@@ -61,8 +80,7 @@ void TerminalInput::Take(std::vector<TerminalEvent>& events) {
         if (auto* key = std::get_if<Key>(&event)) {
             keys.push_back(*key);
         } else if (auto* state = std::get_if<MouseState>(&event)) {
-            mouse = *state;
-            mouseReported = true;
+            TakeMouse(*state);
         } else if (endSignal == 0) {
             endSignal = SIGINT;
         }

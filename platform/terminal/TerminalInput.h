@@ -1,5 +1,5 @@
 // The terminal's input: bytes read from it without blocking, decoded into a
-// queue of keys and the mouse state its reports leave.
+// queue of keys and a queue of the mouse's button changes.
 #pragma once
 
 #include "platform/terminal/KeyDecoder.h"
@@ -23,7 +23,9 @@ public:
     bool KeyWaiting() const { return !keys.empty(); }
     std::optional<Key> TakeKey();
 
-    // No button is down until the terminal reports one.
+    // No button is down until the terminal reports one. Each Pump moves on by
+    // one change of the buttons, so that a press and its release read at once
+    // are both seen by the driver's polls in between, in order.
     MouseState Mouse() const { return mouse; }
     bool MouseReported() const { return mouseReported; }
 
@@ -34,12 +36,14 @@ public:
 private:
     void ReadAvailable();
     void Take(std::vector<TerminalEvent>& events);
+    void TakeMouse(const MouseState& state);
 
     int fd;
     const SignalCatcher& signals;
     KeyDecoder decoder;
     std::deque<Key> keys;
     MouseState mouse;
+    std::deque<MouseState> mouseChanges;
     bool mouseReported = false;
     int endSignal = 0;
 };

@@ -93,12 +93,27 @@ TEST(NumberFromText, TakesTheLeadingNumberInSinglePrecision) {
         {"+3", 3.0f},        {"-.25", -0.25f},    {"1E3", 1000.0f},      {"1e+3", 1000.0f},
         {"2.5D-1", 0.25f},   {"1E", 1.0f},        {"12abc", 12.0f},      {"9999999.5", 1.0e7f},
         {"abc", 0.0f},       {"", 0.0f},          {".", 0.0f},           {"-", 0.0f},
-        {"1e39", 0.0f},      {"-1e39", 0.0f},     {"1e-50", 0.0f},       {"0.1", 0.1f},
+        {"1e-50", 0.0f},     {"0.1", 0.1f},       {"-1E-999999999999", 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NumberFromText(c.text), c.value) << '"' << c.text << '"';
     }
     EXPECT_EQ(CanonicalNumberText(NumberFromText("9999999.5")), "1E+07");
+}
+
+TEST(NumberFromText, BeyondSinglePrecisionIsTheLargestSingleOfItsSignNeverZero) {
+    const float largest = std::numeric_limits<float>::max();
+    const ReadCase cases[] = {
+        {"1e39", largest},        {"-1e39", -largest},   {"-4.5E+38", -largest}, {"1E99", largest},
+        {"0.0001E+43", largest},  {"1D99999999999999", largest},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NumberFromText(c.text), c.value) << '"' << c.text << '"';
+    }
+    const std::string digits300(300, '7');
+    EXPECT_EQ(NumberFromText(digits300), largest);
+    EXPECT_EQ(NumberFromText("-" + digits300), -largest);
+    EXPECT_EQ(CanonicalNumberText(NumberFromText("1E99")), "3.402823E+38") << "and it is written back so";
 }
 
 }  // namespace

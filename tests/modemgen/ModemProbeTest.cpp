@@ -29,6 +29,8 @@ TEST(ModemProbe, EachReplyToTheFirstFragmentIsJudged) {
         {"numeric code", {"0\r"}, true, 0, NoString},
         {"OK one tick after the 18-tick pause", {OkReply, 19}, true, 0, NoString},
         {"OK on the pause's last tick", {OkReply, 18}, true, '!', FullString},
+        {"OK within what the receive buffer holds", {std::string(2042, ' ') + OkReply}, false, '!', FullString},
+        {"OK behind more than the receive buffer holds", {std::string(2046, ' ') + OkReply}, false, 0, NoString},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -108,6 +108,19 @@ INSTANTIATE_TEST_SUITE_P(
         ModemCase{"LateAfterThePause", Answering(Answer::Late), nullptr}),
     [](const ::testing::TestParamInfo<ModemCase>& info) { return std::string(info.param.name); });
 
+TEST(RealModem, OnTheVirtualClockThePausesWaitForTheDeviceInRealTime) {
+    ModemSimulator modem(Answering(Answer::Ok));
+    const termios before = modem.DeviceSettings();
+    GeneratorOnTermios run(ContinueThenApply, platform::ScriptClock::Virtual);
+    run.settings.Set("VORN_COM1", modem.DevicePath());
+    auto result = run.Run({"1 0 1 VORNRUN"});
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_FALSE(run.ShowsSeverError());
+    EXPECT_EQ(run.scratch.ReadFile("modem.cfg"), std::string(FullString) + "\r\nAT Z H0\r\n9600\r\n" + Comment)
+        << "the same result as a run on the terminal";
+    EXPECT_TRUE(SameSettings(modem.DeviceSettings(), before));
+}
+
 TEST(RealModem, Ports0And5To9AreNoPortAndEndOnTheErrorScreen) {
     ModemSimulator modem;
     for (const char* arguments : {"0 0 1 VORNRUN", "5 0 1 VORNRUN", "7 0 1 VORNRUN", "9 0 1 VORNRUN", "VORNRUN"}) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -27,6 +28,22 @@ TEST(CopyFile, OntoTheSameFileUnderAnotherNameRaisesAndLeavesItWhole) {
     files.CopyFile("data.wad", "copy.wad");
     EXPECT_EQ(directory.ReadFile("copy.wad"), "PWAD and more");
     EXPECT_FALSE(files.SameFile("data.wad", "copy.wad"));
+}
+
+TEST(CopyFile, ASourceThatGrowsWhileItIsCopiedIsCopiedAsFarAsItWasWhenOpened) {
+    vorn::testing::ScratchDirectory directory;
+    const std::string start(200000, 's');
+    directory.WriteFile("growing.wad", start);
+    FileSystem files;
+    // Every read of the source finds another block behind it, as with a file
+    // something keeps appending to.
+    files.SetFaultHook([&](vorn::platform::FileOperation operation, const std::string& path) {
+        if (operation == vorn::platform::FileOperation::Read && path == "growing.wad") {
+            std::ofstream(directory.Path() / "growing.wad", std::ios::binary | std::ios::app) << std::string(65536, 'g');
+        }
+    });
+    files.CopyFile("growing.wad", "vornwork.wad");
+    EXPECT_EQ(directory.ReadFile("vornwork.wad"), start);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -66,6 +67,42 @@ TEST(TextInput, ReadsCrLfLoneLfAndStopsAtCtrlZ) {
     EXPECT_EQ(input.ReadLine(), "last");
     EXPECT_TRUE(input.AtEnd());
     EXPECT_THROW(input.ReadLine(), DosError);
+}
+
+// A file is read a 64 KB block at a time: a line end split between two blocks,
+// a Ctrl-Z in a later block and a line longer than a line may be all read as
+// they would be from memory.
+TEST(TextInput, AFileReadInBlocksGivesTheSameLinesAsTheWholeText) {
+    ScratchDirectory scratch;
+    // Two lines that fill the first 64 KB block but for its last byte.
+    const std::string a(32766, 'a');
+    const std::string b(32767, 'b');
+    const std::string first = a + "\r\n" + b;
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"CR LF across the block end", first + "\r\nc\r\n", {a, b, "c"}},
+        {"a lone CR at the block end", first + "\rc", {a, b, "c"}},
+        {"Ctrl-Z in the second block", first + "\r\nend\x1Alost\r\n", {a, b, "end"}},
+        {"a line longer than a line", std::string(70000, 'x') + "\r\nnext",
+         {std::string(32767, 'x'), std::string(32767, 'x'), std::string(70000 - 2 * 32767, 'x'), "next"}},
+        {"a line exactly as long as a line", std::string(32767, 'y') + "\r\nnext", {std::string(32767, 'y'), "next"}},
+    };
+    FileSystem files;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scratch.WriteFile("text.txt", c.text);
+        TextInput fromFile = files.ReadTextFile("text.txt");
+        TextInput fromMemory(c.text);
+        for (const auto& line : c.lines) {
+            EXPECT_EQ(fromFile.ReadLine(), line);
+            EXPECT_EQ(fromMemory.ReadLine(), line);
+        }
+        EXPECT_TRUE(fromFile.AtEnd());
+        EXPECT_TRUE(fromMemory.AtEnd());
+    }
 }
 
 TEST(TextOutput, WritesDosLineEnds) {

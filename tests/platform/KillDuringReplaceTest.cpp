@@ -6,8 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -47,6 +51,48 @@ TEST(SafeReplace, KilledAtEveryFileOperationLeavesOldOrNewNeverAMix) {
         }
     }
     EXPECT_TRUE(completedOnce) << "some run got through every operation";
+}
+
+std::vector<std::string> Temporaries(const std::filesystem::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".vorn")) names.push_back(name);
+    }
+    return names;
+}
+
+TEST(SafeReplace, TheNextRunRemovesAKilledRunsTemporaryButNeverOneStillHeld) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("USER.WAD", "old");
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileSystem files;
+        files.SetFaultHook([&](FileOperation operation, const std::string&) {
+            if (operation == FileOperation::Write) ::raise(SIGKILL);
+        });
+        files.ReplaceFileSafely("USER.WAD", "new");
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    const auto left = Temporaries(scratch.Path());
+    ASSERT_EQ(left.size(), 1u) << "the killed run left its temporary";
+    EXPECT_EQ(left[0].size(), 11u) << "short and of one length";
+
+    // Another run's temporary, locked as a run locks its own while it writes.
+    scratch.WriteFile(".vornHELD01", "being written");
+    const int held = ::open((scratch.Path() / ".vornHELD01").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    FileSystem files;
+    files.ReplaceFileSafely("USER.WAD", "new");
+    EXPECT_EQ(scratch.ReadFile("USER.WAD"), "new");
+    EXPECT_EQ(Temporaries(scratch.Path()), std::vector<std::string>{".vornHELD01"});
+    ::close(held);
 }
 
 }  // namespace

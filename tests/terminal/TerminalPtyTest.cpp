@@ -346,4 +346,18 @@ TEST_F(TerminalPty, FinalScreenSuitsTheTerminalType) {
     }
 }
 
+// A terminal that cannot place the cursor would show a blank screen: it is
+// refused like an unknown one, with a message and exit code 2, before any
+// output of the program.
+TEST_F(TerminalPty, TerminalsWithoutCursorAddressingAreRefusedLikeUnknownOnes) {
+    for (const char* term : {"dumb", "no-such-terminal-type", ""}) {
+        SCOPED_TRACE(term);
+        PtyProbe probe(LogPath(), 25, 80, term);
+        EXPECT_EQ(probe.WaitForExit(), 2);
+        EXPECT_NE(probe.Output().find(std::string("cannot use the terminal type ") + term), std::string::npos)
+            << probe.Output();
+        EXPECT_EQ(probe.Output().find("Keys"), std::string::npos) << "the program never ran";
+    }
+}
+
 }  // namespace

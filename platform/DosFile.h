@@ -1,0 +1,92 @@
+// DOS file handles over POSIX descriptors: binary files at byte offsets, the
+// opening of data files (regular files only, never blocking), the creation of
+// the suite's own fixed-name files, and the lock an import holds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace vorn::platform {
+
+enum class FileOperation { Open, Create, Read, Write, Sync, Rename, Remove };
+
+// A seam for tests: called before every file operation with the path it works
+// on; throwing DosError from it makes that operation fail.
+using FaultHook = std::function<void(FileOperation, const std::string& path)>;
+
+void RunHook(const FaultHook* hook, FileOperation operation, const std::string& path);
+
+enum class BinaryAccess { Read, ReadWrite };
+
+// An open descriptor with the path and fault hook its operations report to;
+// closed when it goes.
+struct OpenDescriptor {
+    OpenDescriptor() = default;
+    OpenDescriptor(int fd, std::string path, const FaultHook* hook);
+    OpenDescriptor(OpenDescriptor&& other) noexcept;
+    OpenDescriptor& operator=(OpenDescriptor&& other) noexcept;
+    ~OpenDescriptor();
+    // Closes now; returns what close(2) returned (0 when nothing was open).
+    int Close();
+
+    int fd = -1;
+    std::string path;
+    const FaultHook* hook = nullptr;
+};
+
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    explicit BinaryFile(OpenDescriptor file) : file(std::move(file)) {}
+
+    bool IsOpen() const { return file.fd >= 0; }
+    std::uint64_t Size() const;
+    // Exactly bytes.size() bytes from `offset`; fewer left: Input past end of file.
+    void ReadAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+    // As many as are there, up to bytes.size(); returns the count.
+    std::size_t ReadSomeAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
+    void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Closes the file; a file that is not open is left alone.
+    void Close();
+    int Descriptor() const { return file.fd; }
+
+private:
+    OpenDescriptor file;
+};
+
+// Opens an existing data file. Only a regular file is opened: a directory, FIFO,
+// device or socket is refused at once with Path/File access error, without
+// waiting for a writer or touching the device. `flags` is O_RDONLY or O_RDWR.
+int OpenDataFile(const std::string& path, int flags);
+
+// Creates one of the suite's own files under its fixed name (work copy, log),
+// empty. Whatever stands under the name, a link or a file with other names,
+// is removed first and never written through; a directory is refused.
+int CreateOwnFile(const std::string& path);
+
+// Writes every byte, at `offset` when `positioned`, else at the file position.
+void WriteAll(int fd, const void* data, std::size_t size, std::uint64_t offset, bool positioned);
+// Reads up to `size` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset);
+
+// An exclusive lock on a directory, held while the object lives; a second
+// holder in any process is refused with File already open, without waiting.
+class DirectoryLock {
+public:
+    DirectoryLock() = default;
+    explicit DirectoryLock(const std::string& directory);
+    DirectoryLock(DirectoryLock&& other) noexcept;
+    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+    ~DirectoryLock();
+    bool Held() const { return fd >= 0; }
+
+private:
+    int fd = -1;
+};
+
+// The directory part of a path ("." for a bare name).
+std::string DirectoryOf(const std::string& path);
+
+}  // namespace vorn::platform

@@ -1,0 +1,87 @@
+// DOS names on Linux.
+#include "platform/DosNames.h"
+
+#include "platform/Cp437.h"
+#include "platform/FileSystem.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace vorn::platform {
+
+namespace {
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto x = static_cast<unsigned char>(a[i]);
+        auto y = static_cast<unsigned char>(b[i]);
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string HostNameFor(std::string_view dosName, NameEncoding encoding) {
+    if (encoding == NameEncoding::Bytes) return std::string(dosName);
+    std::string name;
+    for (char c : dosName) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 128) {
+            name += c;
+        } else {
+            AppendUtf8(name, Cp437ToUnicode(byte));
+        }
+    }
+    return name;
+}
+
+std::string MatchInDirectory(const std::string& directory, const std::string& name) {
+    std::string exact = directory.empty() ? name : directory + "/" + name;
+    struct stat info;
+    if (::lstat(exact.c_str(), &info) == 0) return name;
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (!dir) return name;
+    std::string found = name;
+    while (dirent* entry = ::readdir(dir)) {
+        if (EqualIgnoringCase(entry->d_name, name)) {
+            found = entry->d_name;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+std::string FileSystem::HostName(const std::string& typedName) const { return HostNameFor(typedName, nameEncoding); }
+
+std::string FileSystem::SuiteName(std::string_view bareName) const {
+    return MatchInDirectory("", std::string(bareName));
+}
+
+std::string FileSystem::DriveRootPath(std::string_view dosPath) const {
+    std::string path = driveRoot.empty() ? "/" : driveRoot;
+    std::string part;
+    auto addPart = [&] {
+        if (part.empty()) return;
+        std::string directory = path;
+        std::string matched = MatchInDirectory(directory, part);
+        if (path.back() != '/') path += '/';
+        path += matched;
+        part.clear();
+    };
+    for (char c : dosPath) {
+        if (c == '\\' || c == '/') {
+            addPart();
+        } else {
+            part += c;
+        }
+    }
+    addPart();
+    return path;
+}
+
+}  // namespace vorn::platform
