@@ -2,49 +2,29 @@
 
 #include "frame/FramedWindow.h"
 #include "frontend/report/ReportCommand.h"
-#include "platform/LineInput.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 namespace vorn::frontend {
 
 namespace {
 
-constexpr const char* LogName = "vornimpt.log";
 constexpr const char* Title = "Conversion Report";
 constexpr int PageTop = 2, PageLeft = 1, PageBottom = 23, PageRight = 80;
 constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
 constexpr int PageRows = PageBottom - PageTop - 2;  // the last inner row holds the key help
 constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before the right edge
 
-// The log as it stands: VORNPWI creates it afresh for every import it begins.
-std::optional<std::filesystem::file_time_type> LogStamp(platform::FileSystem& files) {
+// The name to show: relative to the current directory when the file lies in
+// it or below, as the user typed it there; the whole path otherwise.
+std::string ShownName(const std::string& path) {
     std::error_code error;
-    auto stamp = std::filesystem::last_write_time(files.SuiteName(LogName), error);
-    if (error) return std::nullopt;
-    return stamp;
-}
-
-std::string AskConvertedFile(platform::Pc& pc) {
-    auto& screen = pc.screen;
-    screen.SetColour(7, 0);
-    screen.Clear();
-    screen.WriteLine("VORNHALDER Front-End v1.1");
-    screen.WriteLine("The conversion report: what DOOM II will make of the converted PWAD.");
-    frame::DrawFramedWindow(screen, 5, 10, 10, 70, Title, 15, 1);
-    screen.SetColour(14, 1);
-    screen.MoveCursor(6, 12);
-    screen.WriteText("Enter Drive, Path and Full Name of the converted PWAD:");
-    screen.SetColour(7, 1);
-    screen.MoveCursor(7, 12);
-    screen.WriteText("[ENTER] alone goes back to the menu.");
-    screen.SetColour(2, 0);
-    screen.MoveCursor(8, 12);
-    screen.WriteText(std::string(56, ' '));
-    screen.MoveCursor(8, 12);
-    return platform::ReadLineWithEcho(pc);
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return path;
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..") return path;
+    return relative.string();
 }
 
 void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& lines, int page, int pages) {
@@ -74,12 +54,10 @@ void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& line
 
 ToolOutcome ImportWithReport(platform::Pc& pc, const std::string& dataDirectory,
                              const std::function<ToolOutcome()>& runImporter) {
-    const auto before = LogStamp(pc.files);
     ToolOutcome status = runImporter();
-    const auto after = LogStamp(pc.files);
-    if (!after || after == before) return status;
-    const std::string path = AskConvertedFile(pc);
-    if (path.empty()) return status;
+    // VORNPWI replaces the user's PWAD only with a whole conversion.
+    if (status.replacedFiles.empty()) return status;
+    const std::string path = ShownName(status.replacedFiles.back());
     std::vector<std::string> lines;
     try {
         lines = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory)).report.lines;

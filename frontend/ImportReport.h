@@ -1,6 +1,6 @@
-// The conversion report after an import from the menu: the front-end asks
-// which file VORNPWI converted (VORNPWI tells nobody the path it was given)
-// and shows that file's report in a paged window.
+// The conversion report after an import from the menu: VORNPWI's report to
+// its parent names the file it replaced, and the front-end shows that file's
+// report in a paged window.
 #pragma once
 
 #include "frontend/ToolOutcome.h"
@@ -12,9 +12,9 @@
 
 namespace vorn::frontend {
 
-// Runs `runImporter` and returns how it ended. When the run wrote the
-// import log, so that an import took place, asks for the converted file and
-// pages through its report before the menu comes back; ENTER alone skips it.
+// Runs `runImporter` and returns how it ended. When the run replaced a file
+// (the PWAD, converted), pages through that file's report before the menu
+// comes back; a refusal, an abort or a PWAD left as it was shows none.
 ToolOutcome ImportWithReport(platform::Pc& pc, const std::string& dataDirectory,
                              const std::function<ToolOutcome()>& runImporter);
 

@@ -136,7 +136,8 @@ std::string ExitCodeMeaning(int exitCode) {
 }
 
 ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd& end) {
-    return {frame::UpperCaseLetters(program), end.exitCode, LastMessage(end.lastScreen), ExitCodeMeaning(end.exitCode)};
+    return {frame::UpperCaseLetters(program), end.exitCode, LastMessage(end.lastScreen), ExitCodeMeaning(end.exitCode),
+            end.replacedFiles};
 }
 
 }  // namespace vorn::frontend

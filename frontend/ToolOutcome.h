@@ -14,6 +14,7 @@ struct ToolOutcome {
     int exitCode = 0;
     std::string lastMessage;           // code page 437; empty when it left none
     std::string meaning;               // what the exit code says
+    std::vector<std::string> replacedFiles;  // absolute paths of the files it replaced
 };
 
 // The last message on a tool's last screen (rows of code page 437 bytes):

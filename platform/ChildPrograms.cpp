@@ -87,7 +87,9 @@ ChildEnd SpawnedChildPrograms::Run(const std::string& program, const std::vector
         std::ifstream in(directory.File(), std::ios::binary);
         std::stringstream report;
         report << in.rdbuf();
-        end.lastScreen = ReadLastScreenReport(report.str());
+        LastScreenReportData data = ReadLastScreenReport(report.str());
+        end.lastScreen = std::move(data.rows);
+        end.replacedFiles = std::move(data.replacedFiles);
     }
     return end;
 }

@@ -16,6 +16,8 @@ struct ChildEnd {
     // Its last screen that showed any text, 25 rows of 80 code page 437
     // bytes; empty when it left none.
     std::vector<std::string> lastScreen;
+    // The files it replaced, as absolute paths, in the order replaced.
+    std::vector<std::string> replacedFiles;
 };
 
 class ChildPrograms {

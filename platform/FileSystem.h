@@ -63,6 +63,9 @@ public:
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
     // The same, with the bytes of the file `source`.
     void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
+    // Every file this run replaced, as absolute paths in the order replaced:
+    // the parent learns from them which file a tool converted.
+    const std::vector<std::string>& ReplacedFiles() const { return replaced; }
 
     // A bare suite file name ("modem.cfg") in the current directory: the name
     // itself when such a file exists or none matches, otherwise the existing
@@ -90,6 +93,7 @@ private:
     NameEncoding nameEncoding = NameEncoding::Bytes;
     std::optional<DirectoryLock> lock;
     std::vector<std::string> unfinished;
+    std::vector<std::string> replaced;
 };
 
 }  // namespace vorn::platform

@@ -50,10 +50,10 @@ ToolEntry Reporting(const ToolEntry& entry, const Settings& settings) {
         try {
             code = RunTool(pc, entry);
         } catch (...) {
-            WriteFileOrSay(path, LastScreenReport(pc.screen), "last screen");
+            WriteFileOrSay(path, LastScreenReport(pc.screen, pc.files.ReplacedFiles()), "last screen");
             throw;
         }
-        WriteFileOrSay(path, LastScreenReport(pc.screen), "last screen");
+        WriteFileOrSay(path, LastScreenReport(pc.screen, pc.files.ReplacedFiles()), "last screen");
         if (code != 0) EndProgram(code);
     };
 }

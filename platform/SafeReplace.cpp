@@ -129,6 +129,8 @@ void FileSystem::ReplaceWith(const std::string& target, const std::function<void
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    auto named = std::filesystem::absolute(target, error);
+    replaced.push_back(error ? target : named.lexically_normal().string());
 }
 
 void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view content) {

@@ -29,7 +29,7 @@ public:
                            const std::map<std::string, std::optional<std::string>>&) override {
         starts.push_back({program, arguments, std::filesystem::exists("vornpwi.dat"),
                           std::filesystem::exists("vornhald.hlp"), std::filesystem::exists("vornparm.dat")});
-        return {exitCode, lastScreen};
+        return {exitCode, lastScreen, {}};
     }
     std::vector<Start> starts;
     int exitCode = 0;

@@ -1,5 +1,5 @@
-// The report window after an import from the menu: asked for only when an
-// import took place, paged, and gone again before the menu comes back.
+// The report window after an import from the menu: shown for the file the
+// importer replaced, paged, and gone again before the menu comes back.
 #include "frontend/FrontEnd.h"
 #include "support/PwadBuilder.h"
 #include "support/ToolHarness.h"
@@ -16,14 +16,14 @@ using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::ToolRun;
 
-// Stands in for VORNPWI: an import writes the log and leaves the converted file.
+// Stands in for VORNPWI: an import leaves the converted file and names it as replaced.
 class ImportingChildren : public platform::ChildPrograms {
 public:
     platform::ChildEnd Run(const std::string&, const std::vector<std::string>&,
                            const std::map<std::string, std::optional<std::string>>&) override {
         ++starts;
+        platform::ChildEnd end{0, {}, {}};
         if (imports) {
-            std::ofstream("vornimpt.log") << " Updating  E1M1 to MAP01...\r\n";
             vorn::testing::PwadBuilder pwad;
             std::vector<vorn::testing::SidedefSpec> walls(vorn::testing::TwoRoomSidedefCount, {.middle = "STARTAN3"});
             walls[0].middle = "COMPUTE2";
@@ -35,10 +35,12 @@ public:
             }
             std::ofstream("CONV.WAD", std::ios::binary) << pwad.Build();
         }
-        return {0, {}};
+        if (!replaced.empty()) end.replacedFiles = {(std::filesystem::current_path() / replaced).string()};
+        return end;
     }
     int starts = 0;
     bool imports = true;
+    std::string replaced = "CONV.WAD";
 };
 
 struct MenuRun {
@@ -56,36 +58,34 @@ struct MenuRun {
 };
 
 TEST(ImportReport, AfterAnImportTheConvertedFilesReportIsPaged) {
-    MenuRun first("<Enter>CONV.WAD<Enter>");
+    MenuRun first("<Enter>");
     EXPECT_TRUE(first.Go().scriptRanOut) << "the window waits for a key";
     ExpectScreenMatchesGolden(first.run.Screen(), "frontend/import-report-first-page");
 
     // Pages on and back, then ENTER on the last page brings the status window
     // and, after its key, the menu back.
-    MenuRun paged("<Enter>CONV.WAD<Enter><PgDn><PgDn><PgDn><PgUp>");
+    MenuRun paged("<Enter><PgDn><PgDn><PgDn><PgUp>");
     paged.Go();
     EXPECT_NE(paged.run.Row(22).find("Page 3 of 4"), std::string::npos) << paged.run.Row(22);
-    MenuRun closed("<Enter>CONV.WAD<Enter><End><Enter><Enter><Esc>");
+    MenuRun closed("<Enter><End><Enter><Enter><Esc>");
     auto result = closed.Go();
     EXPECT_FALSE(result.scriptRanOut) << "ESC reached the menu and quit";
     EXPECT_EQ(closed.children.starts, 1);
 }
 
-TEST(ImportReport, EnterAloneSkipsItAndNoImportAsksNothing) {
-    MenuRun asked("<Enter>");
-    EXPECT_TRUE(asked.Go().scriptRanOut);
-    ExpectScreenMatchesGolden(asked.run.Screen(), "frontend/import-report-question");
-
-    MenuRun skipped("<Enter><Enter><Enter><Esc>");
-    EXPECT_FALSE(skipped.Go().scriptRanOut);
-
-    MenuRun noImport("<Enter><Enter><Esc>");
+TEST(ImportReport, NoFileReplacedShowsNoReport) {
+    // A refusal, an abort or a PWAD that needed nothing: the status window comes at once.
+    MenuRun noImport("<Enter>");
     noImport.children.imports = false;
-    EXPECT_FALSE(noImport.Go().scriptRanOut) << "no log was written, so the key after the status window's went to the menu";
+    noImport.children.replaced.clear();
+    EXPECT_TRUE(noImport.Go().scriptRanOut) << "the status window waits for a key";
+    EXPECT_NE(noImport.run.Row(10).find("VORNPWI"), std::string::npos) << noImport.run.Row(10);
 }
 
 TEST(ImportReport, AFileThatCannotBeReadIsSaidInTheWindow) {
-    MenuRun run("<Enter>NOPE.WAD<Enter>");
+    MenuRun run("<Enter>");
+    run.children.imports = false;
+    run.children.replaced = "NOPE.WAD";
     run.Go();
     EXPECT_NE(run.run.Row(3).find("NOPE.WAD cannot be read as a WAD: File not found"), std::string::npos)
         << run.run.Row(3);

@@ -38,7 +38,8 @@ public:
         ToolRun run(childScript);
         const auto result = run.Run(entries.at(name), arguments);
         const int code = result.scriptRanOut ? 3 : result.exitCode;  // as a script run out ends a program
-        return {code, platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen()))};
+        const auto report = platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
+        return {code, report.rows, report.replacedFiles};
     }
 
 private:
@@ -55,11 +56,11 @@ struct StatusCase {
 
 TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
     const StatusCase cases[] = {
-        // ENTER alone at the report's question after an import skips the report.
-        {"status-after-import", "<Enter><Enter>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
+        // ESC leaves the converted file's report that comes first.
+        {"status-after-import", "<Enter><Esc>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
          [] { vorn::testing::WriteWholeFile("SAMPLE.WAD", vorn::testing::Sample().Build()); }, 0},
         // The importer clears its screen right after the refusal; the window still has it.
-        {"status-after-refusal", "<Enter><Enter>", "IWAD.WAD<Enter>1<Enter>",
+        {"status-after-refusal", "<Enter>", "IWAD.WAD<Enter>1<Enter>",
          [] {
              std::string bytes = vorn::testing::Sample().Build();
              bytes[0] = 'I';

@@ -20,29 +20,40 @@ std::string Padded(std::string text) {
 TEST(LastScreen, IsTheScreenOrWhatItShowedBeforeItsLastClearing) {
     TextScreen screen;
     screen.WriteLine("Working...");
-    EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).at(0), Padded("Working..."));
+    EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).rows.at(0), Padded("Working..."));
 
     screen.MoveCursor(3, 5);
     screen.WriteText("This is not an original DOOM PWAD!");
     screen.Clear();
     screen.Clear();  // a clearing of a blank screen keeps what was there before
-    auto rows = ReadLastScreenReport(LastScreenReport(screen));
+    auto rows = ReadLastScreenReport(LastScreenReport(screen)).rows;
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(ScreenRows));
     EXPECT_EQ(rows[0], Padded("Working..."));
     EXPECT_EQ(rows[2], Padded("    This is not an original DOOM PWAD!"));
 
     screen.WriteText("Conversion complete! DOOM Away!");
-    EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).at(2), Padded("")) << "a screen with text is itself";
+    EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).rows.at(2), Padded("")) << "a screen with text is itself";
 }
 
 TEST(LastScreen, EveryByteOfARowReadsBackAndAnythingElseIsNoReport) {
     TextScreen screen;
     screen.WriteText(std::string("\r\n\x1A\xFE", 4));
-    EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).at(0), Padded(std::string("\r\n\x1A\xFE", 4)));
+    EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).rows.at(0), Padded(std::string("\r\n\x1A\xFE", 4)));
     for (const std::string& bad : {std::string(), std::string("short"), LastScreenReport(screen) + "x",
-                                   LastScreenReport(screen).replace(80, 2, "  ")}) {
-        EXPECT_TRUE(ReadLastScreenReport(bad).empty());
+                                   LastScreenReport(screen).replace(80, 2, "  "),
+                                   LastScreenReport(screen) + "Renamed /x\r\n"}) {
+        EXPECT_TRUE(ReadLastScreenReport(bad).rows.empty());
     }
+}
+
+TEST(LastScreen, NamesTheReplacedFilesThatCanBeReadBack) {
+    TextScreen screen;
+    screen.WriteLine("Conversion complete! DOOM Away!");
+    const auto data = ReadLastScreenReport(
+        LastScreenReport(screen, {"/home/u/doom/MY.WAD", "/tmp/odd\nname.wad", "/home/u/doom/vornparm.dat"}));
+    EXPECT_EQ(data.rows.at(0), Padded("Conversion complete! DOOM Away!"));
+    EXPECT_EQ(data.replacedFiles, (std::vector<std::string>{"/home/u/doom/MY.WAD", "/home/u/doom/vornparm.dat"}))
+        << "a name with a line end is left out";
 }
 
 TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
@@ -51,6 +62,7 @@ TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
     row.replace(0, 5, "Done.");
     std::string report;
     for (int i = 0; i < ScreenRows; ++i) report += (i == 0 ? row : std::string(ScreenColumns, ' ')) + "\r\n";
+    report += "Replaced /home/u/doom/MY.WAD\r\n";
     scratch.WriteFile("report", report);
 
     SpawnedChildPrograms children;
@@ -59,6 +71,7 @@ TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
     EXPECT_EQ(end.exitCode, 7);
     ASSERT_EQ(end.lastScreen.size(), static_cast<std::size_t>(ScreenRows));
     EXPECT_EQ(end.lastScreen[0], row);
+    EXPECT_EQ(end.replacedFiles, std::vector<std::string>{"/home/u/doom/MY.WAD"});
     std::string where = scratch.ReadFile("where");
     ASSERT_FALSE(where.empty());
     where.pop_back();
