@@ -12,7 +12,7 @@ namespace {
 std::string Row(const TextScreen& screen, int row) { return std::string(screen.RowText(row)); }
 
 // Text that runs past column 80 goes on at column 1 of the next row, in the
-// same colours; from row 24 the rows 1 to 24 scroll up first.
+// same colours; from row 24, rows 1 to 24 scroll up a row to make room.
 TEST(TextScreen, WritingPastColumn80GoesOnAtTheNextRow) {
     const struct {
         int row;
