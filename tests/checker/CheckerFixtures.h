@@ -13,42 +13,41 @@ inline std::string DosLines(const std::vector<std::string>& lines) {
     return text;
 }
 
-// 72 lines as the front-end might write them: numbers with blanks around them,
-// in forms that the rewrite changes, and two text lines with blanks to keep.
-inline std::vector<std::string> SampleParameterLines() {
-    std::vector<std::string> lines;
-    for (int line = 1; line <= 72; ++line) lines.push_back(" " + std::to_string(line) + " ");
-    lines[0] = " 12 ";
-    lines[1] = "5.0";
-    lines[2] = "0.5";
-    lines[3] = "-0.25";
-    lines[4] = "12345675";
-    lines[5] = "";
-    lines[6] = "1E7";
-    lines[7] = "  -1  ";
-    lines[8] = "0.0000001";
-    lines[9] = "123456789";
-    lines[28] = "  C:\\DOOM2  ";
-    lines[29] = "Player, One ";
+// 72 lines as the front-end might write them, beside what VORNCHK writes for
+// each: numbers with blanks around them (" 1 " becomes "1"), in forms that the
+// rewrite changes, and two text lines with blanks to keep.
+struct SampleLine {
+    std::string written;
+    std::string canonical;
+};
+
+inline std::vector<SampleLine> SampleLines() {
+    std::vector<SampleLine> lines;
+    for (int line = 1; line <= 72; ++line) lines.push_back({" " + std::to_string(line) + " ", std::to_string(line)});
+    lines[0] = {" 12 ", "12"};
+    lines[1] = {"5.0", "5"};
+    lines[2] = {"0.5", ".5"};
+    lines[3] = {"-0.25", "-.25"};
+    lines[4] = {"12345675", "1.234568E+07"};
+    lines[5] = {"", "0"};
+    lines[6] = {"1E7", "1E+07"};
+    lines[7] = {"  -1  ", "-1"};
+    lines[8] = {"0.0000001", ".0000001"};
+    lines[9] = {"123456789", "1.234568E+08"};
+    lines[28] = {"  C:\\DOOM2  ", "  C:\\DOOM2  "};
+    lines[29] = {"Player, One ", "Player, One "};
     return lines;
 }
 
-// What VORNCHK writes for SampleParameterLines.
+inline std::vector<std::string> SampleParameterLines() {
+    std::vector<std::string> lines;
+    for (const auto& line : SampleLines()) lines.push_back(line.written);
+    return lines;
+}
+
 inline std::vector<std::string> SampleCanonicalLines() {
     std::vector<std::string> lines;
-    for (int line = 1; line <= 72; ++line) lines.push_back(std::to_string(line));
-    lines[0] = "12";
-    lines[1] = "5";
-    lines[2] = ".5";
-    lines[3] = "-.25";
-    lines[4] = "1.234568E+07";
-    lines[5] = "0";
-    lines[6] = "1E+07";
-    lines[7] = "-1";
-    lines[8] = ".0000001";
-    lines[9] = "1.234568E+08";
-    lines[28] = "  C:\\DOOM2  ";
-    lines[29] = "Player, One ";
+    for (const auto& line : SampleLines()) lines.push_back(line.canonical);
     return lines;
 }
 

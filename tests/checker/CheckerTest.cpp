@@ -191,7 +191,7 @@ TEST_F(CheckerRun, WithoutTheKeywordRefusesAndTouchesNoFile) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(run.machine.beeps, 1);
         EXPECT_EQ(fileOperations, 0);
-        vorn::testing::ExpectScreenMatchesGolden(run.Screen(), "checker/refusal");
+        vorn::testing::ExpectScreenMatchesGolden(run.Screen(), "frame/refusal-checker");
         EXPECT_EQ(scratch.ReadFile("vornparm.dat"), original);
     }
 }

@@ -1,7 +1,7 @@
 // The report window after an import from the menu: shown for the file the
 // importer replaced, paged, and gone again before the menu comes back.
 #include "frontend/FrontEnd.h"
-#include "support/PwadBuilder.h"
+#include "tools/pwad/PwadBuilder.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

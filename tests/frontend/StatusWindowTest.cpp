@@ -8,7 +8,7 @@
 #include "importer/Importer.h"
 #include "platform/Cp437.h"
 #include "platform/LastScreen.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

@@ -69,21 +69,31 @@ TEST_F(HelpRun, OpensAtTheMarkedLine) {
     vorn::testing::ExpectScreenMatchesGolden(run.Screen(), "helpview/open-at-line");
 }
 
-TEST_F(HelpRun, NumberBeyondTheLastPageOpensAtTheLastPage) {
-    scratch.WriteFile("vornhald.hlp", NumberedHelp(60));
-    ToolRun run;
-    Run(run, "55");
-    EXPECT_EQ(LineOnRow(run, 1), 38) << "T = n - 22";
-    EXPECT_EQ(LineOnRow(run, 23), 60);
-    EXPECT_EQ(MarkedRow(run), 18);
-    vorn::testing::ExpectScreenMatchesGolden(run.Screen(), "helpview/clamp-at-end");
-}
-
-TEST_F(HelpRun, ShortFileStaysAtLineOneWhateverKey) {
-    scratch.WriteFile("vornhald.hlp", NumberedHelp(5));
-    ToolRun run("<PgDn><Down><Down>");
-    Run(run, "3");
-    vorn::testing::ExpectScreenMatchesGolden(run.Screen(), "helpview/short-file");
+// The view clamps at both ends: a number beyond the last page opens there
+// (T = n - 22), and a file shorter than a page stays at line 1 whatever the key.
+TEST_F(HelpRun, ViewClampsAtBothEnds) {
+    const struct {
+        const char* golden;
+        int lines;
+        const char* commandLine;
+        const char* keys;
+        int top;     // help line on row 1
+        int bottom;  // help line on row 23, 0 for none
+        int marked;  // row of the marked line
+    } cases[] = {
+        {"helpview/clamp-at-end", 60, "55", "", 38, 60, 18},
+        {"helpview/short-file", 5, "3", "<PgDn><Down><Down>", 1, 0, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        scratch.WriteFile("vornhald.hlp", NumberedHelp(c.lines));
+        ToolRun run(c.keys);
+        Run(run, c.commandLine);
+        EXPECT_EQ(LineOnRow(run, 1), c.top);
+        EXPECT_EQ(LineOnRow(run, 23), c.bottom);
+        EXPECT_EQ(MarkedRow(run), c.marked);
+        vorn::testing::ExpectScreenMatchesGolden(run.Screen(), c.golden);
+    }
 }
 
 TEST_F(HelpRun, EmptyFileShowsBlankRowsAndTheKeyBar) {

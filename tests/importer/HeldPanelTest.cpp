@@ -3,7 +3,7 @@
 // shows. Each import runs twice, once on a screen that takes every write at
 // once, and the whole screen (cells, colours, cursor) is compared at many
 // changes, at every pause and at the end.
-#include "BenchmarkWad.h"
+#include "tools/pwad/BenchmarkWad.h"
 #include "ImporterFixture.h"
 #include "importer/MessagePanel.h"
 #include "platform/DosError.h"

@@ -3,7 +3,7 @@
 // for byte. The runs use a copy of the substitution table kept with the
 // fixtures, so that a revised shipped table does not move them.
 #include "ImporterFixture.h"
-#include "BenchmarkWad.h"
+#include "tools/pwad/BenchmarkWad.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the importer in a scratch directory, and a look at the screen during a pause.
 #pragma once
 
-#include "support/PwadBuilder.h"
+#include "tools/pwad/PwadBuilder.h"
 #include "support/ToolHarness.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The sample that ships in data/samples, imported with the shipped vornpwi.dat.
 #include "ImporterFixture.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 

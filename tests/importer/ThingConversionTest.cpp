@@ -73,65 +73,53 @@ TEST(ThingTable, Holds96TypesOf17Convertible) {
     EXPECT_FALSE(FindThingKind("&H0BBF").has_value());
 }
 
-// Two THINGS lumps: the first holds five convertible things among others, the second four.
+// Two THINGS lumps: the first holds five convertible things (9, 3002, 3005,
+// 2001, 35) among others, the second four.
+const std::vector<std::uint16_t> FirstTypes = {1, 9, 3004, 3002, 3005, 23, 2001, 35};
+const std::vector<std::uint16_t> SecondTypes = {3003, 2013, 2028, 58};
+
 class ThingPass : public ImporterTest {
 protected:
-    static std::vector<ThingSpec> FirstLump(const std::vector<std::uint16_t>& convertedTo = {}) {
-        return Things({1, 9, 3004, 3002, 3005, 23, 2001, 35}, convertedTo);
-    }
-    static std::vector<ThingSpec> SecondLump(const std::vector<std::uint16_t>& convertedTo = {}) {
-        return Things({3003, 2013, 2028, 58}, convertedTo);
-    }
-    // The things of `types`, the convertible ones replaced in turn by
-    // `convertedTo` where it holds a type other than 0.
-    static std::vector<ThingSpec> Things(const std::vector<std::uint16_t>& types,
-                                         const std::vector<std::uint16_t>& convertedTo) {
+    static std::vector<ThingSpec> Things(const std::vector<std::uint16_t>& types) {
         std::vector<ThingSpec> things;
-        std::size_t convertible = 0;
         for (std::uint16_t type : types) {
-            ThingSpec thing{.x = static_cast<std::int16_t>(things.size() * 32), .y = -64, .angle = 90, .type = type, .flags = 7};
-            if (FindThingKind(ThingHex(type)) && FindThingKind(ThingHex(type))->replacement != NoReplacement) {
-                if (convertible < convertedTo.size() && convertedTo[convertible] != 0) thing.type = convertedTo[convertible];
-                ++convertible;
-            }
-            things.push_back(thing);
+            things.push_back(
+                {.x = static_cast<std::int16_t>(things.size() * 32), .y = -64, .angle = 90, .type = type, .flags = 7});
         }
         return things;
     }
-    static std::string ThingHex(std::uint16_t type) {
-        char text[8];
-        std::snprintf(text, sizeof text, "&H%04X", type);
-        return text;
-    }
-    static std::string Wad(const std::vector<ThingSpec>& first, const std::vector<ThingSpec>& second) {
-        return PwadBuilder().AddLump("THINGS", ThingsLump(first)).AddLump("THINGS", ThingsLump(second)).Build();
+    static std::string Wad(const std::vector<std::uint16_t>& first, const std::vector<std::uint16_t>& second) {
+        return PwadBuilder()
+            .AddLump("THINGS", ThingsLump(Things(first)))
+            .AddLump("THINGS", ThingsLump(Things(second)))
+            .Build();
     }
 };
 
 TEST_F(ThingPass, ConvertsTheChosenThingsCountingEachLumpOrTheWholeRun) {
     struct Case {
         const char* keys;
-        std::vector<std::uint16_t> first;   // per convertible thing: its new type, 0 when it stays
+        std::vector<std::uint16_t> first;   // the types of each lump afterwards
         std::vector<std::uint16_t> second;
     };
     const Case cases[] = {
-        {"1<Enter>", {65, 0, 71, 0, 85}, {64, 0, 86, 0}},
-        {"2<Enter>", {0, 69, 0, 82, 0}, {0, 83, 0, 66}},
-        {"3<Enter>3<Enter>", {0, 0, 71, 0, 0}, {64, 0, 0, 66}},
-        {"3<Enter>1<Enter>", {65, 69, 71, 82, 85}, {64, 83, 86, 66}},
-        {"3<Enter>2.5<Enter>", {}, {}},
-        {"2.5<Enter>", {}, {}},
-        {"4<Enter>", {}, {}},
+        {"1<Enter>", {1, 65, 3004, 3002, 71, 23, 2001, 85}, {64, 2013, 86, 58}},
+        {"2<Enter>", {1, 9, 3004, 69, 3005, 23, 82, 35}, {3003, 83, 2028, 66}},
+        {"3<Enter>3<Enter>", {1, 9, 3004, 3002, 71, 23, 2001, 35}, {64, 2013, 2028, 66}},
+        {"3<Enter>1<Enter>", {1, 65, 3004, 69, 71, 23, 82, 85}, {64, 83, 86, 66}},
+        {"3<Enter>2.5<Enter>", FirstTypes, SecondTypes},
+        {"2.5<Enter>", FirstTypes, SecondTypes},
+        {"4<Enter>", FirstTypes, SecondTypes},
         // Refused replies are asked for again; "2" followed by a letter counts as 2.
-        {"0<Enter>5<Enter>x<Enter><Enter>2x<Enter>", {0, 69, 0, 82, 0}, {0, 83, 0, 66}},
-        {"3<Enter>0<Enter>abc<Enter><Enter>3<Enter>", {0, 0, 71, 0, 0}, {64, 0, 0, 66}},
+        {"0<Enter>5<Enter>x<Enter><Enter>2x<Enter>", {1, 9, 3004, 69, 3005, 23, 82, 35}, {3003, 83, 2028, 66}},
+        {"3<Enter>0<Enter>abc<Enter><Enter>3<Enter>", {1, 9, 3004, 3002, 71, 23, 2001, 35}, {64, 2013, 2028, 66}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
-        directory.WriteFile("things.wad", Wad(FirstLump(), SecondLump()));
+        directory.WriteFile("things.wad", Wad(FirstTypes, SecondTypes));
         ToolRun run(std::string("things.wad<Enter>2<Enter>") + c.keys);
         EXPECT_EQ(vorn::testing::RunImporter(run).exitCode, 0);
-        EXPECT_EQ(directory.ReadFile("things.wad"), Wad(FirstLump(c.first), SecondLump(c.second)));
+        EXPECT_EQ(directory.ReadFile("things.wad"), Wad(c.first, c.second));
         // Every lump holds convertible things, so the work copy always replaces
         // the user's file, even when none was chosen.
         EXPECT_FALSE(directory.Exists("vornwork.wad"));
@@ -162,7 +150,7 @@ TEST_F(ThingPass, NamesEveryThingAndLogsOnlyTheUnknownOnes) {
 }
 
 TEST_F(ThingPass, MethodOneShowsNoThingDialogueAndLeavesThingsAlone) {
-    const std::string wad = Wad(FirstLump(), SecondLump());
+    const std::string wad = Wad(FirstTypes, SecondTypes);
     directory.WriteFile("things.wad", wad);
     ToolRun run("things.wad<Enter>1<Enter>");
     EXPECT_EQ(vorn::testing::RunImporter(run).exitCode, 0) << "no key is left for a dialogue";
@@ -172,7 +160,7 @@ TEST_F(ThingPass, MethodOneShowsNoThingDialogueAndLeavesThingsAlone) {
 }
 
 TEST_F(ThingPass, DialogueScreen) {
-    directory.WriteFile("things.wad", Wad(FirstLump(), SecondLump()));
+    directory.WriteFile("things.wad", Wad(FirstTypes, SecondTypes));
     ToolRun run("things.wad<Enter>2<Enter>7<Enter>");
     EXPECT_TRUE(vorn::testing::RunImporter(run).scriptRanOut);
     ExpectScreenMatchesGolden(run.Screen(), "importer/thing-dialogue");

@@ -2,6 +2,8 @@
 #include "FakeModem.h"
 
 #include <filesystem>
+#include <functional>
+#include <vector>
 
 namespace vorn::testing {
 namespace {
@@ -83,96 +85,95 @@ const char* Name(Outcome outcome) {
     return "?";
 }
 
-TEST(ChoiceLoops, ExternalModemCheckButtonEdges) {
+// The two screens with a pair of buttons: what each button, its edges, the
+// other mouse buttons and the keys do there.
+TEST(ChoiceLoops, ButtonEdges) {
     struct Case {
         std::string script;
         Outcome outcome;
-    } cases[] = {
-        {MouseOn(1, 42, 14), Outcome::First},   // first character of " CONTINUE "
-        {MouseOn(1, 51, 14), Outcome::First},   // its last character
-        {MouseOn(1, 41, 14), Outcome::Nothing}, // one column before it
-        {MouseOn(1, 52, 14), Outcome::Nothing}, // between the two buttons
-        {MouseOn(1, 53, 14), Outcome::Abort},   // first character of " ABORT "
-        {MouseOn(1, 59, 14), Outcome::Abort},   // its last character
-        {MouseOn(1, 60, 14), Outcome::Nothing}, // one column behind it
-        {MouseOn(1, 45, 13), Outcome::Nothing}, // the row above
-        {MouseOn(1, 45, 15), Outcome::Nothing}, // the row below
-        {MouseOn(3, 45, 14), Outcome::Nothing}, // both buttons on CONTINUE
-        {MouseOn(3, 55, 14), Outcome::Nothing}, // both buttons on ABORT
-        {MouseOn(2, 45, 14), Outcome::Nothing}, // the right button alone
-        {"<Enter>", Outcome::First},
-        {"<Esc>", Outcome::Abort},
-        {"x <Tab>", Outcome::Nothing},
-        {"<xkey 28><xkey 1>", Outcome::Nothing}, // extended codes of Enter and Esc
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script + " should choose " + Name(c.outcome));
-        GeneratorRun run(c.script);
-        auto result = run.Run();
-        const bool probed = !run.modem.openedPorts.empty();
-        switch (c.outcome) {
-            case Outcome::First:
-                EXPECT_TRUE(probed);
-                EXPECT_TRUE(ShowsGenerateInit(run.tool.Screen()));
-                break;
-            case Outcome::Abort:
-                EXPECT_FALSE(probed);
-                EXPECT_FALSE(result.scriptRanOut);
-                EXPECT_EQ(result.exitCode, 0);
-                EXPECT_EQ(run.tool.Row(14), std::string(80, ' ')) << "the screen is cleared";
-                break;
-            case Outcome::Nothing:
-                EXPECT_FALSE(probed);
-                EXPECT_TRUE(result.scriptRanOut) << "the loop still waits";
-                EXPECT_EQ(ScreenText(run.tool.Screen(), 14, 42, 18), " CONTINUE   ABORT ");
-                break;
-        }
-    }
-}
-
-TEST(ChoiceLoops, GenerateInitButtonEdges) {
-    struct Case {
-        std::string script;
-        Outcome outcome;
-    } cases[] = {
-        {MouseOn(1, 58, 16), Outcome::First},   // first character of " APPLY "
-        {MouseOn(1, 64, 16), Outcome::First},   // its last character
-        {MouseOn(1, 57, 16), Outcome::Nothing}, // one column before it
-        {MouseOn(1, 65, 16), Outcome::Nothing}, // between the two buttons
-        {MouseOn(1, 66, 16), Outcome::Abort},   // first character of " ABORT "
-        {MouseOn(1, 72, 16), Outcome::Abort},   // its last character
-        {MouseOn(1, 73, 16), Outcome::Nothing}, // one column behind it
-        {MouseOn(1, 60, 15), Outcome::Nothing}, // the row above
-        {MouseOn(1, 60, 17), Outcome::Nothing}, // the row below
-        {MouseOn(1, 45, 14), Outcome::Nothing}, // where CONTINUE was
-        {MouseOn(3, 60, 16), Outcome::Nothing}, // both buttons on APPLY
-        {MouseOn(3, 68, 16), Outcome::Nothing}, // both buttons on ABORT
-        {"<Enter>", Outcome::First},
-        {"<Esc>", Outcome::Abort},
-        {"y", Outcome::Nothing},
+    struct ChoiceScreen {
+        const char* name;
+        std::string reach;  // the keys that lead to the screen
+        int buttonRow;
+        // Whether the first button's work was done: the probe, or MODEM.CFG written.
+        std::function<bool(GeneratorRun&)> firstDone;
+        std::function<void(GeneratorRun&, const RunResult&)> afterFirst;
+        std::function<void(GeneratorRun&)> stillWaiting;
+        std::vector<Case> cases;
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.script + " should choose " + Name(c.outcome));
-        GeneratorRun run("<Enter>" + c.script);
-        auto result = run.Run();
-        const bool written = run.scratch.Exists("modem.cfg");
-        switch (c.outcome) {
-            case Outcome::First:
-                EXPECT_TRUE(written);
-                EXPECT_EQ(result.exitCode, 0);
-                EXPECT_EQ(run.tool.Row(16), std::string(80, ' ')) << "the screen is cleared";
-                break;
-            case Outcome::Abort:
-                EXPECT_FALSE(written);
-                EXPECT_FALSE(result.scriptRanOut);
-                EXPECT_EQ(result.exitCode, 0);
-                EXPECT_EQ(run.tool.Row(16), std::string(80, ' ')) << "the screen is cleared";
-                break;
-            case Outcome::Nothing:
-                EXPECT_FALSE(written);
-                EXPECT_TRUE(result.scriptRanOut) << "the loop still waits";
-                EXPECT_TRUE(ShowsGenerateInit(run.tool.Screen()));
-                break;
+    const ChoiceScreen screens[] = {
+        {"external modem check", "", 14,
+         [](GeneratorRun& run) { return !run.modem.openedPorts.empty(); },
+         [](GeneratorRun& run, const RunResult&) { EXPECT_TRUE(ShowsGenerateInit(run.tool.Screen())); },
+         [](GeneratorRun& run) { EXPECT_EQ(ScreenText(run.tool.Screen(), 14, 42, 18), " CONTINUE   ABORT "); },
+         {
+             {MouseOn(1, 42, 14), Outcome::First},   // first character of " CONTINUE "
+             {MouseOn(1, 51, 14), Outcome::First},   // its last character
+             {MouseOn(1, 41, 14), Outcome::Nothing}, // one column before it
+             {MouseOn(1, 52, 14), Outcome::Nothing}, // between the two buttons
+             {MouseOn(1, 53, 14), Outcome::Abort},   // first character of " ABORT "
+             {MouseOn(1, 59, 14), Outcome::Abort},   // its last character
+             {MouseOn(1, 60, 14), Outcome::Nothing}, // one column behind it
+             {MouseOn(1, 45, 13), Outcome::Nothing}, // the row above
+             {MouseOn(1, 45, 15), Outcome::Nothing}, // the row below
+             {MouseOn(3, 45, 14), Outcome::Nothing}, // both buttons on CONTINUE
+             {MouseOn(3, 55, 14), Outcome::Nothing}, // both buttons on ABORT
+             {MouseOn(2, 45, 14), Outcome::Nothing}, // the right button alone
+             {"<Enter>", Outcome::First},
+             {"<Esc>", Outcome::Abort},
+             {"x <Tab>", Outcome::Nothing},
+             {"<xkey 28><xkey 1>", Outcome::Nothing}, // extended codes of Enter and Esc
+         }},
+        {"generate init", "<Enter>", 16,
+         [](GeneratorRun& run) { return run.scratch.Exists("modem.cfg"); },
+         [](GeneratorRun& run, const RunResult& result) {
+             EXPECT_EQ(result.exitCode, 0);
+             EXPECT_EQ(run.tool.Row(16), std::string(80, ' ')) << "the screen is cleared";
+         },
+         [](GeneratorRun& run) { EXPECT_TRUE(ShowsGenerateInit(run.tool.Screen())); },
+         {
+             {MouseOn(1, 58, 16), Outcome::First},   // first character of " APPLY "
+             {MouseOn(1, 64, 16), Outcome::First},   // its last character
+             {MouseOn(1, 57, 16), Outcome::Nothing}, // one column before it
+             {MouseOn(1, 65, 16), Outcome::Nothing}, // between the two buttons
+             {MouseOn(1, 66, 16), Outcome::Abort},   // first character of " ABORT "
+             {MouseOn(1, 72, 16), Outcome::Abort},   // its last character
+             {MouseOn(1, 73, 16), Outcome::Nothing}, // one column behind it
+             {MouseOn(1, 60, 15), Outcome::Nothing}, // the row above
+             {MouseOn(1, 60, 17), Outcome::Nothing}, // the row below
+             {MouseOn(1, 45, 14), Outcome::Nothing}, // where CONTINUE was
+             {MouseOn(3, 60, 16), Outcome::Nothing}, // both buttons on APPLY
+             {MouseOn(3, 68, 16), Outcome::Nothing}, // both buttons on ABORT
+             {"<Enter>", Outcome::First},
+             {"<Esc>", Outcome::Abort},
+             {"y", Outcome::Nothing},
+         }},
+    };
+    for (const auto& screen : screens) {
+        for (const auto& c : screen.cases) {
+            SCOPED_TRACE(std::string("on the ") + screen.name + " screen, " + c.script + " should choose " +
+                         Name(c.outcome));
+            GeneratorRun run(screen.reach + c.script);
+            auto result = run.Run();
+            const bool done = screen.firstDone(run);
+            switch (c.outcome) {
+                case Outcome::First:
+                    EXPECT_TRUE(done);
+                    screen.afterFirst(run, result);
+                    break;
+                case Outcome::Abort:
+                    EXPECT_FALSE(done);
+                    EXPECT_FALSE(result.scriptRanOut);
+                    EXPECT_EQ(result.exitCode, 0);
+                    EXPECT_EQ(run.tool.Row(screen.buttonRow), std::string(80, ' ')) << "the screen is cleared";
+                    break;
+                case Outcome::Nothing:
+                    EXPECT_FALSE(done);
+                    EXPECT_TRUE(result.scriptRanOut) << "the loop still waits";
+                    screen.stillWaiting(run);
+                    break;
+            }
         }
     }
 }

@@ -11,17 +11,38 @@ namespace {
 
 std::string Row(const TextScreen& screen, int row) { return std::string(screen.RowText(row)); }
 
+// Text that runs past column 80 goes on at column 1 of the next row, in the
+// same colours; from row 24, rows 1 to 24 scroll up a row to make room.
 TEST(TextScreen, WritingPastColumn80GoesOnAtTheNextRow) {
-    TextScreen screen;
-    screen.MoveCursor(3, 78);
-    screen.SetColour(14, 1);
-    screen.WriteText("ABCDE");
-    EXPECT_EQ(Row(screen, 3).substr(77), "ABC");
-    EXPECT_EQ(Row(screen, 4).substr(0, 2), "DE");
-    EXPECT_EQ(screen.CursorRow(), 4);
-    EXPECT_EQ(screen.CursorColumn(), 3);
-    EXPECT_EQ(screen.CellAt(4, 1).foreground, 14);
-    EXPECT_EQ(screen.CellAt(4, 1).background, 1);
+    const struct {
+        int row;
+        int column;  // where the text starts
+        const char* text;
+        int endRow;             // the row that ends with `endPart` afterwards
+        std::string endPart;
+        int nextRow;            // the row that starts with `nextPart`
+        std::string nextPart;
+        bool scrolls;
+    } cases[] = {
+        {3, 78, "ABCDE", 3, "ABC", 4, "DE", false},
+        {24, 80, "XY", 23, "X", 24, "Y", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " from row " + std::to_string(c.row));
+        TextScreen screen;
+        screen.MoveCursor(2, 1);
+        screen.WriteText("second");
+        screen.MoveCursor(c.row, c.column);
+        screen.SetColour(14, 1);
+        screen.WriteText(c.text);
+        EXPECT_EQ(Row(screen, c.endRow).substr(80 - c.endPart.size()), c.endPart);
+        EXPECT_EQ(Row(screen, c.nextRow).substr(0, c.nextPart.size()), c.nextPart);
+        EXPECT_EQ(screen.CursorRow(), c.nextRow);
+        EXPECT_EQ(screen.CursorColumn(), static_cast<int>(c.nextPart.size()) + 1);
+        EXPECT_EQ(screen.CellAt(c.nextRow, 1).foreground, 14);
+        EXPECT_EQ(screen.CellAt(c.nextRow, 1).background, 1);
+        EXPECT_EQ(Row(screen, c.scrolls ? 1 : 2).substr(0, 6), "second");
+    }
 }
 
 TEST(TextScreen, LineEndOnRow24ScrollsRowsOneTo24Only) {
@@ -42,17 +63,6 @@ TEST(TextScreen, LineEndOnRow24ScrollsRowsOneTo24Only) {
     EXPECT_EQ(Row(screen, 25).substr(0, 6), "keybar") << "row 25 never scrolls";
     EXPECT_EQ(screen.CursorRow(), 24);
     EXPECT_EQ(screen.CursorColumn(), 1);
-}
-
-TEST(TextScreen, WrapOnRow24Scrolls) {
-    TextScreen screen;
-    screen.MoveCursor(2, 1);
-    screen.WriteText("second");
-    screen.MoveCursor(24, 80);
-    screen.WriteText("XY");
-    EXPECT_EQ(Row(screen, 1).substr(0, 6), "second");
-    EXPECT_EQ(Row(screen, 23)[79], 'X');
-    EXPECT_EQ(Row(screen, 24)[0], 'Y');
 }
 
 TEST(TextScreen, Row25IsCutAtColumn80AndDoesNotScroll) {

@@ -2,7 +2,7 @@
 // file dialogue's way, the first finishes, and each user file ends as its
 // original or its own whole conversion.
 #include "importer/Importer.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

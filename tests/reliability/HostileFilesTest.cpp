@@ -7,7 +7,7 @@
 #include "modemgen/ModemCfg.h"
 #include "modemgen/ModemProbe.h"
 #include "platform/DosError.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // it was or as the complete converted file.
 #include "importer/Importer.h"
 #include "platform/DosError.h"
-#include "support/PwadBuilder.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/PwadBuilder.h"
+#include "tools/pwad/SampleWad.h"
 #include "support/SmallDisk.h"
 #include "support/ToolHarness.h"
 

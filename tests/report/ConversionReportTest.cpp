@@ -1,7 +1,7 @@
 // `vornhalder --report` on a table of small PWADs: what each map will do in a
 // DOOM II engine, and the exit status that says whether every map loads.
 #include "frontend/report/ReportCommand.h"
-#include "support/PwadBuilder.h"
+#include "tools/pwad/PwadBuilder.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

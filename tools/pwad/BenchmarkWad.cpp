@@ -1,6 +1,6 @@
-#include "BenchmarkWad.h"
+#include "tools/pwad/BenchmarkWad.h"
 
-#include "support/PwadBuilder.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <array>
 #include <string_view>

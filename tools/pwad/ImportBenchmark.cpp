@@ -15,7 +15,7 @@
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - VORNPWI scripted against OTHER scripted, on both PWADs;
 //   - and the largest peak resident memory of each kind of run.
-#include "BenchmarkWad.h"
+#include "tools/pwad/BenchmarkWad.h"
 #include "frame/CommandLine.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // vornmkwad: writes the sample PWAD or the benchmark PWAD.
 //   vornmkwad sample FILE   the two-room E1M1 of data/samples/e1m1.wad
 //   vornmkwad bench FILE    27 maps, over 10 MB
-#include "BenchmarkWad.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/BenchmarkWad.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <fstream>
 #include <iostream>

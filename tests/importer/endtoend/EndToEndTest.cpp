@@ -1,7 +1,7 @@
 // The real vornpwi program, run from a key script in a scratch directory on
 // the shipped sample and data file.
 #include "frame/CommandLine.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // scripted run and on a terminal: the unfinished work copy goes, the user's
 // PWAD stays as it was.
 #include "frame/CommandLine.h"
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "support/SampleWad.h"
+#include "tools/pwad/SampleWad.h"
 
 namespace vorn::testing {
 

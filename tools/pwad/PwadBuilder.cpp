@@ -1,4 +1,4 @@
-#include "support/PwadBuilder.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <algorithm>
 #include <array>

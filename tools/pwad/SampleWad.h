@@ -2,7 +2,7 @@
 // the tool writing it and the tests importing it agree.
 #pragma once
 
-#include "support/PwadBuilder.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <string>
 #include <vector>
