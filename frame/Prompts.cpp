@@ -8,8 +8,14 @@
 
 namespace vorn::frame {
 
+namespace {
+
+constexpr platform::PcColour PromptColour = platform::PcColour::Yellow;
+
+}  // namespace
+
 void ShowConfirmationPrompt(platform::Pc& pc, int row, int column) {
-    pc.screen.SetForeground(14);
+    pc.screen.SetForeground(PromptColour);
     pc.screen.MoveCursor(row, column);
     pc.screen.WriteText(ConfirmationPrompt);
     platform::ReadLineWithEcho(pc);

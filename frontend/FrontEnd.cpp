@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "frontend/Colours.h"
 #include "frontend/DataSeeding.h"
 #include "frontend/HelpSections.h"
 #include "frontend/ImportReport.h"
@@ -187,7 +188,7 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
         }
     }
     pc.mouse.HidePointer();
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/ImportReport.h"
 
 #include "frame/FramedWindow.h"
+#include "frontend/Colours.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/LineInput.h"
 
@@ -29,18 +30,18 @@ std::optional<std::filesystem::file_time_type> LogStamp(platform::FileSystem& fi
 
 std::string AskConvertedFile(platform::Pc& pc) {
     auto& screen = pc.screen;
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
     screen.WriteLine("VORNHALDER Front-End v1.1");
     screen.WriteLine("The conversion report: what DOOM II will make of the converted PWAD.");
-    frame::DrawFramedWindow(screen, 5, 10, 10, 70, Title, 15, 1);
-    screen.SetColour(14, 1);
+    frame::DrawFramedWindow(screen, 5, 10, 10, 70, Title, FrameColour, WindowColour);
+    screen.SetColour(HeadingColour, WindowColour);
     screen.MoveCursor(6, 12);
     screen.WriteText("Enter Drive, Path and Full Name of the converted PWAD:");
-    screen.SetColour(7, 1);
+    screen.SetColour(TextColour, WindowColour);
     screen.MoveCursor(7, 12);
     screen.WriteText("[ENTER] alone goes back to the menu.");
-    screen.SetColour(2, 0);
+    screen.SetColour(EntryColour, ScreenBackground);
     screen.MoveCursor(8, 12);
     screen.WriteText(std::string(56, ' '));
     screen.MoveCursor(8, 12);
@@ -48,25 +49,25 @@ std::string AskConvertedFile(platform::Pc& pc) {
 }
 
 void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& lines, int page, int pages) {
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
-    frame::DrawFramedWindow(screen, PageTop, PageLeft, PageBottom, PageRight, Title, 15, 1);
+    frame::DrawFramedWindow(screen, PageTop, PageLeft, PageBottom, PageRight, Title, FrameColour, WindowColour);
     for (int row = 0; row < PageRows; ++row) {
         const std::size_t k = static_cast<std::size_t>(page * PageRows + row);
         if (k >= lines.size()) break;
         const std::string& line = lines[k];
         // Headings stand at the margin, their entries are indented.
-        screen.SetColour(line.starts_with(' ') ? 7 : 14, 1);
+        screen.SetColour(line.starts_with(' ') ? TextColour : HeadingColour, WindowColour);
         screen.MoveCursor(TextRow + row, TextColumn);
         screen.WriteText(line.substr(0, TextWidth));
     }
-    screen.SetColour(11, 1);
+    screen.SetColour(PageHelpColour, WindowColour);
     screen.MoveCursor(PageBottom - 1, TextColumn);
     const std::string where = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
     std::string help = "PgUp/PgDn pages, ENTER goes on, ESC back to the menu";
     help.resize(TextWidth - where.size(), ' ');
     screen.WriteText(help + where);
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.MoveCursor(PageBottom + 1, 1);
 }
 

@@ -1,6 +1,7 @@
 #include "frontend/Menu.h"
 
 #include "frame/FramedWindow.h"
+#include "frontend/Colours.h"
 #include "frontend/ToolCommands.h"
 #include "platform/SuiteVersion.h"
 
@@ -57,34 +58,35 @@ std::optional<MenuHit> MenuHitAt(int row, int column, const MenuState& state) {
 }
 
 void DrawMenu(platform::TextScreen& screen, const MenuState& state) {
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
     screen.WriteLine("VORNHALDER Front-End v" + std::string(platform::SuiteVersion()));
     screen.WriteLine("Runs the VORNHALDER tools for DOOM and DOOM II.");
-    frame::DrawFramedWindow(screen, WindowTop, WindowLeft, WindowBottom, WindowRight, "VORNHALDER", 15, 1);
-    screen.SetColour(14, 1);
+    frame::DrawFramedWindow(screen, WindowTop, WindowLeft, WindowBottom, WindowRight, "VORNHALDER", FrameColour,
+                            WindowColour);
+    screen.SetColour(HeadingColour, WindowColour);
     screen.MoveCursor(WindowTop + 1, 17);
     screen.WriteText("Choose a tool...");
     for (int i = 0; i < MenuEntryCount; ++i) {
         auto entry = static_cast<MenuEntry>(i);
         const std::string text = EntryLine(entry, state);
         if (entry == state.highlighted) {
-            screen.SetColour(0, 7);
+            screen.SetColour(HighlightColour, HighlightBackground);
         } else {
-            screen.SetColour(7, 1);
+            screen.SetColour(TextColour, WindowColour);
         }
         screen.MoveCursor(EntryRow(entry), EntryColumn);
         screen.WriteText(text);
     }
-    screen.SetColour(14, 1);
+    screen.SetColour(HeadingColour, WindowColour);
     screen.MoveCursor(WindowBottom - 1, 17);
     screen.WriteText("Arrows choose, ENTER runs, F1 help, ESC quits");
     if (!state.status.empty()) {
-        screen.SetColour(15, 1);
+        screen.SetColour(StatusColour, WindowColour);
         screen.MoveCursor(WindowBottom - 2, 17);
         screen.WriteText(state.status.substr(0, WindowRight - 17 - 1));
     }
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.MoveCursor(23, 1);
 }
 

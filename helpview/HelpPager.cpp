@@ -1,6 +1,7 @@
 #include "helpview/HelpPager.h"
 
 #include "frame/CommandLine.h"
+#include "helpview/Colours.h"
 #include "frame/Prompts.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ void DrawHelpPage(platform::TextScreen& screen, HelpPager& pager) {
     for (int j = 0; j < PageRows; ++j) {
         const int row = j + 1;
         const long long number = pager.top + j;
-        screen.SetColour(7, 1);
+        screen.SetColour(PageColour, PageBackground);
         screen.MoveCursor(row, 1);
         screen.WriteText(std::string(WrittenColumns, ' '));
         // Column 80 back to the cleared screen's blue, in case a long line
@@ -62,9 +63,9 @@ void DrawHelpPage(platform::TextScreen& screen, HelpPager& pager) {
         screen.WriteCharacterInPlace(' ');
 
         if (number == pager.marked) {
-            screen.SetColour(0, 3);
+            screen.SetColour(MarkedColour, MarkedBackground);
         } else {
-            screen.SetColour(7, 1);
+            screen.SetColour(PageColour, PageBackground);
         }
         screen.MoveCursor(row, 1);
         std::string shown = " ";
@@ -85,12 +86,12 @@ void RunHelpViewer(platform::Pc& pc) {
     pager.lines = ReadHelpFile(pc.files);
 
     auto& screen = pc.screen;
-    screen.SetColour(7, 1);
+    screen.SetColour(PageColour, PageBackground);
     screen.Clear();
-    screen.SetColour(0, 7);
+    screen.SetColour(KeyBarColour, KeyBarBackground);
     screen.MoveCursor(25, 1);
     screen.WriteText(KeyBar);
-    screen.SetColour(7, 1);
+    screen.SetColour(PageColour, PageBackground);
     DrawHelpPage(screen, pager);
 
     for (;;) {
@@ -98,7 +99,7 @@ void RunHelpViewer(platform::Pc& pc) {
         const std::optional<platform::Key> key = pc.keyboard.WaitKey();
         if (!key->extended) {
             if (key->code == platform::KeyCode::Escape) {
-                screen.SetColour(7, 0);
+                screen.SetColour(ScreenColour, ScreenBackground);
                 screen.Clear();
                 return;
             }

@@ -27,7 +27,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int EntryColour = 2;
 // The work copy, in the current directory.
 constexpr const char* WorkFileName = "vornwork.wad";
 constexpr int TrapPauseSeconds = 2;
@@ -41,14 +40,14 @@ constexpr std::array<std::string_view, 4> BannerLines = {
 
 void ShowImporterBanner(ImportState& state) {
     auto& screen = state.pc.screen;
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
     for (std::string_view line : BannerLines) screen.WriteLine(line);
 }
 
 void ShowPathScreen(ImportState& state) {
     auto& screen = state.pc.screen;
-    frame::DrawFramedWindow(screen, 5, 10, 10, 70, "PWAD to Import", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 5, 10, 10, 70, "PWAD to Import", FrameColour, WindowColour);
     screen.SetColour(HeadingColour, WindowColour);
     WriteAt(screen, 6, 12, "Enter Drive, Path and Full Name of PWAD to import:");
     screen.SetColour(TextColour, WindowColour);
@@ -57,7 +56,7 @@ void ShowPathScreen(ImportState& state) {
 
 std::string ReadPathEntry(ImportState& state) {
     auto& screen = state.pc.screen;
-    screen.SetColour(EntryColour, 0);
+    screen.SetColour(EntryColour, ScreenBackground);
     WriteAt(screen, 8, 12, std::string(PanelWidth, ' '));
     screen.MoveCursor(8, 12);
     return platform::ReadLineWithEcho(state.pc);
@@ -65,7 +64,7 @@ std::string ReadPathEntry(ImportState& state) {
 
 void ReportNoMatchingFile(ImportState& state) {
     auto& screen = state.pc.screen;
-    screen.SetColour(15, WindowColour);
+    screen.SetColour(FrameColour, WindowColour);
     state.pc.beeper.Beep();
     WriteAt(screen, 9, 12, "No Matching File!   [ENTER] Aborts.");
     platform::PauseSeconds(state.pc, TrapPauseSeconds);
@@ -76,7 +75,7 @@ void ReportNoMatchingFile(ImportState& state) {
 void ChooseMethod(ImportState& state) {
     auto& screen = state.pc.screen;
     ShowImporterBanner(state);
-    frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", FrameColour, WindowColour);
     screen.SetForeground(HeadingColour);
     WriteAt(screen, 6, 12, "Select a conversion method...");
     static constexpr ChoiceLine Lines[] = {
@@ -102,10 +101,10 @@ void ChooseMethod(ImportState& state) {
 
 void ShowWorkingScreen(ImportState& state) {
     auto& screen = state.pc.screen;
-    frame::DrawFramedWindow(screen, 5, 10, 23, 70, "VORNHALDER!", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 5, 10, 23, 70, "VORNHALDER!", FrameColour, WindowColour);
     screen.SetColour(HeadingColour, WindowColour);
     WriteAt(screen, 6, 12, "Converting " + state.sourcePath + "...");
-    screen.SetColour(EntryColour, 0);
+    screen.SetColour(EntryColour, ScreenBackground);
     for (int row = PanelFirstRow; row < PanelFirstRow + PanelRows; ++row) {
         WriteAt(screen, row, PanelColumn, std::string(PanelWidth, ' '));
     }
@@ -176,7 +175,7 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());
     if (state.workChanged) pc.files.RemoveFile(state.openWorkPath);
     pc.screen.Clear();
-    pc.screen.SetForeground(15);
+    pc.screen.SetForeground(CompleteColour);
     pc.screen.MoveCursor(1, 1);
     pc.screen.WriteLine("Conversion complete! DOOM Away!");
 }
@@ -194,10 +193,10 @@ void RunImporter(platform::Pc& pc) {
     MessagePanel panel(pc.screen);
     ThingDialogue things;
     SubstitutionTable substitutions;
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
     const std::string commandLine = frame::GetCommandLine(pc);
-    pc.screen.SetPaletteRegister(1, 16);
+    pc.screen.SetPaletteRegister(platform::ColourNumber(WindowColour), 16);
     ShowImporterBanner(state);
     frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Importer);
     LoadSubstitutionTable(pc, substitutions);

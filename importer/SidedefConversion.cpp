@@ -1,6 +1,7 @@
 #include "importer/SidedefConversion.h"
 
 #include "frame/UpperCase.h"
+#include "importer/Colours.h"
 #include "importer/MessageText.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
@@ -14,8 +15,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int ReportColour = 11;
-constexpr int ChangeColour = 4;
 // The slot numbers as NumberText writes them.
 constexpr std::array<std::string_view, 3> SlotNumberText = {" 1", " 2", " 3"};
 // Bounds the memory a lump of ever new names could take.

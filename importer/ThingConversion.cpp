@@ -13,8 +13,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int ReportColour = 11;
-constexpr int ChangeColour = 4;
 constexpr std::string_view UnknownThing = "UNKNOWN";
 
 // The number a key's four hex digits after "&H" stand for.
@@ -67,7 +65,7 @@ bool ThingSelected(ThingDialogue& dialogue) {
 
 void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 6, 18, 18, 62, "THING/MONSTER Conversion", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 6, 18, 18, 62, "THING/MONSTER Conversion", FrameColour, WindowColour);
     screen.SetForeground(HeadingColour);
     WriteAt(screen, 7, 20, "Select THING/MONSTERS Conversion...");
     static constexpr ChoiceLine Options[] = {

@@ -5,6 +5,7 @@
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
+#include "modemgen/Colours.h"
 #include "modemgen/ModemCfg.h"
 #include "modemgen/ModemProbe.h"
 #include "modemgen/serial/TermiosSerialPort.h"
@@ -74,15 +75,15 @@ Choice RunChoiceLoop(platform::Pc& pc, const ButtonRow& buttons) {
 
 [[noreturn]] void Leave(platform::Pc& pc) {
     pc.mouse.HidePointer();
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
     platform::EndProgram(0);
 }
 
 void StartGenerator(platform::Pc& pc, GeneratorState& state) {
-    // Colour 2, the windows' background, shows as dark red for the rest of the run.
-    pc.screen.SetPaletteRegister(2, 32);
-    pc.screen.SetColour(7, 0);
+    // The windows' background shows as dark red for the rest of the run.
+    pc.screen.SetPaletteRegister(platform::ColourNumber(WindowColour), WindowPaletteValue);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
     pc.screen.WriteLine(BannerTitle);
     pc.screen.WriteLine(BannerEngines);
@@ -100,14 +101,14 @@ void StartGenerator(platform::Pc& pc, GeneratorState& state) {
 
 void ShowModemCheckScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "External Modem Check", 15, 2);
-    screen.SetForeground(14);
+    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "External Modem Check", FrameColour, WindowColour);
+    screen.SetForeground(TextColour);
     Print(screen, 9, 21, "If you own an external modem,  be sure it");
     Print(screen, 10, 20, "is  turned ON so VORNHALDER can effectively");
     Print(screen, 11, 21, " determine the best string to use.  Also");
     Print(screen, 12, 21, " make sure you have the correct COM port,");
     Print(screen, 13, 21, "  IRQ and BAUD selected for your system.");
-    screen.SetColour(0, 7);
+    screen.SetColour(ButtonColour, ButtonBackground);
     Print(screen, 14, 42, " CONTINUE ");
     Print(screen, 14, 53, " ABORT ");
 }
@@ -115,11 +116,11 @@ void ShowModemCheckScreen(platform::Pc& pc) {
 void ShowGeneratingScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
     pc.mouse.HidePointer();
-    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "Generating...", 15, 2);
+    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "Generating...", FrameColour, WindowColour);
     Print(screen, 10, 23, "0%" + std::string(32, ' ') + "100%");
-    screen.SetColour(14, 5);
+    screen.SetColour(TextColour, BarBackground);
     Print(screen, 10, 25, std::string(32, ' '));
-    screen.SetColour(14, 2);
+    screen.SetColour(TextColour, WindowColour);
     Print(screen, 12, 21, " * WARNING * These strings produced for");
     Print(screen, 13, 21, " >YOUR< modem are determined by logical");
     Print(screen, 14, 21, "    deduction and are not guaranteed.");
@@ -129,8 +130,8 @@ void ShowGeneratingScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
     pc.beeper.Beep();
     port.ClosePort();
-    frame::DrawFramedWindow(screen, 9, 17, 15, 66, "SEVER ERROR!!!", 15, 4);
-    screen.SetColour(14, 4);
+    frame::DrawFramedWindow(screen, 9, 17, 15, 66, "SEVER ERROR!!!", FrameColour, ErrorBackground);
+    screen.SetColour(TextColour, ErrorBackground);
     Print(screen, 10, 20, "Your modem is not responding! You have most");
     Print(screen, 11, 20, " likely not chosen the correct COM port or");
     Print(screen, 12, 20, "  IRQ setting for your system!  Try again.");
@@ -142,23 +143,23 @@ void ShowGeneratingScreen(platform::Pc& pc) {
 void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
     auto& screen = pc.screen;
     // Long strings are not cut: they run on into the next row.
-    screen.SetColour(15, 2);
+    screen.SetColour(LabelColour, WindowColour);
     Print(screen, 11, 8, "Current String:");
-    screen.SetForeground(0);
+    screen.SetForeground(StringColour);
     Print(screen, 12, 8, state.currentString);
-    screen.SetForeground(15);
+    screen.SetForeground(LabelColour);
     Print(screen, 13, 8, "New String:");
-    screen.SetForeground(0);
+    screen.SetForeground(StringColour);
     Print(screen, 14, 8, state.newString);
 }
 
 [[noreturn]] void ShowGenerateInitScreen(platform::Pc& pc, GeneratorState& state) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 7, 6, 17, 75, "Generate INIT", 15, 2);
-    screen.SetColour(0, 7);
+    frame::DrawFramedWindow(screen, 7, 6, 17, 75, "Generate INIT", FrameColour, WindowColour);
+    screen.SetColour(ButtonColour, ButtonBackground);
     Print(screen, 16, 58, " APPLY ");
     Print(screen, 16, 66, " ABORT ");
-    screen.SetColour(14, 2);
+    screen.SetColour(TextColour, WindowColour);
     Print(screen, 8, 8, "VORNHALDER has determined that this NEW STRING might work better");
     Print(screen, 9, 8, "with your modem if the CURRENT STRING gives choppy effects.");
     state.currentString = ReadModemCfg(pc);

@@ -1,5 +1,6 @@
 #include "modemgen/ModemCfg.h"
 
+#include "modemgen/Colours.h"
 #include "modemgen/ModemProbe.h"
 #include "platform/DosError.h"
 #include "platform/TimedPause.h"
@@ -43,7 +44,7 @@ std::string ReadModemCfg(platform::Pc& pc) {
 }
 
 void WriteModemCfg(platform::Pc& pc, std::string_view newString, int baudChoice) {
-    pc.screen.SetColour(0, 2);
+    pc.screen.SetColour(NoteColour, WindowColour);
     pc.screen.MoveCursor(16, 8);
     pc.screen.WriteText("Writing MODEM.CFG...");
     platform::PauseTicks(pc, PauseTicksOneSecond);

@@ -3,6 +3,8 @@
 // region's owner may hold its writes back until someone looks.
 #pragma once
 
+#include "platform/PcColour.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -54,11 +56,11 @@ public:
     TextScreen(const TextScreen& other);
     TextScreen& operator=(const TextScreen& other);
 
-    // Colours stay in effect until set again; foreground 0-15, background 0-7
-    // (higher values are reduced to those ranges, as the adapter does).
-    void SetColour(int foreground, int background);
-    void SetForeground(int foreground);
-    void SetBackground(int background);
+    // Colours stay in effect until set again; a background is one of the
+    // first eight (a brighter one is reduced to its dark half, as the adapter does).
+    void SetColour(PcColour foreground, PcColour background);
+    void SetForeground(PcColour foreground);
+    void SetBackground(PcColour background);
     int Foreground() const { return foreground; }
     int Background() const { return background; }
 

@@ -6,6 +6,7 @@
 namespace {
 
 using namespace vorn;
+using vorn::platform::PcColour;
 using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::ToolRun;
@@ -66,7 +67,7 @@ TEST(LaunchGuard, AcceptsTheKeywordAnywhereInAnyCase) {
 
 // A banner as the importer and the generator show it before the guard.
 void ShowBanner(platform::Pc& pc, int lines) {
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(PcColour::LightGrey, PcColour::Black);
     pc.screen.Clear();
     for (int i = 1; i <= lines; ++i) pc.screen.WriteLine("Banner line " + std::to_string(i));
 }

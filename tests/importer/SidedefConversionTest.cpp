@@ -9,6 +9,7 @@
 namespace {
 
 using namespace vorn::importer;
+using vorn::platform::PcColour;
 using vorn::platform::BinaryAccess;
 using vorn::testing::Pairs;
 using vorn::testing::RowText;
@@ -37,7 +38,7 @@ protected:
         CurrentEntry entry;
         entry.lumpOffset = LumpOffset;
         entry.lumpSize = static_cast<std::uint32_t>(lump.size());
-        pc.screen.SetColour(14, 0);
+        pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
         ConvertSidedefTextures(*state, *panel, table, entry);
         state->sourceFile.Close();
         state->workFile.Close();

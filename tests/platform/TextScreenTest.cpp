@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+using vorn::platform::PcColour;
 using vorn::platform::TextScreen;
 
 namespace {
@@ -14,7 +15,7 @@ std::string Row(const TextScreen& screen, int row) { return std::string(screen.R
 TEST(TextScreen, WritingPastColumn80GoesOnAtTheNextRow) {
     TextScreen screen;
     screen.MoveCursor(3, 78);
-    screen.SetColour(14, 1);
+    screen.SetColour(PcColour::Yellow, PcColour::Blue);
     screen.WriteText("ABCDE");
     EXPECT_EQ(Row(screen, 3).substr(77), "ABC");
     EXPECT_EQ(Row(screen, 4).substr(0, 2), "DE");
@@ -32,7 +33,7 @@ TEST(TextScreen, LineEndOnRow24ScrollsRowsOneTo24Only) {
     screen.WriteText("bottom");
     screen.MoveCursor(25, 1);
     screen.WriteText("keybar");
-    screen.SetColour(7, 4);
+    screen.SetColour(PcColour::LightGrey, PcColour::Red);
     screen.MoveCursor(24, 10);
     screen.WriteLineEnd();
     EXPECT_EQ(Row(screen, 1).substr(0, 3), "   ");
@@ -74,7 +75,7 @@ TEST(TextScreen, CharacterWrittenInPlaceAtColumn80OfRow24NeitherWrapsNorScrolls)
     TextScreen screen;
     screen.MoveCursor(1, 1);
     screen.WriteText("top");
-    screen.SetColour(0, 3);
+    screen.SetColour(PcColour::Black, PcColour::Cyan);
     screen.MoveCursor(24, 80);
     screen.WriteCharacterInPlace('Z');
     EXPECT_EQ(Row(screen, 24)[79], 'Z');
@@ -88,7 +89,7 @@ TEST(TextScreen, ClearFillsAllRowsInTheCurrentBackgroundAndHomesTheCursor) {
     TextScreen screen;
     screen.MoveCursor(25, 1);
     screen.WriteText("x");
-    screen.SetColour(7, 1);
+    screen.SetColour(PcColour::LightGrey, PcColour::Blue);
     screen.Clear();
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
@@ -104,7 +105,7 @@ TEST(TextScreen, PaletteStartsAtEgaDefaultsAndOneRegisterCanChange) {
     TextScreen screen;
     EXPECT_EQ(screen.PaletteRegister(6), 20);
     EXPECT_EQ(screen.PaletteRegister(15), 63);
-    screen.SetColour(15, 1);
+    screen.SetColour(PcColour::White, PcColour::Blue);
     screen.WriteText("drawn before");
     auto before = screen.Generation();
     screen.SetPaletteRegister(1, 16);
