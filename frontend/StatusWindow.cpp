@@ -1,8 +1,9 @@
 // The status window: drawn over the menu, sized to the message it carries.
 #include "frontend/StatusWindow.h"
 
-#include "frontend/Colours.h"
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
+#include "frontend/Colours.h"
 
 #include <sstream>
 
@@ -12,10 +13,9 @@ namespace {
 
 constexpr int WindowLeft = 11, WindowRight = 70, TextColumn = 13;
 
-void WriteAt(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
+void WriteStatusLine(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
     screen.SetColour(colour, StatusWindowColour);
-    screen.MoveCursor(row, TextColumn);
-    screen.WriteText(text);
+    frame::WriteAt(screen, row, TextColumn, text);
 }
 
 }  // namespace
@@ -57,11 +57,11 @@ void DrawStatusWindow(platform::TextScreen& screen, const ToolOutcome& outcome) 
     frame::DrawFramedWindow(screen, top, WindowLeft, bottom, WindowRight, outcome.toolName, FrameColour,
                             StatusWindowColour);
     int row = top + 1;
-    for (const auto& line : message) WriteAt(screen, row++, line, MessageColour);
+    for (const auto& line : message) WriteStatusLine(screen, row++, line, MessageColour);
     ++row;
-    for (const auto& line : meaning) WriteAt(screen, row++, line, MeaningColour);
+    for (const auto& line : meaning) WriteStatusLine(screen, row++, line, MeaningColour);
     ++row;
-    WriteAt(screen, row, "Press a key or click to go back to the menu.", PromptColour);
+    WriteStatusLine(screen, row, "Press a key or click to go back to the menu.", PromptColour);
     screen.SetColour(ScreenColour, ScreenBackground);
     screen.MoveCursor(platform::ScreenRows - 2, 1);
 }

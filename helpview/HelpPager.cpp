@@ -1,8 +1,8 @@
 #include "helpview/HelpPager.h"
 
 #include "frame/CommandLine.h"
-#include "helpview/Colours.h"
 #include "frame/Prompts.h"
+#include "helpview/Colours.h"
 
 #include <cmath>
 

@@ -4,6 +4,7 @@
 
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
 #include "frame/Prompts.h"
 #include "frame/UpperCase.h"
 #include "importer/DirectoryWalk.h"
@@ -49,15 +50,15 @@ void ShowPathScreen(ImportState& state) {
     auto& screen = state.pc.screen;
     frame::DrawFramedWindow(screen, 5, 10, 10, 70, "PWAD to Import", FrameColour, WindowColour);
     screen.SetColour(HeadingColour, WindowColour);
-    WriteAt(screen, 6, 12, "Enter Drive, Path and Full Name of PWAD to import:");
+    frame::WriteAt(screen, 6, 12, "Enter Drive, Path and Full Name of PWAD to import:");
     screen.SetColour(TextColour, WindowColour);
-    WriteAt(screen, 7, 12, "Ex: C:\\DOOM\\MYFILE.WAD");
+    frame::WriteAt(screen, 7, 12, "Ex: C:\\DOOM\\MYFILE.WAD");
 }
 
 std::string ReadPathEntry(ImportState& state) {
     auto& screen = state.pc.screen;
     screen.SetColour(EntryColour, ScreenBackground);
-    WriteAt(screen, 8, 12, std::string(PanelWidth, ' '));
+    frame::WriteAt(screen, 8, 12, std::string(PanelWidth, ' '));
     screen.MoveCursor(8, 12);
     return platform::ReadLineWithEcho(state.pc);
 }
@@ -66,10 +67,10 @@ void ReportNoMatchingFile(ImportState& state) {
     auto& screen = state.pc.screen;
     screen.SetColour(FrameColour, WindowColour);
     state.pc.beeper.Beep();
-    WriteAt(screen, 9, 12, "No Matching File!   [ENTER] Aborts.");
+    frame::WriteAt(screen, 9, 12, "No Matching File!   [ENTER] Aborts.");
     platform::PauseSeconds(state.pc, TrapPauseSeconds);
     // Blanks the first words only; "  [ENTER] Aborts." stays from column 30.
-    WriteAt(screen, 9, 12, std::string(18, ' '));
+    frame::WriteAt(screen, 9, 12, std::string(18, ' '));
 }
 
 void ChooseMethod(ImportState& state) {
@@ -77,7 +78,7 @@ void ChooseMethod(ImportState& state) {
     ShowImporterBanner(state);
     frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", FrameColour, WindowColour);
     screen.SetForeground(HeadingColour);
-    WriteAt(screen, 6, 12, "Select a conversion method...");
+    frame::WriteAt(screen, 6, 12, "Select a conversion method...");
     static constexpr ChoiceLine Lines[] = {
         {7, "1. ", "METHOD #1: PWAD remains basically the same except wall"},
         {8, "", "textures not supported by DOOM II are replaced by the"},
@@ -93,7 +94,7 @@ void ChooseMethod(ImportState& state) {
     WriteChoiceLines(screen, 12, Lines);
     do {
         screen.SetForeground(HeadingColour);
-        WriteAt(screen, 20, 12, "Select 1, 2 or 3 >");
+        frame::WriteAt(screen, 20, 12, "Select 1, 2 or 3 >");
         state.methodText = platform::ReadLineWithEcho(state.pc);
         state.methodValue = frame::NumericValue(state.methodText);
     } while (state.methodValue < 1 || state.methodValue > 3);
@@ -103,10 +104,10 @@ void ShowWorkingScreen(ImportState& state) {
     auto& screen = state.pc.screen;
     frame::DrawFramedWindow(screen, 5, 10, 23, 70, "VORNHALDER!", FrameColour, WindowColour);
     screen.SetColour(HeadingColour, WindowColour);
-    WriteAt(screen, 6, 12, "Converting " + state.sourcePath + "...");
+    frame::WriteAt(screen, 6, 12, "Converting " + state.sourcePath + "...");
     screen.SetColour(EntryColour, ScreenBackground);
     for (int row = PanelFirstRow; row < PanelFirstRow + PanelRows; ++row) {
-        WriteAt(screen, row, PanelColumn, std::string(PanelWidth, ' '));
+        frame::WriteAt(screen, row, PanelColumn, std::string(PanelWidth, ' '));
     }
 }
 

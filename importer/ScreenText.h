@@ -9,9 +9,6 @@
 
 namespace vorn::importer {
 
-// `text` at (row, column) in the current colours; the cursor stays behind it.
-void WriteAt(platform::TextScreen& screen, int row, int column, std::string_view text);
-
 struct ChoiceLine {
     int row;
     std::string_view number;  // empty on a line that goes on from the one above

@@ -4,6 +4,7 @@
 
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
 #include "frame/Prompts.h"
 #include "modemgen/Colours.h"
 #include "modemgen/ModemCfg.h"
@@ -42,11 +43,6 @@ constexpr std::uint64_t IdleTicks = 9;
 
 constexpr ButtonRow ModemCheckButtons{14, 41, 52, 52, 60, true};
 constexpr ButtonRow GenerateInitButtons{16, 57, 65, 65, 73, false};
-
-void Print(platform::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.MoveCursor(row, column);
-    screen.WriteText(text);
-}
 
 // Polls until a key or a click chooses, sleeping between passes until input
 // comes in (or half a second passes) when a pass saw nothing new. Without a
@@ -103,27 +99,27 @@ void ShowModemCheckScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
     frame::DrawFramedWindow(screen, 8, 19, 15, 64, "External Modem Check", FrameColour, WindowColour);
     screen.SetForeground(TextColour);
-    Print(screen, 9, 21, "If you own an external modem,  be sure it");
-    Print(screen, 10, 20, "is  turned ON so VORNHALDER can effectively");
-    Print(screen, 11, 21, " determine the best string to use.  Also");
-    Print(screen, 12, 21, " make sure you have the correct COM port,");
-    Print(screen, 13, 21, "  IRQ and BAUD selected for your system.");
+    frame::WriteAt(screen, 9, 21, "If you own an external modem,  be sure it");
+    frame::WriteAt(screen, 10, 20, "is  turned ON so VORNHALDER can effectively");
+    frame::WriteAt(screen, 11, 21, " determine the best string to use.  Also");
+    frame::WriteAt(screen, 12, 21, " make sure you have the correct COM port,");
+    frame::WriteAt(screen, 13, 21, "  IRQ and BAUD selected for your system.");
     screen.SetColour(ButtonColour, ButtonBackground);
-    Print(screen, 14, 42, " CONTINUE ");
-    Print(screen, 14, 53, " ABORT ");
+    frame::WriteAt(screen, 14, 42, " CONTINUE ");
+    frame::WriteAt(screen, 14, 53, " ABORT ");
 }
 
 void ShowGeneratingScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
     pc.mouse.HidePointer();
     frame::DrawFramedWindow(screen, 8, 19, 15, 64, "Generating...", FrameColour, WindowColour);
-    Print(screen, 10, 23, "0%" + std::string(32, ' ') + "100%");
+    frame::WriteAt(screen, 10, 23, "0%" + std::string(32, ' ') + "100%");
     screen.SetColour(TextColour, BarBackground);
-    Print(screen, 10, 25, std::string(32, ' '));
+    frame::WriteAt(screen, 10, 25, std::string(32, ' '));
     screen.SetColour(TextColour, WindowColour);
-    Print(screen, 12, 21, " * WARNING * These strings produced for");
-    Print(screen, 13, 21, " >YOUR< modem are determined by logical");
-    Print(screen, 14, 21, "    deduction and are not guaranteed.");
+    frame::WriteAt(screen, 12, 21, " * WARNING * These strings produced for");
+    frame::WriteAt(screen, 13, 21, " >YOUR< modem are determined by logical");
+    frame::WriteAt(screen, 14, 21, "    deduction and are not guaranteed.");
 }
 
 [[noreturn]] void ShowErrorScreen(platform::Pc& pc, serial::SerialPort& port) {
@@ -132,9 +128,9 @@ void ShowGeneratingScreen(platform::Pc& pc) {
     port.ClosePort();
     frame::DrawFramedWindow(screen, 9, 17, 15, 66, "SEVER ERROR!!!", FrameColour, ErrorBackground);
     screen.SetColour(TextColour, ErrorBackground);
-    Print(screen, 10, 20, "Your modem is not responding! You have most");
-    Print(screen, 11, 20, " likely not chosen the correct COM port or");
-    Print(screen, 12, 20, "  IRQ setting for your system!  Try again.");
+    frame::WriteAt(screen, 10, 20, "Your modem is not responding! You have most");
+    frame::WriteAt(screen, 11, 20, " likely not chosen the correct COM port or");
+    frame::WriteAt(screen, 12, 20, "  IRQ setting for your system!  Try again.");
     frame::ShowConfirmationPrompt(pc, 14, 20);
     // The screen stays as it is: not cleared, colours kept, pointer hidden.
     platform::EndProgram(0);
@@ -144,24 +140,24 @@ void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
     auto& screen = pc.screen;
     // Long strings are not cut: they run on into the next row.
     screen.SetColour(LabelColour, WindowColour);
-    Print(screen, 11, 8, "Current String:");
+    frame::WriteAt(screen, 11, 8, "Current String:");
     screen.SetForeground(StringColour);
-    Print(screen, 12, 8, state.currentString);
+    frame::WriteAt(screen, 12, 8, state.currentString);
     screen.SetForeground(LabelColour);
-    Print(screen, 13, 8, "New String:");
+    frame::WriteAt(screen, 13, 8, "New String:");
     screen.SetForeground(StringColour);
-    Print(screen, 14, 8, state.newString);
+    frame::WriteAt(screen, 14, 8, state.newString);
 }
 
 [[noreturn]] void ShowGenerateInitScreen(platform::Pc& pc, GeneratorState& state) {
     auto& screen = pc.screen;
     frame::DrawFramedWindow(screen, 7, 6, 17, 75, "Generate INIT", FrameColour, WindowColour);
     screen.SetColour(ButtonColour, ButtonBackground);
-    Print(screen, 16, 58, " APPLY ");
-    Print(screen, 16, 66, " ABORT ");
+    frame::WriteAt(screen, 16, 58, " APPLY ");
+    frame::WriteAt(screen, 16, 66, " ABORT ");
     screen.SetColour(TextColour, WindowColour);
-    Print(screen, 8, 8, "VORNHALDER has determined that this NEW STRING might work better");
-    Print(screen, 9, 8, "with your modem if the CURRENT STRING gives choppy effects.");
+    frame::WriteAt(screen, 8, 8, "VORNHALDER has determined that this NEW STRING might work better");
+    frame::WriteAt(screen, 9, 8, "with your modem if the CURRENT STRING gives choppy effects.");
     state.currentString = ReadModemCfg(pc);
     for (;;) {
         ShowStringDisplay(pc, state);
