@@ -24,13 +24,13 @@ std::string GetCommandLine(const platform::Pc& pc) {
     return NormaliseCommandLine(tail);
 }
 
-void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, GuardedTool tool) {
+void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, RefusalLayout layout) {
     if (commandLine.find(LaunchKeyword()) != std::string_view::npos) return;
-    if (tool == GuardedTool::Checker) pc.screen.Clear();
+    if (layout.clearsScreen) pc.screen.Clear();
     pc.beeper.Beep();
     pc.screen.WriteLineEnd();
     pc.screen.WriteLine(RefusalMessage);
-    if (tool == GuardedTool::Importer) pc.screen.WriteLineEnd();
+    if (layout.blankLineAfter) pc.screen.WriteLineEnd();
     platform::EndProgram(0);
 }
 

@@ -199,7 +199,7 @@ void RunImporter(platform::Pc& pc) {
     const std::string commandLine = frame::GetCommandLine(pc);
     pc.screen.SetPaletteRegister(platform::ColourNumber(WindowColour), 16);
     ShowImporterBanner(state);
-    frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Importer);
+    frame::CheckLaunchKeyword(pc, commandLine, {.blankLineAfter = true});
     LoadSubstitutionTable(pc, substitutions);
     ShowPathScreen(state);
 

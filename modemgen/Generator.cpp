@@ -86,7 +86,7 @@ void StartGenerator(platform::Pc& pc, GeneratorState& state) {
     pc.screen.WriteLine(BannerRights);
 
     const std::string commandLine = frame::GetCommandLine(pc);
-    frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Generator);
+    frame::CheckLaunchKeyword(pc, commandLine, {});
     state.portChoice = frame::CommandLineDigit(commandLine, 1);
     state.irqChoice = frame::CommandLineDigit(commandLine, 3);
     state.baudChoice = frame::CommandLineDigit(commandLine, 5);
