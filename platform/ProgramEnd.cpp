@@ -1,7 +1,5 @@
 #include "platform/ProgramEnd.h"
 
-#include "platform/DosError.h"
-
 #include <exception>
 
 namespace vorn::platform {
@@ -25,12 +23,7 @@ int RunTool(Pc& pc, const ToolEntry& entry) {
         return end.exitCode;
     } catch (const ScriptExhausted&) {
         throw;
-    } catch (const DosError& error) {
-        ShowFatalReport(pc, error.what());
-        return 1;
     } catch (const std::exception& error) {
-        // Not a file failure, so a fault of ours; it still ends with the report
-        // so that the terminal comes back in order.
         ShowFatalReport(pc, error.what());
         return 1;
     }

@@ -27,7 +27,7 @@ class SidedefPass : public ::testing::Test {
 protected:
     void Convert(const Pairs& pairs, const std::vector<SidedefSpec>& sidedefs, const std::string& methodText) {
         vorn::platform::TextInput input(vorn::testing::SubstitutionFile(pairs));
-        FillSubstitutionTable(pc, input, table);
+        FillSubstitutionTable(input, table);
         const std::string lump = SidedefsLump(sidedefs);
         directory.WriteFile("source.wad", std::string(LumpOffset, 'H') + lump);
         directory.WriteFile("work.wad", std::string(LumpOffset + lump.size(), '\xEE'));
