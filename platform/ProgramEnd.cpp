@@ -4,6 +4,10 @@
 
 namespace vorn::platform {
 
+namespace {
+
+// The environment's report of a failure nothing caught: the error's text and
+// "Hit any key to return to system" below the cursor, then a key press.
 void ShowFatalReport(Pc& pc, const std::string& text) {
     pc.screen.WriteLineEnd();
     pc.screen.WriteLine(text);
@@ -14,6 +18,8 @@ void ShowFatalReport(Pc& pc, const std::string& text) {
         // A script that ends here has seen the report; there is no key to wait for.
     }
 }
+
+}  // namespace
 
 int RunTool(Pc& pc, const ToolEntry& entry) {
     try {

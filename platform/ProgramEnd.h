@@ -36,8 +36,4 @@ using ToolEntry = std::function<void(Pc&)>;
 // ScriptExhausted passes through.
 int RunTool(Pc& pc, const ToolEntry& entry);
 
-// The environment's report of a failure nothing caught: the error's text and
-// "Hit any key to return to system" below the cursor, then a key press.
-void ShowFatalReport(Pc& pc, const std::string& text);
-
 }  // namespace vorn::platform
