@@ -3,8 +3,8 @@
 #include "checker/Colours.h"
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
-#include "frame/UpperCase.h"
 #include "platform/DosError.h"
+#include "platform/UpperCase.h"
 
 #include <array>
 #include <string>
@@ -30,7 +30,7 @@ constexpr std::array<std::string_view, 9> WarningLines = {
 bool ActiveEmm386Line(platform::TextInput& config) {
     for (int line = 1; line <= ConfigSysScanLines; ++line) {
         if (config.AtEnd()) return false;
-        const std::string text = frame::UpperCaseLetters(config.ReadLine());
+        const std::string text = platform::UpperCaseLetters(config.ReadLine());
         if (text.find("EMM386") == std::string::npos) continue;
         return text.find("REM") == std::string::npos;
     }

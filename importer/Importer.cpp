@@ -6,7 +6,6 @@
 #include "frame/FramedWindow.h"
 #include "frame/PositionedText.h"
 #include "frame/Prompts.h"
-#include "frame/UpperCase.h"
 #include "importer/DirectoryWalk.h"
 #include "importer/ImportState.h"
 #include "importer/LumpDispatch.h"
@@ -19,6 +18,7 @@
 #include "platform/LineInput.h"
 #include "platform/ProgramEnd.h"
 #include "platform/TimedPause.h"
+#include "platform/UpperCase.h"
 
 #include <array>
 #include <string>
@@ -134,8 +134,8 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     ShowImporterBanner(state);
     if (state.methodValue > 1) ChooseThingConversion(pc, things);
     state.mapCounter = 1;
-    state.sourcePath = frame::UpperCaseLetters(typedPath);
-    state.workPath = frame::UpperCaseLetters(state.workPath);
+    state.sourcePath = platform::UpperCaseLetters(typedPath);
+    state.workPath = platform::UpperCaseLetters(state.workPath);
     ShowWorkingScreen(state);
 
     const std::string logName = pc.files.SuiteName(LogFileName);

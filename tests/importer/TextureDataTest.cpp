@@ -2,9 +2,9 @@
 // DOOM and DOOM II wall texture name: what a converted map names must be a
 // texture that DOOM II has, or a DOOM II engine stops loading it.
 #include "ImporterFixture.h"
-#include "frame/UpperCase.h"
 #include "importer/SidedefConversion.h"
 #include "importer/SubstitutionData.h"
+#include "platform/UpperCase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace {
 
 using namespace vorn::importer;
-using vorn::frame::UpperCaseLetters;
+using vorn::platform::UpperCaseLetters;
 using vorn::testing::ReadSourceFile;
 
 std::vector<std::string> TextureNames(const std::string& list) {
