@@ -9,6 +9,8 @@
 #include "frontend/StatusWindow.h"
 #include "frontend/ToolCommands.h"
 #include "frontend/ToolOutcome.h"
+#include "helpview/HelpPager.h"
+#include "importer/SubstitutionData.h"
 #include "platform/ProgramEnd.h"
 
 namespace vorn::frontend {
@@ -68,8 +70,8 @@ private:
 
 // Seeds what the tool opens by bare name and runs it.
 ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
-    SeedDataFile(pc.files, paths.dataDirectory, "vornpwi.dat");
-    SeedDataFile(pc.files, paths.dataDirectory, "vornhald.hlp");
+    SeedDataFile(pc.files, paths.dataDirectory, importer::SubstitutionFileName);
+    SeedDataFile(pc.files, paths.dataDirectory, std::string(helpview::HelpFileName));
     EnsureParameterFile(pc.files);
     pc.mouse.HidePointer();
     const platform::ChildEnd end = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);

@@ -3,6 +3,7 @@
 #include "frame/FramedWindow.h"
 #include "frontend/Colours.h"
 #include "frontend/report/ReportCommand.h"
+#include "importer/ImportLog.h"
 #include "platform/LineInput.h"
 
 #include <algorithm>
@@ -13,7 +14,6 @@ namespace vorn::frontend {
 
 namespace {
 
-constexpr const char* LogName = "vornimpt.log";
 constexpr const char* Title = "Conversion Report";
 constexpr int PageTop = 2, PageLeft = 1, PageBottom = 23, PageRight = 80;
 constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
@@ -23,7 +23,7 @@ constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before t
 // The log as it stands: VORNPWI creates it afresh for every import it begins.
 std::optional<std::filesystem::file_time_type> LogStamp(platform::FileSystem& files) {
     std::error_code error;
-    auto stamp = std::filesystem::last_write_time(files.SuiteName(LogName), error);
+    auto stamp = std::filesystem::last_write_time(files.SuiteName(importer::LogFileName), error);
     if (error) return std::nullopt;
     return stamp;
 }
