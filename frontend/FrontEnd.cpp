@@ -11,6 +11,7 @@
 #include "frontend/ToolOutcome.h"
 #include "helpview/HelpPager.h"
 #include "importer/SubstitutionData.h"
+#include "modemgen/ModemCfg.h"
 #include "platform/ProgramEnd.h"
 
 namespace vorn::frontend {
@@ -101,7 +102,8 @@ MenuEntry Step(MenuEntry entry, int by) {
     return static_cast<MenuEntry>(index);
 }
 
-int Cycle(int value, int by) { return (value - 1 + by + PortCount) % PortCount + 1; }
+// One step of a choice from 1 to `count` that wraps round at both ends.
+int Cycle(int value, int by, int count) { return (value - 1 + by + count) % count + 1; }
 
 // What the menu does with one input.
 enum class Action { None, Move, Change, Run, Help, Quit };
@@ -166,8 +168,8 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
             case Action::Change:
             case Action::Run:
                 switch (state.highlighted) {
-                    case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
-                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
+                    case MenuEntry::Port: state.port = Cycle(state.port, by, PortCount); remember(); break;
+                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by, modemgen::RateCount); remember(); break;
                     case MenuEntry::Import:
                         if (choice.action == Action::Run) {
                             AfterToolEnds(pc, inputs, state, ImportWithReport(pc, paths.dataDirectory, [&] {

@@ -3,6 +3,7 @@
 #include "frame/FramedWindow.h"
 #include "frontend/Colours.h"
 #include "frontend/ToolCommands.h"
+#include "modemgen/ModemCfg.h"
 #include "platform/SuiteVersion.h"
 
 namespace vorn::frontend {
@@ -25,7 +26,7 @@ std::string EntryText(MenuEntry entry, const MenuState& state) {
         case MenuEntry::Port:
             return "  Modem port  < COM" + std::to_string(state.port) + " >   IRQ " +
                    std::to_string(StandardInterrupt(state.port));
-        case MenuEntry::Rate: return "  Modem rate  < " + std::string(RateTexts[state.rate - 1]) + " >";
+        case MenuEntry::Rate: return "  Modem rate  < " + std::string(modemgen::RateTexts[static_cast<std::size_t>(state.rate - 1)]) + " >";
         case MenuEntry::Check: return "Check the set-up for EMM386";
         case MenuEntry::Help: return "Help";
         case MenuEntry::Quit: return "Quit to the shell";

@@ -11,6 +11,9 @@ namespace vorn::helpview {
 namespace {
 
 constexpr int PageRows = 24;
+// At the end of a long file the last line stands on row 23, the top line
+// this many lines before it.
+constexpr int LinesAboveLast = 22;
 // The row's blank in front of the text, then what fits up to column 79 by
 // writing; column 80 is set in place so that row 24 never scrolls.
 constexpr std::size_t WrittenColumns = 79;
@@ -28,8 +31,8 @@ void ClampTop(HelpPager& pager) {
     const auto n = static_cast<long long>(pager.lines.size());
     if (pager.top < 1) {
         pager.top = 1;
-    } else if (pager.top > n - 22) {
-        pager.top = n - 22;
+    } else if (pager.top > n - LinesAboveLast) {
+        pager.top = n - LinesAboveLast;
         if (pager.top < 1) pager.top = 1;
     }
 }

@@ -8,13 +8,8 @@
 namespace vorn::modemgen {
 
 std::optional<std::string_view> BaudLine(int baudChoice) {
-    switch (baudChoice) {
-        case 1: return "9600";
-        case 2: return "14400";
-        case 3: return "38400";
-        case 4: return "57600";
-        default: return std::nullopt;
-    }
+    if (baudChoice < 1 || baudChoice > RateCount) return std::nullopt;
+    return RateTexts[static_cast<std::size_t>(baudChoice - 1)];
 }
 
 std::string ModemCfgText(std::string_view newString, int baudChoice) {
