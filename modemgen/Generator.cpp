@@ -9,7 +9,7 @@
 #include "modemgen/Colours.h"
 #include "modemgen/ModemCfg.h"
 #include "modemgen/ModemProbe.h"
-#include "modemgen/serial/TermiosSerialPort.h"
+#include "modemgen/serial/ComPort.h"
 #include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
 
@@ -178,7 +178,7 @@ void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
 
 void RunGenerator(platform::Pc& pc) {
     RunGeneratorWith(pc, [&pc](const platform::Settings& settings) -> std::unique_ptr<serial::SerialPort> {
-        return std::make_unique<serial::TermiosSerialPort>(serial::ComDevices(settings), &pc.timer);
+        return serial::MakeComPort(settings, &pc.timer);
     });
 }
 
