@@ -7,7 +7,7 @@
 // loops do, instead of WaitKey.
 #include "frame/FramedWindow.h"
 #include "platform/DosError.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 #include <cstdint>
 #include <fstream>
