@@ -139,6 +139,10 @@ private:
     }
 
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
+    // The characters of `cells` a second time, row by row, kept in step by
+    // every write (PutText, PutCharacter, WriteCharacterInPlace, PlaceCells,
+    // Clear, ScrollTextArea): a row's characters then lie side by side, so
+    // RowText is a view with no copy, and Clear can keep the rows it wipes.
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
     std::array<std::uint8_t, 16> palette = DefaultPalette;
