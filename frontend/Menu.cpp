@@ -26,7 +26,9 @@ std::string EntryText(MenuEntry entry, const MenuState& state) {
         case MenuEntry::Port:
             return "  Modem port  < COM" + std::to_string(state.port) + " >   IRQ " +
                    std::to_string(StandardInterrupt(state.port));
-        case MenuEntry::Rate: return "  Modem rate  < " + std::string(modemgen::RateTexts[static_cast<std::size_t>(state.rate - 1)]) + " >";
+        case MenuEntry::Rate:
+            return "  Modem rate  < " + std::string(modemgen::RateTexts[static_cast<std::size_t>(state.rate - 1)]) +
+                   " >";
         case MenuEntry::Check: return "Check the set-up for EMM386";
         case MenuEntry::Help: return "Help";
         case MenuEntry::Quit: return "Quit to the shell";
