@@ -7,7 +7,7 @@
 namespace vorn::checker {
 
 void RunChecker(platform::Pc& pc) {
-    frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), frame::GuardedTool::Checker);
+    frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), {.clearsScreen = true});
     const ParameterRecord record = ReadParameterFile(pc.files);
     ScanConfigSys(pc);
     WriteParameterFile(pc.files, record);

@@ -1,9 +1,10 @@
 #include "checker/ConfigSysScan.h"
 
+#include "checker/Colours.h"
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
-#include "frame/UpperCase.h"
 #include "platform/DosError.h"
+#include "platform/UpperCase.h"
 
 #include <array>
 #include <string>
@@ -29,7 +30,7 @@ constexpr std::array<std::string_view, 9> WarningLines = {
 bool ActiveEmm386Line(platform::TextInput& config) {
     for (int line = 1; line <= ConfigSysScanLines; ++line) {
         if (config.AtEnd()) return false;
-        const std::string text = frame::UpperCaseLetters(config.ReadLine());
+        const std::string text = platform::UpperCaseLetters(config.ReadLine());
         if (text.find("EMM386") == std::string::npos) continue;
         return text.find("REM") == std::string::npos;
     }
@@ -37,7 +38,7 @@ bool ActiveEmm386Line(platform::TextInput& config) {
 }
 
 void ShowNotFound(platform::TextScreen& screen) {
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
     screen.WriteLineEnd();
     screen.WriteLine(NotFoundMessage);
@@ -47,11 +48,11 @@ void ShowNotFound(platform::TextScreen& screen) {
 
 void ShowEmm386Warning(platform::Pc& pc) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 6, 20, 19, 62, "EMM386.EXE", 15, 4);
-    screen.SetForeground(14);
+    frame::DrawFramedWindow(screen, 6, 20, 19, 62, "EMM386.EXE", FrameColour, WarningBackground);
+    screen.SetForeground(HeadingColour);
     screen.MoveCursor(7, 22);
     screen.WriteText("*WARNING*");
-    screen.SetForeground(15);
+    screen.SetForeground(TextColour);
     screen.WriteLine("  VORNHALDER has detected the");
     int row = 8;
     for (auto text : WarningLines) {

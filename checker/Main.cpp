@@ -1,7 +1,7 @@
 // vornchk: the set-up checker on the terminal, or on a key script.
 #include "checker/Checker.h"
 #include "frame/CommandLine.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 int main(int argc, char** argv) {
     const std::string keyword(vorn::frame::LaunchKeyword());

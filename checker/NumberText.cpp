@@ -1,5 +1,7 @@
 #include "checker/NumberText.h"
 
+#include "frame/NumberScan.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -147,37 +149,9 @@ std::string CanonicalNumberText(float value) {
 }
 
 float NumberFromText(std::string_view text) {
-    // The number's characters, in the form that from_chars takes: no "+",
-    // "e" for a BASIC "D" exponent.
-    std::string number;
-    std::size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') number += '-';
-        ++i;
-    }
-    std::size_t mantissaDigits = 0;
-    auto takeDigits = [&] {
-        std::size_t count = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            number += text[i++];
-            ++count;
-        }
-        return count;
-    };
-    mantissaDigits += takeDigits();
-    if (i < text.size() && text[i] == '.') {
-        number += text[i++];
-        mantissaDigits += takeDigits();
-    }
-    if (mantissaDigits == 0) return 0.0f;
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-        std::string exponent = "e";
-        std::size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponent += text[j++];
-        const std::size_t start = j;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') exponent += text[j++];
-        if (j > start) number += exponent;
-    }
+    const std::optional<std::string> scanned = frame::ScanDecimalNumber(text);
+    if (!scanned) return 0.0f;
+    const std::string& number = *scanned;
     float value = 0.0f;
     auto result = std::from_chars(number.data(), number.data() + number.size(), value);
     if (result.ec != std::errc()) {

@@ -1,6 +1,6 @@
 #include "frame/CommandLine.h"
 
-#include "frame/UpperCase.h"
+#include "platform/UpperCase.h"
 
 namespace vorn::frame {
 
@@ -11,7 +11,7 @@ std::string NormaliseCommandLine(std::string_view tail) {
     if (start == std::string_view::npos) return {};
     std::string_view text = tail.substr(start);
     text = text.substr(0, text.find_first_of(std::string_view("\r\0", 2)));
-    return UpperCaseLetters(std::string(text));
+    return platform::UpperCaseLetters(std::string(text));
 }
 
 std::string GetCommandLine(const platform::Pc& pc) {
@@ -24,13 +24,13 @@ std::string GetCommandLine(const platform::Pc& pc) {
     return NormaliseCommandLine(tail);
 }
 
-void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, GuardedTool tool) {
+void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, RefusalLayout layout) {
     if (commandLine.find(LaunchKeyword()) != std::string_view::npos) return;
-    if (tool == GuardedTool::Checker) pc.screen.Clear();
+    if (layout.clearsScreen) pc.screen.Clear();
     pc.beeper.Beep();
     pc.screen.WriteLineEnd();
     pc.screen.WriteLine(RefusalMessage);
-    if (tool == GuardedTool::Importer) pc.screen.WriteLineEnd();
+    if (layout.blankLineAfter) pc.screen.WriteLineEnd();
     platform::EndProgram(0);
 }
 

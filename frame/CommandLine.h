@@ -25,12 +25,16 @@ std::string NormaliseCommandLine(std::string_view tail);
 // blanks, as a DOS command tail of at most 127 characters.
 std::string GetCommandLine(const platform::Pc& pc);
 
-enum class GuardedTool { Importer, Generator, Checker };
+// How a tool shows the refusal: each has its own.
+struct RefusalLayout {
+    bool clearsScreen = false;   // before anything else
+    bool blankLineAfter = false;
+};
 
 // Returns when the launch keyword occurs anywhere in `commandLine`; otherwise
-// shows the tool's refusal at the cursor in the current colours and ends the
-// program with exit code 0.
-void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, GuardedTool tool);
+// beeps, shows the refusal at the cursor in the current colours, laid out as
+// `layout` says, and ends the program with exit code 0.
+void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, RefusalLayout layout);
 
 // The one-character number at `position` (from 1): a digit's value, 0 for any
 // other character or a position past the end.

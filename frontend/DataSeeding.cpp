@@ -12,7 +12,8 @@ std::string FindDataDirectory(const std::string& programDirectory, const std::st
     if (!setting.empty()) return setting;
     fs::path installed = fs::path(programDirectory).parent_path() / "share" / "vornhalder";
     if (fs::is_directory(installed, error)) return installed.string();
-    return VORN_SOURCE_DATA_DIR;
+    if (fs::equivalent(programDirectory, VORN_BUILD_PROGRAM_DIR, error)) return VORN_SOURCE_DATA_DIR;
+    return installed.string();
 }
 
 bool SeedDataFile(platform::FileSystem& files, const std::string& dataDirectory, const std::string& name) {

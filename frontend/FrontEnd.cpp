@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "frontend/Colours.h"
 #include "frontend/DataSeeding.h"
 #include "frontend/HelpSections.h"
 #include "frontend/ImportReport.h"
@@ -8,6 +9,9 @@
 #include "frontend/StatusWindow.h"
 #include "frontend/ToolCommands.h"
 #include "frontend/ToolOutcome.h"
+#include "helpview/HelpPager.h"
+#include "importer/SubstitutionData.h"
+#include "modemgen/ModemCfg.h"
 #include "platform/ProgramEnd.h"
 
 namespace vorn::frontend {
@@ -67,8 +71,8 @@ private:
 
 // Seeds what the tool opens by bare name and runs it.
 ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
-    SeedDataFile(pc.files, paths.dataDirectory, "vornpwi.dat");
-    SeedDataFile(pc.files, paths.dataDirectory, "vornhald.hlp");
+    SeedDataFile(pc.files, paths.dataDirectory, importer::SubstitutionFileName);
+    SeedDataFile(pc.files, paths.dataDirectory, std::string(helpview::HelpFileName));
     EnsureParameterFile(pc.files);
     pc.mouse.HidePointer();
     const platform::ChildEnd end = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
@@ -98,7 +102,8 @@ MenuEntry Step(MenuEntry entry, int by) {
     return static_cast<MenuEntry>(index);
 }
 
-int Cycle(int value, int by) { return (value - 1 + by + PortCount) % PortCount + 1; }
+// One step of a choice from 1 to `count` that wraps round at both ends.
+int Cycle(int value, int by, int count) { return (value - 1 + by + count) % count + 1; }
 
 // What the menu does with one input.
 enum class Action { None, Move, Change, Run, Help, Quit };
@@ -163,8 +168,8 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
             case Action::Change:
             case Action::Run:
                 switch (state.highlighted) {
-                    case MenuEntry::Port: state.port = Cycle(state.port, by); remember(); break;
-                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by); remember(); break;
+                    case MenuEntry::Port: state.port = Cycle(state.port, by, PortCount); remember(); break;
+                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by, modemgen::RateCount); remember(); break;
                     case MenuEntry::Import:
                         if (choice.action == Action::Run) {
                             AfterToolEnds(pc, inputs, state, ImportWithReport(pc, paths.dataDirectory, [&] {
@@ -187,7 +192,7 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
         }
     }
     pc.mouse.HidePointer();
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
 }
 

@@ -3,7 +3,7 @@
 
 #include "frontend/DataSeeding.h"
 #include "frontend/report/ReportCommand.h"
-#include "platform/ProgramMain.h"
+#include "platform/ChildPrograms.h"
 
 #include <cstdlib>
 #include <iostream>

@@ -1,6 +1,7 @@
 #include "frontend/ImportReport.h"
 
 #include "frame/FramedWindow.h"
+#include "frontend/Colours.h"
 #include "frontend/report/ReportCommand.h"
 
 #include <algorithm>
@@ -28,25 +29,25 @@ std::string ShownName(const std::string& path) {
 }
 
 void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& lines, int page, int pages) {
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
-    frame::DrawFramedWindow(screen, PageTop, PageLeft, PageBottom, PageRight, Title, 15, 1);
+    frame::DrawFramedWindow(screen, PageTop, PageLeft, PageBottom, PageRight, Title, FrameColour, WindowColour);
     for (int row = 0; row < PageRows; ++row) {
         const std::size_t k = static_cast<std::size_t>(page * PageRows + row);
         if (k >= lines.size()) break;
         const std::string& line = lines[k];
         // Headings stand at the margin, their entries are indented.
-        screen.SetColour(line.starts_with(' ') ? 7 : 14, 1);
+        screen.SetColour(line.starts_with(' ') ? TextColour : HeadingColour, WindowColour);
         screen.MoveCursor(TextRow + row, TextColumn);
         screen.WriteText(line.substr(0, TextWidth));
     }
-    screen.SetColour(11, 1);
+    screen.SetColour(PageHelpColour, WindowColour);
     screen.MoveCursor(PageBottom - 1, TextColumn);
     const std::string where = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
     std::string help = "PgUp/PgDn pages, ENTER goes on, ESC back to the menu";
     help.resize(TextWidth - where.size(), ' ');
     screen.WriteText(help + where);
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.MoveCursor(PageBottom + 1, 1);
 }
 

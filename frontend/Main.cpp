@@ -1,7 +1,7 @@
 // vornhalder: the menu on the terminal, or on a key script.
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndOptions.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -1,7 +1,9 @@
 #include "frontend/Menu.h"
 
 #include "frame/FramedWindow.h"
+#include "frontend/Colours.h"
 #include "frontend/ToolCommands.h"
+#include "modemgen/ModemCfg.h"
 #include "platform/SuiteVersion.h"
 
 namespace vorn::frontend {
@@ -24,7 +26,9 @@ std::string EntryText(MenuEntry entry, const MenuState& state) {
         case MenuEntry::Port:
             return "  Modem port  < COM" + std::to_string(state.port) + " >   IRQ " +
                    std::to_string(StandardInterrupt(state.port));
-        case MenuEntry::Rate: return "  Modem rate  < " + std::string(RateTexts[state.rate - 1]) + " >";
+        case MenuEntry::Rate:
+            return "  Modem rate  < " + std::string(modemgen::RateTexts[static_cast<std::size_t>(state.rate - 1)]) +
+                   " >";
         case MenuEntry::Check: return "Check the set-up for EMM386";
         case MenuEntry::Help: return "Help";
         case MenuEntry::Quit: return "Quit to the shell";
@@ -57,34 +61,35 @@ std::optional<MenuHit> MenuHitAt(int row, int column, const MenuState& state) {
 }
 
 void DrawMenu(platform::TextScreen& screen, const MenuState& state) {
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
     screen.WriteLine("VORNHALDER Front-End v" + std::string(platform::SuiteVersion()));
     screen.WriteLine("Runs the VORNHALDER tools for DOOM and DOOM II.");
-    frame::DrawFramedWindow(screen, WindowTop, WindowLeft, WindowBottom, WindowRight, "VORNHALDER", 15, 1);
-    screen.SetColour(14, 1);
+    frame::DrawFramedWindow(screen, WindowTop, WindowLeft, WindowBottom, WindowRight, "VORNHALDER", FrameColour,
+                            WindowColour);
+    screen.SetColour(HeadingColour, WindowColour);
     screen.MoveCursor(WindowTop + 1, 17);
     screen.WriteText("Choose a tool...");
     for (int i = 0; i < MenuEntryCount; ++i) {
         auto entry = static_cast<MenuEntry>(i);
         const std::string text = EntryLine(entry, state);
         if (entry == state.highlighted) {
-            screen.SetColour(0, 7);
+            screen.SetColour(HighlightColour, HighlightBackground);
         } else {
-            screen.SetColour(7, 1);
+            screen.SetColour(TextColour, WindowColour);
         }
         screen.MoveCursor(EntryRow(entry), EntryColumn);
         screen.WriteText(text);
     }
-    screen.SetColour(14, 1);
+    screen.SetColour(HeadingColour, WindowColour);
     screen.MoveCursor(WindowBottom - 1, 17);
     screen.WriteText("Arrows choose, ENTER runs, F1 help, ESC quits");
     if (!state.status.empty()) {
-        screen.SetColour(15, 1);
+        screen.SetColour(StatusColour, WindowColour);
         screen.MoveCursor(WindowBottom - 2, 17);
         screen.WriteText(state.status.substr(0, WindowRight - 17 - 1));
     }
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.MoveCursor(23, 1);
 }
 

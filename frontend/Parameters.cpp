@@ -5,6 +5,7 @@
 
 #include "checker/ParameterFile.h"
 #include "frontend/ToolCommands.h"
+#include "modemgen/ModemCfg.h"
 #include "platform/DosError.h"
 
 #include <cmath>
@@ -59,7 +60,7 @@ FrontEndChoices ReadChoices(platform::FileSystem& files) {
     const ParameterRecord record = ReadRecordOrDefaults(files);
     FrontEndChoices choices;
     choices.port = InRange(record.number4, 1, PortCount, defaults.port);
-    choices.rate = InRange(record.table3[0], 1, PortCount, defaults.rate);
+    choices.rate = InRange(record.table3[0], 1, modemgen::RateCount, defaults.rate);
     return choices;
 }
 

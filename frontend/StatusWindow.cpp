@@ -2,6 +2,8 @@
 #include "frontend/StatusWindow.h"
 
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
+#include "frontend/Colours.h"
 
 #include <sstream>
 
@@ -10,13 +12,10 @@ namespace vorn::frontend {
 namespace {
 
 constexpr int WindowLeft = 11, WindowRight = 70, TextColumn = 13;
-constexpr int FrameColour = 15, WindowBackground = 3;
-constexpr int MessageColour = 14, MeaningColour = 15, PromptColour = 0;
 
-void WriteAt(platform::TextScreen& screen, int row, const std::string& text, int colour) {
-    screen.SetColour(colour, WindowBackground);
-    screen.MoveCursor(row, TextColumn);
-    screen.WriteText(text);
+void WriteStatusLine(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
+    screen.SetColour(colour, StatusWindowColour);
+    frame::WriteAt(screen, row, TextColumn, text);
 }
 
 }  // namespace
@@ -56,14 +55,14 @@ void DrawStatusWindow(platform::TextScreen& screen, const ToolOutcome& outcome) 
     const int top = (platform::ScreenRows - height) / 2 + 1;
     const int bottom = top + height - 1;
     frame::DrawFramedWindow(screen, top, WindowLeft, bottom, WindowRight, outcome.toolName, FrameColour,
-                            WindowBackground);
+                            StatusWindowColour);
     int row = top + 1;
-    for (const auto& line : message) WriteAt(screen, row++, line, MessageColour);
+    for (const auto& line : message) WriteStatusLine(screen, row++, line, MessageColour);
     ++row;
-    for (const auto& line : meaning) WriteAt(screen, row++, line, MeaningColour);
+    for (const auto& line : meaning) WriteStatusLine(screen, row++, line, MeaningColour);
     ++row;
-    WriteAt(screen, row, "Press a key or click to go back to the menu.", PromptColour);
-    screen.SetColour(7, 0);
+    WriteStatusLine(screen, row, "Press a key or click to go back to the menu.", PromptColour);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.MoveCursor(platform::ScreenRows - 2, 1);
 }
 

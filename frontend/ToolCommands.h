@@ -8,8 +8,6 @@ namespace vorn::frontend {
 
 // COM1 to COM4; the interrupt line is the port's standard one.
 inline constexpr int PortCount = 4;
-// The four rates the generator writes into MODEM.CFG, by rate digit 1 to 4.
-inline constexpr const char* RateTexts[] = {"9600", "14400", "38400", "57600"};
 
 int StandardInterrupt(int port);
 

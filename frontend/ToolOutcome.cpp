@@ -2,7 +2,7 @@
 #include "frontend/ToolOutcome.h"
 
 #include "frame/Prompts.h"
-#include "frame/UpperCase.h"
+#include "platform/UpperCase.h"
 
 #include <algorithm>
 #include <csignal>
@@ -136,7 +136,7 @@ std::string ExitCodeMeaning(int exitCode) {
 }
 
 ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd& end) {
-    return {frame::UpperCaseLetters(program), end.exitCode, LastMessage(end.lastScreen), ExitCodeMeaning(end.exitCode),
+    return {platform::UpperCaseLetters(program), end.exitCode, LastMessage(end.lastScreen), ExitCodeMeaning(end.exitCode),
             end.replacedFiles};
 }
 

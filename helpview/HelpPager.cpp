@@ -2,6 +2,7 @@
 
 #include "frame/CommandLine.h"
 #include "frame/Prompts.h"
+#include "helpview/Colours.h"
 
 #include <cmath>
 
@@ -10,6 +11,9 @@ namespace vorn::helpview {
 namespace {
 
 constexpr int PageRows = 24;
+// At the end of a long file the last line stands on row 23, the top line
+// this many lines before it.
+constexpr int LinesAboveLast = 22;
 // The row's blank in front of the text, then what fits up to column 79 by
 // writing; column 80 is set in place so that row 24 never scrolls.
 constexpr std::size_t WrittenColumns = 79;
@@ -27,8 +31,8 @@ void ClampTop(HelpPager& pager) {
     const auto n = static_cast<long long>(pager.lines.size());
     if (pager.top < 1) {
         pager.top = 1;
-    } else if (pager.top > n - 22) {
-        pager.top = n - 22;
+    } else if (pager.top > n - LinesAboveLast) {
+        pager.top = n - LinesAboveLast;
         if (pager.top < 1) pager.top = 1;
     }
 }
@@ -54,7 +58,7 @@ void DrawHelpPage(platform::TextScreen& screen, HelpPager& pager) {
     for (int j = 0; j < PageRows; ++j) {
         const int row = j + 1;
         const long long number = pager.top + j;
-        screen.SetColour(7, 1);
+        screen.SetColour(PageColour, PageBackground);
         screen.MoveCursor(row, 1);
         screen.WriteText(std::string(WrittenColumns, ' '));
         // Column 80 back to the cleared screen's blue, in case a long line
@@ -62,9 +66,9 @@ void DrawHelpPage(platform::TextScreen& screen, HelpPager& pager) {
         screen.WriteCharacterInPlace(' ');
 
         if (number == pager.marked) {
-            screen.SetColour(0, 3);
+            screen.SetColour(MarkedColour, MarkedBackground);
         } else {
-            screen.SetColour(7, 1);
+            screen.SetColour(PageColour, PageBackground);
         }
         screen.MoveCursor(row, 1);
         std::string shown = " ";
@@ -85,12 +89,12 @@ void RunHelpViewer(platform::Pc& pc) {
     pager.lines = ReadHelpFile(pc.files);
 
     auto& screen = pc.screen;
-    screen.SetColour(7, 1);
+    screen.SetColour(PageColour, PageBackground);
     screen.Clear();
-    screen.SetColour(0, 7);
+    screen.SetColour(KeyBarColour, KeyBarBackground);
     screen.MoveCursor(25, 1);
     screen.WriteText(KeyBar);
-    screen.SetColour(7, 1);
+    screen.SetColour(PageColour, PageBackground);
     DrawHelpPage(screen, pager);
 
     for (;;) {
@@ -98,7 +102,7 @@ void RunHelpViewer(platform::Pc& pc) {
         const std::optional<platform::Key> key = pc.keyboard.WaitKey();
         if (!key->extended) {
             if (key->code == platform::KeyCode::Escape) {
-                screen.SetColour(7, 0);
+                screen.SetColour(ScreenColour, ScreenBackground);
                 screen.Clear();
                 return;
             }

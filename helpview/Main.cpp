@@ -1,6 +1,6 @@
 // vornhlp: the help viewer on the terminal, or on a key script.
 #include "helpview/HelpPager.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 int main(int argc, char** argv) {
     const vorn::platform::ProgramDescription program{

@@ -1,5 +1,6 @@
 #include "importer/FloorConversion.h"
 
+#include "importer/Colours.h"
 #include "importer/MessageText.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
@@ -12,8 +13,6 @@ namespace vorn::importer {
 namespace {
 
 constexpr std::string_view Replacement{"GRASS1\0\0", wad::NameLength};
-constexpr int ReportColour = 11;
-constexpr int ChangeColour = 4;
 
 }  // namespace
 

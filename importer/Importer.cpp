@@ -4,8 +4,8 @@
 
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
 #include "frame/Prompts.h"
-#include "frame/UpperCase.h"
 #include "importer/DirectoryWalk.h"
 #include "importer/ImportState.h"
 #include "importer/LumpDispatch.h"
@@ -18,6 +18,7 @@
 #include "platform/LineInput.h"
 #include "platform/ProgramEnd.h"
 #include "platform/TimedPause.h"
+#include "platform/UpperCase.h"
 
 #include <array>
 #include <string>
@@ -27,7 +28,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int EntryColour = 2;
 // The work copy, in the current directory.
 constexpr const char* WorkFileName = "vornwork.wad";
 constexpr int TrapPauseSeconds = 2;
@@ -41,44 +41,44 @@ constexpr std::array<std::string_view, 4> BannerLines = {
 
 void ShowImporterBanner(ImportState& state) {
     auto& screen = state.pc.screen;
-    screen.SetColour(7, 0);
+    screen.SetColour(ScreenColour, ScreenBackground);
     screen.Clear();
     for (std::string_view line : BannerLines) screen.WriteLine(line);
 }
 
 void ShowPathScreen(ImportState& state) {
     auto& screen = state.pc.screen;
-    frame::DrawFramedWindow(screen, 5, 10, 10, 70, "PWAD to Import", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 5, 10, 10, 70, "PWAD to Import", FrameColour, WindowColour);
     screen.SetColour(HeadingColour, WindowColour);
-    WriteAt(screen, 6, 12, "Enter Drive, Path and Full Name of PWAD to import:");
+    frame::WriteAt(screen, 6, 12, "Enter Drive, Path and Full Name of PWAD to import:");
     screen.SetColour(TextColour, WindowColour);
-    WriteAt(screen, 7, 12, "Ex: C:\\DOOM\\MYFILE.WAD");
+    frame::WriteAt(screen, 7, 12, "Ex: C:\\DOOM\\MYFILE.WAD");
 }
 
 std::string ReadPathEntry(ImportState& state) {
     auto& screen = state.pc.screen;
-    screen.SetColour(EntryColour, 0);
-    WriteAt(screen, 8, 12, std::string(PanelWidth, ' '));
+    screen.SetColour(EntryColour, ScreenBackground);
+    frame::WriteAt(screen, 8, 12, std::string(PanelWidth, ' '));
     screen.MoveCursor(8, 12);
     return platform::ReadLineWithEcho(state.pc);
 }
 
 void ReportNoMatchingFile(ImportState& state) {
     auto& screen = state.pc.screen;
-    screen.SetColour(15, WindowColour);
+    screen.SetColour(FrameColour, WindowColour);
     state.pc.beeper.Beep();
-    WriteAt(screen, 9, 12, "No Matching File!   [ENTER] Aborts.");
+    frame::WriteAt(screen, 9, 12, "No Matching File!   [ENTER] Aborts.");
     platform::PauseSeconds(state.pc, TrapPauseSeconds);
     // Blanks the first words only; "  [ENTER] Aborts." stays from column 30.
-    WriteAt(screen, 9, 12, std::string(18, ' '));
+    frame::WriteAt(screen, 9, 12, std::string(18, ' '));
 }
 
 void ChooseMethod(ImportState& state) {
     auto& screen = state.pc.screen;
     ShowImporterBanner(state);
-    frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 5, 10, 21, 70, "Conversion Method", FrameColour, WindowColour);
     screen.SetForeground(HeadingColour);
-    WriteAt(screen, 6, 12, "Select a conversion method...");
+    frame::WriteAt(screen, 6, 12, "Select a conversion method...");
     static constexpr ChoiceLine Lines[] = {
         {7, "1. ", "METHOD #1: PWAD remains basically the same except wall"},
         {8, "", "textures not supported by DOOM II are replaced by the"},
@@ -94,7 +94,7 @@ void ChooseMethod(ImportState& state) {
     WriteChoiceLines(screen, 12, Lines);
     do {
         screen.SetForeground(HeadingColour);
-        WriteAt(screen, 20, 12, "Select 1, 2 or 3 >");
+        frame::WriteAt(screen, 20, 12, "Select 1, 2 or 3 >");
         state.methodText = platform::ReadLineWithEcho(state.pc);
         state.methodValue = frame::NumericValue(state.methodText);
     } while (state.methodValue < 1 || state.methodValue > 3);
@@ -102,12 +102,12 @@ void ChooseMethod(ImportState& state) {
 
 void ShowWorkingScreen(ImportState& state) {
     auto& screen = state.pc.screen;
-    frame::DrawFramedWindow(screen, 5, 10, 23, 70, "VORNHALDER!", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 5, 10, 23, 70, "VORNHALDER!", FrameColour, WindowColour);
     screen.SetColour(HeadingColour, WindowColour);
-    WriteAt(screen, 6, 12, "Converting " + state.sourcePath + "...");
-    screen.SetColour(EntryColour, 0);
+    frame::WriteAt(screen, 6, 12, "Converting " + state.sourcePath + "...");
+    screen.SetColour(EntryColour, ScreenBackground);
     for (int row = PanelFirstRow; row < PanelFirstRow + PanelRows; ++row) {
-        WriteAt(screen, row, PanelColumn, std::string(PanelWidth, ' '));
+        frame::WriteAt(screen, row, PanelColumn, std::string(PanelWidth, ' '));
     }
 }
 
@@ -134,8 +134,8 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     ShowImporterBanner(state);
     if (state.methodValue > 1) ChooseThingConversion(pc, things);
     state.mapCounter = 1;
-    state.sourcePath = frame::UpperCaseLetters(typedPath);
-    state.workPath = frame::UpperCaseLetters(state.workPath);
+    state.sourcePath = platform::UpperCaseLetters(typedPath);
+    state.workPath = platform::UpperCaseLetters(state.workPath);
     ShowWorkingScreen(state);
 
     const std::string logName = pc.files.SuiteName(LogFileName);
@@ -176,7 +176,7 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());
     if (state.workChanged) pc.files.RemoveFile(state.openWorkPath);
     pc.screen.Clear();
-    pc.screen.SetForeground(15);
+    pc.screen.SetForeground(CompleteColour);
     pc.screen.MoveCursor(1, 1);
     pc.screen.WriteLine("Conversion complete! DOOM Away!");
 }
@@ -194,12 +194,12 @@ void RunImporter(platform::Pc& pc) {
     MessagePanel panel(pc.screen);
     ThingDialogue things;
     SubstitutionTable substitutions;
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
     const std::string commandLine = frame::GetCommandLine(pc);
-    pc.screen.SetPaletteRegister(1, 16);
+    pc.screen.SetPaletteRegister(platform::ColourNumber(WindowColour), 16);
     ShowImporterBanner(state);
-    frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Importer);
+    frame::CheckLaunchKeyword(pc, commandLine, {.blankLineAfter = true});
     LoadSubstitutionTable(pc, substitutions);
     ShowPathScreen(state);
 

@@ -1,5 +1,6 @@
 #include "importer/LumpDispatch.h"
 
+#include "importer/Colours.h"
 #include "importer/FloorConversion.h"
 #include "importer/MessagePanel.h"
 #include "importer/MessageText.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr int PauseSecondsAfterRename = 2;
 constexpr int RefusalPauseSeconds = 2;
-constexpr int DirectoryColour = 14;
-constexpr int RenameColour = 11;
 
 bool Contains(std::string_view name, std::string_view part) { return name.find(part) != std::string_view::npos; }
 

@@ -1,7 +1,7 @@
 // vornpwi: the PWAD importer on the terminal, or on a key script.
 #include "frame/CommandLine.h"
 #include "importer/Importer.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 int main(int argc, char** argv) {
     const std::string keyword(vorn::frame::LaunchKeyword());

@@ -2,11 +2,6 @@
 
 namespace vorn::importer {
 
-void WriteAt(platform::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.MoveCursor(row, column);
-    screen.WriteText(text);
-}
-
 void WriteChoiceLines(platform::TextScreen& screen, int column, std::span<const ChoiceLine> lines) {
     for (const ChoiceLine& line : lines) {
         screen.MoveCursor(line.row, column);

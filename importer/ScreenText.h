@@ -1,20 +1,13 @@
-// What the importer's dialogue screens share: their colours, positioned
-// text, and numbered choices.
+// What the importer's dialogue screens share: numbered choices in their colours.
 #pragma once
 
+#include "importer/Colours.h"
 #include "platform/TextScreen.h"
 
 #include <span>
 #include <string_view>
 
 namespace vorn::importer {
-
-inline constexpr int WindowColour = 1;    // the background of every window
-inline constexpr int HeadingColour = 14;  // headings, choice numbers and prompts
-inline constexpr int TextColour = 7;
-
-// `text` at (row, column) in the current colours; the cursor stays behind it.
-void WriteAt(platform::TextScreen& screen, int row, int column, std::string_view text);
 
 struct ChoiceLine {
     int row;

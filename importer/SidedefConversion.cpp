@@ -1,9 +1,10 @@
 #include "importer/SidedefConversion.h"
 
-#include "frame/UpperCase.h"
+#include "importer/Colours.h"
 #include "importer/MessageText.h"
 #include "importer/wad/LumpRecords.h"
 #include "importer/wad/WadFormat.h"
+#include "platform/UpperCase.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +15,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int ReportColour = 11;
-constexpr int ChangeColour = 4;
 // The slot numbers as NumberText writes them.
 constexpr std::array<std::string_view, 3> SlotNumberText = {" 1", " 2", " 3"};
 // Bounds the memory a lump of ever new names could take.
@@ -123,7 +122,7 @@ void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const Subst
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 const auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
                 std::array<char, wad::NameLength> upper;
-                for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = frame::UpperCaseLetter(static_cast<char>(bytes[i]));
+                for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = platform::UpperCaseLetter(static_cast<char>(bytes[i]));
                 std::uint64_t key;
                 std::memcpy(&key, upper.data(), sizeof key);
                 slotRun[s] = &runs.Find(

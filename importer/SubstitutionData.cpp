@@ -69,7 +69,7 @@ std::string ReadDataField(platform::TextInput& input) {
     return field;
 }
 
-void FillSubstitutionTable(platform::Pc& pc, platform::TextInput& input, SubstitutionTable& table) {
+void FillSubstitutionTable(platform::TextInput& input, SubstitutionTable& table) {
     for (std::size_t k = 0; k < SubstitutionCount; ++k) {
         auto& entry = table.entries[k];
         entry.oldName = ReadDataField(input);
@@ -77,9 +77,8 @@ void FillSubstitutionTable(platform::Pc& pc, platform::TextInput& input, Substit
         // An 8-byte texture field cannot hold a longer name; cutting it would
         // name a texture nobody chose, so the file is refused.
         if (entry.newName.size() > 8) {
-            platform::ShowFatalReport(pc, std::string(SubstitutionFileName) + " entry " + std::to_string(k + 1) +
-                                              ": new name longer than 8 characters");
-            platform::EndProgram(1);
+            throw platform::FatalError(std::string(SubstitutionFileName) + " entry " + std::to_string(k + 1) +
+                                       ": new name longer than 8 characters");
         }
     }
     for (auto& list : table.candidates) list.clear();
@@ -97,7 +96,7 @@ void FillSubstitutionTable(platform::Pc& pc, platform::TextInput& input, Substit
 
 void LoadSubstitutionTable(platform::Pc& pc, SubstitutionTable& table) {
     platform::TextInput input = pc.files.ReadTextFile(pc.files.SuiteName(SubstitutionFileName));
-    FillSubstitutionTable(pc, input, table);
+    FillSubstitutionTable(input, table);
 }
 
 }  // namespace vorn::importer

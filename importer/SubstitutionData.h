@@ -79,9 +79,9 @@ bool IsSupportedTexture(std::string_view name);
 std::string ReadDataField(platform::TextInput& input);
 
 // Fills `table` from the fields of `input` and builds its lookups. An entry
-// whose newName is longer than 8 characters: the fatal report naming
-// vornpwi.dat and the entry number, and the end of the program.
-void FillSubstitutionTable(platform::Pc& pc, platform::TextInput& input, SubstitutionTable& table);
+// whose newName is longer than 8 characters raises FatalError, naming
+// vornpwi.dat and the entry number.
+void FillSubstitutionTable(platform::TextInput& input, SubstitutionTable& table);
 
 // Loads vornpwi.dat from the current directory into `table`. A missing or
 // short file ends the program with the fatal report of its DOS error.

@@ -1,6 +1,7 @@
 #include "importer/ThingConversion.h"
 
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
 #include "frame/Prompts.h"
 #include "importer/MessageText.h"
 #include "importer/ScreenText.h"
@@ -13,8 +14,6 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr int ReportColour = 11;
-constexpr int ChangeColour = 4;
 constexpr std::string_view UnknownThing = "UNKNOWN";
 
 // The number a key's four hex digits after "&H" stand for.
@@ -34,7 +33,7 @@ constexpr auto ThingTypes = [] {
 // Prompt at row 17, column 20 in yellow, then the reply's numeric value.
 double AskNumber(platform::Pc& pc, std::string_view prompt) {
     pc.screen.SetForeground(HeadingColour);
-    WriteAt(pc.screen, 17, 20, prompt);
+    frame::WriteAt(pc.screen, 17, 20, prompt);
     return frame::NumericValue(platform::ReadLineWithEcho(pc));
 }
 
@@ -67,9 +66,9 @@ bool ThingSelected(ThingDialogue& dialogue) {
 
 void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 6, 18, 18, 62, "THING/MONSTER Conversion", 15, WindowColour);
+    frame::DrawFramedWindow(screen, 6, 18, 18, 62, "THING/MONSTER Conversion", FrameColour, WindowColour);
     screen.SetForeground(HeadingColour);
-    WriteAt(screen, 7, 20, "Select THING/MONSTERS Conversion...");
+    frame::WriteAt(screen, 7, 20, "Select THING/MONSTERS Conversion...");
     static constexpr ChoiceLine Options[] = {
         {9, "1.", " Convert ODD numbered THINGS/MONSTERS."},
         {11, "2.", " Convert EVEN numbered THINGS/MONSTERS."},

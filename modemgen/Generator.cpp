@@ -4,10 +4,12 @@
 
 #include "frame/CommandLine.h"
 #include "frame/FramedWindow.h"
+#include "frame/PositionedText.h"
 #include "frame/Prompts.h"
+#include "modemgen/Colours.h"
 #include "modemgen/ModemCfg.h"
 #include "modemgen/ModemProbe.h"
-#include "modemgen/serial/TermiosSerialPort.h"
+#include "modemgen/serial/ComPort.h"
 #include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
 
@@ -42,11 +44,6 @@ constexpr std::uint64_t IdleTicks = 9;
 constexpr ButtonRow ModemCheckButtons{14, 41, 52, 52, 60, true};
 constexpr ButtonRow GenerateInitButtons{16, 57, 65, 65, 73, false};
 
-void Print(platform::TextScreen& screen, int row, int column, std::string_view text) {
-    screen.MoveCursor(row, column);
-    screen.WriteText(text);
-}
-
 // Polls until a key or a click chooses, sleeping between passes until input
 // comes in (or half a second passes) when a pass saw nothing new. Without a
 // mouse the state never shows a button, so Enter and Esc alone drive the screen.
@@ -74,22 +71,22 @@ Choice RunChoiceLoop(platform::Pc& pc, const ButtonRow& buttons) {
 
 [[noreturn]] void Leave(platform::Pc& pc) {
     pc.mouse.HidePointer();
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
     platform::EndProgram(0);
 }
 
 void StartGenerator(platform::Pc& pc, GeneratorState& state) {
-    // Colour 2, the windows' background, shows as dark red for the rest of the run.
-    pc.screen.SetPaletteRegister(2, 32);
-    pc.screen.SetColour(7, 0);
+    // The windows' background shows as dark red for the rest of the run.
+    pc.screen.SetPaletteRegister(platform::ColourNumber(WindowColour), WindowPaletteValue);
+    pc.screen.SetColour(ScreenColour, ScreenBackground);
     pc.screen.Clear();
     pc.screen.WriteLine(BannerTitle);
     pc.screen.WriteLine(BannerEngines);
     pc.screen.WriteLine(BannerRights);
 
     const std::string commandLine = frame::GetCommandLine(pc);
-    frame::CheckLaunchKeyword(pc, commandLine, frame::GuardedTool::Generator);
+    frame::CheckLaunchKeyword(pc, commandLine, {});
     state.portChoice = frame::CommandLineDigit(commandLine, 1);
     state.irqChoice = frame::CommandLineDigit(commandLine, 3);
     state.baudChoice = frame::CommandLineDigit(commandLine, 5);
@@ -100,40 +97,40 @@ void StartGenerator(platform::Pc& pc, GeneratorState& state) {
 
 void ShowModemCheckScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "External Modem Check", 15, 2);
-    screen.SetForeground(14);
-    Print(screen, 9, 21, "If you own an external modem,  be sure it");
-    Print(screen, 10, 20, "is  turned ON so VORNHALDER can effectively");
-    Print(screen, 11, 21, " determine the best string to use.  Also");
-    Print(screen, 12, 21, " make sure you have the correct COM port,");
-    Print(screen, 13, 21, "  IRQ and BAUD selected for your system.");
-    screen.SetColour(0, 7);
-    Print(screen, 14, 42, " CONTINUE ");
-    Print(screen, 14, 53, " ABORT ");
+    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "External Modem Check", FrameColour, WindowColour);
+    screen.SetForeground(TextColour);
+    frame::WriteAt(screen, 9, 21, "If you own an external modem,  be sure it");
+    frame::WriteAt(screen, 10, 20, "is  turned ON so VORNHALDER can effectively");
+    frame::WriteAt(screen, 11, 21, " determine the best string to use.  Also");
+    frame::WriteAt(screen, 12, 21, " make sure you have the correct COM port,");
+    frame::WriteAt(screen, 13, 21, "  IRQ and BAUD selected for your system.");
+    screen.SetColour(ButtonColour, ButtonBackground);
+    frame::WriteAt(screen, 14, 42, " CONTINUE ");
+    frame::WriteAt(screen, 14, 53, " ABORT ");
 }
 
 void ShowGeneratingScreen(platform::Pc& pc) {
     auto& screen = pc.screen;
     pc.mouse.HidePointer();
-    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "Generating...", 15, 2);
-    Print(screen, 10, 23, "0%" + std::string(32, ' ') + "100%");
-    screen.SetColour(14, 5);
-    Print(screen, 10, 25, std::string(32, ' '));
-    screen.SetColour(14, 2);
-    Print(screen, 12, 21, " * WARNING * These strings produced for");
-    Print(screen, 13, 21, " >YOUR< modem are determined by logical");
-    Print(screen, 14, 21, "    deduction and are not guaranteed.");
+    frame::DrawFramedWindow(screen, 8, 19, 15, 64, "Generating...", FrameColour, WindowColour);
+    frame::WriteAt(screen, 10, 23, "0%" + std::string(32, ' ') + "100%");
+    screen.SetColour(TextColour, BarBackground);
+    frame::WriteAt(screen, 10, 25, std::string(32, ' '));
+    screen.SetColour(TextColour, WindowColour);
+    frame::WriteAt(screen, 12, 21, " * WARNING * These strings produced for");
+    frame::WriteAt(screen, 13, 21, " >YOUR< modem are determined by logical");
+    frame::WriteAt(screen, 14, 21, "    deduction and are not guaranteed.");
 }
 
 [[noreturn]] void ShowErrorScreen(platform::Pc& pc, serial::SerialPort& port) {
     auto& screen = pc.screen;
     pc.beeper.Beep();
     port.ClosePort();
-    frame::DrawFramedWindow(screen, 9, 17, 15, 66, "SEVER ERROR!!!", 15, 4);
-    screen.SetColour(14, 4);
-    Print(screen, 10, 20, "Your modem is not responding! You have most");
-    Print(screen, 11, 20, " likely not chosen the correct COM port or");
-    Print(screen, 12, 20, "  IRQ setting for your system!  Try again.");
+    frame::DrawFramedWindow(screen, 9, 17, 15, 66, "SEVER ERROR!!!", FrameColour, ErrorBackground);
+    screen.SetColour(TextColour, ErrorBackground);
+    frame::WriteAt(screen, 10, 20, "Your modem is not responding! You have most");
+    frame::WriteAt(screen, 11, 20, " likely not chosen the correct COM port or");
+    frame::WriteAt(screen, 12, 20, "  IRQ setting for your system!  Try again.");
     frame::ShowConfirmationPrompt(pc, 14, 20);
     // The screen stays as it is: not cleared, colours kept, pointer hidden.
     platform::EndProgram(0);
@@ -142,25 +139,25 @@ void ShowGeneratingScreen(platform::Pc& pc) {
 void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
     auto& screen = pc.screen;
     // Long strings are not cut: they run on into the next row.
-    screen.SetColour(15, 2);
-    Print(screen, 11, 8, "Current String:");
-    screen.SetForeground(0);
-    Print(screen, 12, 8, state.currentString);
-    screen.SetForeground(15);
-    Print(screen, 13, 8, "New String:");
-    screen.SetForeground(0);
-    Print(screen, 14, 8, state.newString);
+    screen.SetColour(LabelColour, WindowColour);
+    frame::WriteAt(screen, 11, 8, "Current String:");
+    screen.SetForeground(StringColour);
+    frame::WriteAt(screen, 12, 8, state.currentString);
+    screen.SetForeground(LabelColour);
+    frame::WriteAt(screen, 13, 8, "New String:");
+    screen.SetForeground(StringColour);
+    frame::WriteAt(screen, 14, 8, state.newString);
 }
 
 [[noreturn]] void ShowGenerateInitScreen(platform::Pc& pc, GeneratorState& state) {
     auto& screen = pc.screen;
-    frame::DrawFramedWindow(screen, 7, 6, 17, 75, "Generate INIT", 15, 2);
-    screen.SetColour(0, 7);
-    Print(screen, 16, 58, " APPLY ");
-    Print(screen, 16, 66, " ABORT ");
-    screen.SetColour(14, 2);
-    Print(screen, 8, 8, "VORNHALDER has determined that this NEW STRING might work better");
-    Print(screen, 9, 8, "with your modem if the CURRENT STRING gives choppy effects.");
+    frame::DrawFramedWindow(screen, 7, 6, 17, 75, "Generate INIT", FrameColour, WindowColour);
+    screen.SetColour(ButtonColour, ButtonBackground);
+    frame::WriteAt(screen, 16, 58, " APPLY ");
+    frame::WriteAt(screen, 16, 66, " ABORT ");
+    screen.SetColour(TextColour, WindowColour);
+    frame::WriteAt(screen, 8, 8, "VORNHALDER has determined that this NEW STRING might work better");
+    frame::WriteAt(screen, 9, 8, "with your modem if the CURRENT STRING gives choppy effects.");
     state.currentString = ReadModemCfg(pc);
     for (;;) {
         ShowStringDisplay(pc, state);
@@ -181,7 +178,7 @@ void ShowStringDisplay(platform::Pc& pc, const GeneratorState& state) {
 
 void RunGenerator(platform::Pc& pc) {
     RunGeneratorWith(pc, [&pc](const platform::Settings& settings) -> std::unique_ptr<serial::SerialPort> {
-        return std::make_unique<serial::TermiosSerialPort>(serial::ComDevices(settings), &pc.timer);
+        return serial::MakeComPort(settings, &pc.timer);
     });
 }
 

@@ -1,7 +1,7 @@
 // vorngen: the modem string generator on the terminal, or on a key script.
 #include "frame/CommandLine.h"
 #include "modemgen/Generator.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 int main(int argc, char** argv) {
     const std::string keyword(vorn::frame::LaunchKeyword());

@@ -1,5 +1,6 @@
 #include "modemgen/ModemCfg.h"
 
+#include "modemgen/Colours.h"
 #include "modemgen/ModemProbe.h"
 #include "platform/DosError.h"
 #include "platform/TimedPause.h"
@@ -7,13 +8,8 @@
 namespace vorn::modemgen {
 
 std::optional<std::string_view> BaudLine(int baudChoice) {
-    switch (baudChoice) {
-        case 1: return "9600";
-        case 2: return "14400";
-        case 3: return "38400";
-        case 4: return "57600";
-        default: return std::nullopt;
-    }
+    if (baudChoice < 1 || baudChoice > RateCount) return std::nullopt;
+    return RateTexts[static_cast<std::size_t>(baudChoice - 1)];
 }
 
 std::string ModemCfgText(std::string_view newString, int baudChoice) {
@@ -43,7 +39,7 @@ std::string ReadModemCfg(platform::Pc& pc) {
 }
 
 void WriteModemCfg(platform::Pc& pc, std::string_view newString, int baudChoice) {
-    pc.screen.SetColour(0, 2);
+    pc.screen.SetColour(NoteColour, WindowColour);
     pc.screen.MoveCursor(16, 8);
     pc.screen.WriteText("Writing MODEM.CFG...");
     platform::PauseTicks(pc, PauseTicksOneSecond);

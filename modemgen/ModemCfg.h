@@ -4,6 +4,7 @@
 
 #include "platform/Pc.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,7 +16,11 @@ inline constexpr std::string_view NoModemCfgText = "No MODEM.CFG was found!";
 inline constexpr std::string_view HangUpLine = "AT Z H0";
 inline constexpr std::string_view CommentLine = "VORNHALDER v1.1 Generated INIT string.";
 
-// "9600", "14400", "38400", "57600" for 1 to 4; nothing for any other choice.
+// The baud lines by rate digit 1 to 4: the rates MODEM.CFG can name.
+inline constexpr std::array<std::string_view, 4> RateTexts = {"9600", "14400", "38400", "57600"};
+inline constexpr int RateCount = static_cast<int>(RateTexts.size());
+
+// RateTexts[baudChoice - 1] for 1 to 4; nothing for any other choice.
 std::optional<std::string_view> BaudLine(int baudChoice);
 
 // The whole file as written: the new string, the hang-up line, the baud line

@@ -1,5 +1,6 @@
 #include "modemgen/ModemProbe.h"
 
+#include "modemgen/Colours.h"
 #include "modemgen/serial/ReceiveBuffer.h"
 #include "platform/TimedPause.h"
 
@@ -28,7 +29,7 @@ std::optional<std::string> ProbeModem(platform::Pc& pc, serial::SerialPort& port
 
     for (int k = 1; k <= static_cast<int>(ProbeFragments.size()); ++k) {
         const std::string_view fragment = ProbeFragments[static_cast<std::size_t>(k - 1)];
-        pc.screen.SetColour(7, 5);
+        pc.screen.SetColour(BlockColour, BarBackground);
         pc.screen.MoveCursor(BarRow, 23 + 2 * k);
         pc.screen.WriteText(ProgressBlock);
 
@@ -42,7 +43,7 @@ std::optional<std::string> ProbeModem(platform::Pc& pc, serial::SerialPort& port
             reply += static_cast<char>(port.ReadChar());
         }
 
-        pc.screen.SetColour(0, 7);
+        pc.screen.SetColour(VerdictColour, VerdictBackground);
         pc.screen.MoveCursor(BarRow, 24 + 2 * k);
         switch (JudgeReply(reply)) {
             case ReplyVerdict::Rejected:

@@ -28,7 +28,7 @@ inline constexpr std::uint64_t PauseTicksOneSecond = 18;
 
 // 9600 baud, 8 data bits, no parity, 1 stop bit, XON/XOFF and RTS/CTS.
 inline constexpr serial::PortSettings ProbePortSettings{
-    0, 8, serial::Parity::None, 1, 9600, serial::FlowControl::XonXoffAndRtsCts};
+    8, serial::Parity::None, 1, 9600, serial::FlowControl::XonXoffAndRtsCts};
 
 enum class ReplyVerdict { Accepted, Rejected, NoResponse };
 

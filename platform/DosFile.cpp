@@ -4,13 +4,16 @@
 
 #include "platform/DosError.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
+#include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace vorn::platform {
 
@@ -99,13 +102,11 @@ int OpenDataFile(const std::string& path, int flags) {
         if (errno == ENXIO) throw DosError(DosErrorCode::PathFileAccessError);
         ThrowDosErrorFromErrno(errno);
     }
+    OpenDescriptor opened(fd, path, nullptr);
     struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw DosError(DosErrorCode::PathFileAccessError);
-    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return fd;
+    return std::exchange(opened.fd, -1);
 }
 
 int CreateOwnFile(const std::string& path) {
@@ -153,33 +154,35 @@ std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::uint64_t
 
 DirectoryLock::DirectoryLock(const std::string& directory) {
     CheckPath(directory);
-    const int dirFd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY);
-    if (dirFd < 0) ThrowDosErrorFromErrno(errno);
+    const int fd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) ThrowDosErrorFromErrno(errno);
+    OpenDescriptor opened(fd, directory, nullptr);
     int result;
     do {
-        result = ::flock(dirFd, LOCK_EX | LOCK_NB);
+        result = ::flock(opened.fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        const int error = errno;
-        ::close(dirFd);
-        if (error == EWOULDBLOCK) throw DosError(DosErrorCode::FileAlreadyOpen);
-        ThrowDosErrorFromErrno(error);
+        if (errno == EWOULDBLOCK) throw DosError(DosErrorCode::FileAlreadyOpen);
+        ThrowDosErrorFromErrno(errno);
     }
-    fd = dirFd;
+    this->directory = std::move(opened);
 }
 
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-    if (this != &other) {
-        if (fd >= 0) ::close(fd);
-        fd = std::exchange(other.fd, -1);
+void CopyBytes(const BinaryFile& source, std::uint64_t limit,
+               const std::function<void(std::span<const std::uint8_t> block)>& put) {
+    std::vector<std::uint8_t> buffer;
+    try {
+        buffer.resize(1 << 16);
+    } catch (const std::bad_alloc&) {
+        throw DosError(DosErrorCode::DeviceIoError);
     }
-    return *this;
-}
-
-DirectoryLock::~DirectoryLock() {
-    if (fd >= 0) ::close(fd);
+    for (std::uint64_t offset = 0; offset < limit;) {
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - offset));
+        const std::size_t n = source.ReadSomeAt(offset, std::span(buffer.data(), want));
+        if (n == 0) break;
+        put(std::span<const std::uint8_t>(buffer.data(), n));
+        offset += n;
+    }
 }
 
 std::string DirectoryOf(const std::string& path) {

@@ -71,19 +71,22 @@ void WriteAll(int fd, const void* data, std::size_t size, std::uint64_t offset, 
 // Reads up to `size` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::uint64_t offset);
 
+// The bytes of `source` from its start, as far as its end or `limit`, handed
+// to `put` a block at a time. Memory run out for the block fails as a file
+// failure does, with Device I/O error.
+void CopyBytes(const BinaryFile& source, std::uint64_t limit,
+               const std::function<void(std::span<const std::uint8_t> block)>& put);
+
 // An exclusive lock on a directory, held while the object lives; a second
 // holder in any process is refused with File already open, without waiting.
 class DirectoryLock {
 public:
     DirectoryLock() = default;
     explicit DirectoryLock(const std::string& directory);
-    DirectoryLock(DirectoryLock&& other) noexcept;
-    DirectoryLock& operator=(DirectoryLock&& other) noexcept;
-    ~DirectoryLock();
-    bool Held() const { return fd >= 0; }
+    bool Held() const { return directory.fd >= 0; }
 
 private:
-    int fd = -1;
+    OpenDescriptor directory;
 };
 
 // The directory part of a path ("." for a bare name).

@@ -3,6 +3,7 @@
 
 #include "platform/Cp437.h"
 #include "platform/FileSystem.h"
+#include "platform/UpperCase.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -14,11 +15,7 @@ namespace {
 bool EqualIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
-        auto x = static_cast<unsigned char>(a[i]);
-        auto y = static_cast<unsigned char>(b[i]);
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
+        if (UpperCaseLetter(a[i]) != UpperCaseLetter(b[i])) return false;
     }
     return true;
 }

@@ -5,10 +5,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <algorithm>
 #include <vector>
 
 namespace vorn::platform {
@@ -52,20 +50,12 @@ void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     const std::uint64_t size = source.Size();
     Check(FileOperation::Create, to);
     BinaryFile target(OpenDescriptor(CreateOwnFile(to), to, &faultHook));
-    std::vector<std::uint8_t> buffer;
-    try {
-        buffer.resize(1 << 16);
-    } catch (const std::bad_alloc&) {
-        // Memory run out: the copy fails as a file failure does, into the step's trap.
-        throw DosError(DosErrorCode::DeviceIoError);
-    }
-    for (std::uint64_t offset = 0; offset < size;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), size - offset));
-        std::size_t n = source.ReadSomeAt(offset, std::span(buffer.data(), want));
-        if (n == 0) break;
-        target.WriteAt(offset, std::span(buffer.data(), n));
-        offset += n;
-    }
+    // Memory run out fails as a file failure does, into the step's trap.
+    std::uint64_t offset = 0;
+    CopyBytes(source, size, [&](std::span<const std::uint8_t> block) {
+        target.WriteAt(offset, block);
+        offset += block.size();
+    });
     target.Close();
 }
 

@@ -1,11 +1,13 @@
 #include "platform/ProgramEnd.h"
 
-#include "platform/DosError.h"
-
 #include <exception>
 
 namespace vorn::platform {
 
+namespace {
+
+// The environment's report of a failure nothing caught: the error's text and
+// "Hit any key to return to system" below the cursor, then a key press.
 void ShowFatalReport(Pc& pc, const std::string& text) {
     pc.screen.WriteLineEnd();
     pc.screen.WriteLine(text);
@@ -17,6 +19,8 @@ void ShowFatalReport(Pc& pc, const std::string& text) {
     }
 }
 
+}  // namespace
+
 int RunTool(Pc& pc, const ToolEntry& entry) {
     try {
         entry(pc);
@@ -25,12 +29,7 @@ int RunTool(Pc& pc, const ToolEntry& entry) {
         return end.exitCode;
     } catch (const ScriptExhausted&) {
         throw;
-    } catch (const DosError& error) {
-        ShowFatalReport(pc, error.what());
-        return 1;
     } catch (const std::exception& error) {
-        // Not a file failure, so a fault of ours; it still ends with the report
-        // so that the terminal comes back in order.
         ShowFatalReport(pc, error.what());
         return 1;
     }

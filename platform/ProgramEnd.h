@@ -4,6 +4,8 @@
 #include "platform/Pc.h"
 
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 namespace vorn::platform {
 
@@ -18,15 +20,20 @@ struct ProgramEnd {
 // for a key. Only test runs see it; it is never caught by tool code.
 struct ScriptExhausted {};
 
+// Thrown where a tool finds it cannot go on: the run ends with the fatal
+// report of `what()`, as for any failure nothing caught.
+class FatalError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 using ToolEntry = std::function<void(Pc&)>;
 
 // Runs a tool's main routine and returns its exit code: 0 on every ordinary
 // end, the ProgramEnd's code, or 1 after the fatal error report that any other
-// failure leads to. ScriptExhausted passes through.
+// failure leads to (a DosError, a FatalError, or a fault of ours, which still
+// ends with the report so that the terminal comes back in order).
+// ScriptExhausted passes through.
 int RunTool(Pc& pc, const ToolEntry& entry);
-
-// The environment's report of a failure nothing caught: the error's text and
-// "Hit any key to return to system" below the cursor, then a key press.
-void ShowFatalReport(Pc& pc, const std::string& text);
 
 }  // namespace vorn::platform

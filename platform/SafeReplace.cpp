@@ -62,7 +62,10 @@ void RemoveLeftoverTemporaries(const std::string& directory) {
     const int dirFd = ::dirfd(dir);
     while (dirent* entry = ::readdir(dir)) {
         if (!IsTemporaryName(entry->d_name)) continue;
-        const int fd = ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const OpenDescriptor leftover(
+            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), entry->d_name,
+            nullptr);
+        const int fd = leftover.fd;
         if (fd < 0) continue;
         struct stat held;
         struct stat named;
@@ -73,7 +76,6 @@ void RemoveLeftoverTemporaries(const std::string& directory) {
             named.st_ino == held.st_ino) {
             ::unlinkat(dirFd, entry->d_name, 0);
         }
-        ::close(fd);
     }
     ::closedir(dir);
 }
@@ -108,7 +110,8 @@ void FileSystem::ReplaceWith(const std::string& target, const std::function<void
     Check(FileOperation::Create, realTarget);
     RemoveLeftoverTemporaries(directory);
     std::string temp;
-    int fd = CreateTemporary(directory, temp);
+    OpenDescriptor temporary(CreateTemporary(directory, temp), temp, nullptr);
+    const int fd = temporary.fd;
     try {
         write(fd);
         Check(FileOperation::Sync, realTarget);
@@ -120,15 +123,11 @@ void FileSystem::ReplaceWith(const std::string& target, const std::function<void
         if (::rename(temp.c_str(), realTarget.c_str()) != 0) ThrowDosErrorFromErrno(errno);
     } catch (...) {
         ::unlink(temp.c_str());
-        ::close(fd);
         throw;
     }
-    ::close(fd);
-    int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    temporary.Close();
+    const OpenDescriptor renamedIn(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), directory, nullptr);
+    if (renamedIn.fd >= 0) ::fsync(renamedIn.fd);
     auto named = std::filesystem::absolute(target, error);
     replaced.push_back(error ? target : named.lexically_normal().string());
 }
@@ -143,14 +142,10 @@ void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view c
 
 void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
     ReplaceWith(target, [&](int fd) {
-        std::vector<std::uint8_t> buffer(1 << 16);
-        for (std::uint64_t offset = 0;;) {
-            std::size_t n = source.ReadSomeAt(offset, buffer);
-            if (n == 0) break;
+        CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {
             Check(FileOperation::Write, target);
-            WriteAll(fd, buffer.data(), n, 0, false);
-            offset += n;
-        }
+            WriteAll(fd, block.data(), block.size(), 0, false);
+        });
     });
 }
 

@@ -92,16 +92,11 @@ TextOutput& TextOutput::operator=(TextOutput&& other) noexcept {
 
 void TextOutput::Abandon() noexcept {
     if (file.fd < 0) return;
-    // Unwinding from a failure: what was gathered goes out if it can; a second
-    // failure here has no one to report to.
-    const char* data = gathered.data();
-    std::size_t size = gathered.size();
-    while (size > 0) {
-        ssize_t n = ::write(file.fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        data += n;
-        size -= static_cast<std::size_t>(n);
+    // Unwinding from a failure: what was gathered goes out if it can.
+    try {
+        WriteAll(file.fd, gathered.data(), gathered.size(), 0, false);
+    } catch (...) {
+        // A second failure while unwinding from the first has no one to report to.
     }
     gathered.clear();
     file.Close();

@@ -56,14 +56,14 @@ void TextScreen::PlaceCells(int row, int column, const Cell* from, int count) {
     }
 }
 
-void TextScreen::SetColour(int foreground, int background) {
-    this->foreground = foreground & 15;
-    this->background = background & 7;
+void TextScreen::SetColour(PcColour foreground, PcColour background) {
+    SetForeground(foreground);
+    SetBackground(background);
 }
 
-void TextScreen::SetForeground(int foreground) { this->foreground = foreground & 15; }
+void TextScreen::SetForeground(PcColour foreground) { this->foreground = ColourNumber(foreground) & 15; }
 
-void TextScreen::SetBackground(int background) { this->background = background & 7; }
+void TextScreen::SetBackground(PcColour background) { this->background = ColourNumber(background) & 7; }
 
 void TextScreen::MoveCursor(int row, int column) {
     SettleHeld();

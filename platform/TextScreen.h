@@ -3,6 +3,8 @@
 // region's owner may hold its writes back until someone looks.
 #pragma once
 
+#include "platform/PcColour.h"
+
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -54,11 +56,11 @@ public:
     TextScreen(const TextScreen& other);
     TextScreen& operator=(const TextScreen& other);
 
-    // Colours stay in effect until set again; foreground 0-15, background 0-7
-    // (higher values are reduced to those ranges, as the adapter does).
-    void SetColour(int foreground, int background);
-    void SetForeground(int foreground);
-    void SetBackground(int background);
+    // Colours stay in effect until set again; a background is one of the
+    // first eight (a brighter one is reduced to its dark half, as the adapter does).
+    void SetColour(PcColour foreground, PcColour background);
+    void SetForeground(PcColour foreground);
+    void SetBackground(PcColour background);
     int Foreground() const { return foreground; }
     int Background() const { return background; }
 
@@ -137,6 +139,10 @@ private:
     }
 
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
+    // The characters of `cells` a second time, row by row, kept in step by
+    // every write (PutText, PutCharacter, WriteCharacterInPlace, PlaceCells,
+    // Clear, ScrollTextArea): a row's characters then lie side by side, so
+    // RowText is a view with no copy, and Clear can keep the rows it wipes.
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
     std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
     std::array<std::uint8_t, 16> palette = DefaultPalette;

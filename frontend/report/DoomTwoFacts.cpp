@@ -1,7 +1,7 @@
 #include "frontend/report/DoomTwoFacts.h"
 
-#include "frame/UpperCase.h"
 #include "platform/DosError.h"
+#include "platform/UpperCase.h"
 
 #include <sstream>
 
@@ -52,7 +52,7 @@ std::string ReadLines(platform::FileSystem& files, const std::string& path) {
 
 DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText) {
     DoomTwoFacts facts;
-    for (const std::string& name : Lines(texturesText)) facts.textures.insert(frame::UpperCaseLetters(name));
+    for (const std::string& name : Lines(texturesText)) facts.textures.insert(platform::UpperCaseLetters(name));
     for (const std::string& line : Lines(mapsText)) {
         std::istringstream words(line);
         std::string key;

@@ -1,8 +1,8 @@
 #include "frontend/report/WadSurvey.h"
 
-#include "frame/UpperCase.h"
 #include "importer/wad/LittleEndian.h"
 #include "importer/wad/WadFormat.h"
+#include "platform/UpperCase.h"
 
 #include <algorithm>
 #include <array>
@@ -65,7 +65,7 @@ std::set<std::string> TextureListNames(const Bytes& lump, const std::string& lum
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t at = number(4 + 4 * static_cast<std::size_t>(k));
         if (at + wad::NameLength > lump.size()) throw NotAWad(lumpName + " is cut short");
-        names.insert(frame::UpperCaseLetters(Name(std::span<const std::uint8_t>(lump).subspan(at, wad::NameLength))));
+        names.insert(platform::UpperCaseLetters(Name(std::span<const std::uint8_t>(lump).subspan(at, wad::NameLength))));
     }
     return names;
 }
@@ -74,7 +74,7 @@ void SurveyMapLump(MapSurvey& map, const Lump& lump, const Bytes& bytes) {
     if (lump.name == "SIDEDEFS") {
         ForEachRecord(bytes, wad::SidedefRecord::Size, [&](auto record) {
             for (wad::Field slot : wad::SidedefRecord::TextureSlots) {
-                const std::string name = frame::UpperCaseLetters(Name(wad::FieldBytes(record, slot)));
+                const std::string name = platform::UpperCaseLetters(Name(wad::FieldBytes(record, slot)));
                 if (!name.starts_with('-')) map.textures.insert(name);
             }
         });

@@ -13,7 +13,6 @@ enum class Parity { None, Even, Odd };
 enum class FlowControl { None, XonXoff, RtsCts, XonXoffAndRtsCts };
 
 struct PortSettings {
-    int interruptLine = 0;  // 0: the port's standard line; kept for the caller's sake, a Linux device has its own
     int dataBits = 8;
     Parity parity = Parity::None;
     int stopBits = 1;

@@ -3,6 +3,7 @@
 #include "platform/terminal/KeyDecoder.h"
 
 #include "platform/Cp437.h"
+#include "platform/UpperCase.h"
 
 #include <algorithm>
 
@@ -110,9 +111,9 @@ std::optional<Key> ModifiedKey(Key key, int modifier) {
 std::optional<Key> AltKey(unsigned char byte) {
     static constexpr std::string_view Rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
     static constexpr int RowStarts[] = {16, 30, 44};
-    const unsigned char upper = (byte >= 'a' && byte <= 'z') ? static_cast<unsigned char>(byte - 32) : byte;
+    const char upper = UpperCaseLetter(static_cast<char>(byte));
     for (int row = 0; row < 3; ++row) {
-        if (auto at = Rows[row].find(static_cast<char>(upper)); at != std::string_view::npos) {
+        if (auto at = Rows[row].find(upper); at != std::string_view::npos) {
             return ExtendedKey(RowStarts[row] + static_cast<int>(at));
         }
     }

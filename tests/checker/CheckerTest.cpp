@@ -15,6 +15,7 @@
 namespace {
 
 using namespace vorn;
+using vorn::platform::PcColour;
 using checker::testing::DosLines;
 using checker::testing::SampleCanonicalLines;
 using checker::testing::SampleParameterLines;
@@ -160,7 +161,7 @@ TEST_F(CheckerRun, FailedScanShowsNotFoundOnACleanedScreenWithoutWaiting) {
         ToolRun run("<Enter>");
         c.prepare(run);
         // Something on the screen beforehand, to see that it is cleared.
-        run.machine.screen.SetColour(15, 4);
+        run.machine.screen.SetColour(PcColour::White, PcColour::Red);
         run.machine.screen.MoveCursor(12, 30);
         run.machine.screen.WriteText("left over");
         RunResult result = Run(run);

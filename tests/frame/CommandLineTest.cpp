@@ -6,6 +6,7 @@
 namespace {
 
 using namespace vorn;
+using vorn::platform::PcColour;
 using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::ToolRun;
@@ -55,7 +56,7 @@ TEST(LaunchGuard, AcceptsTheKeywordAnywhereInAnyCase) {
         ToolRun run;
         bool passed = false;
         auto result = run.Run([&](platform::Pc& pc) {
-            frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), frame::GuardedTool::Checker);
+            frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), {});
             passed = true;
         }, arguments);
         EXPECT_TRUE(passed) << arguments.back();
@@ -66,7 +67,7 @@ TEST(LaunchGuard, AcceptsTheKeywordAnywhereInAnyCase) {
 
 // A banner as the importer and the generator show it before the guard.
 void ShowBanner(platform::Pc& pc, int lines) {
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(PcColour::LightGrey, PcColour::Black);
     pc.screen.Clear();
     for (int i = 1; i <= lines; ++i) pc.screen.WriteLine("Banner line " + std::to_string(i));
 }
@@ -74,13 +75,13 @@ void ShowBanner(platform::Pc& pc, int lines) {
 TEST(LaunchGuard, RefusalsOfTheThreeGuardedTools) {
     struct Case {
         const char* golden;
-        frame::GuardedTool tool;
+        frame::RefusalLayout layout;
         int bannerLines;
         std::vector<std::string> arguments;
     } cases[] = {
-        {"frame/refusal-importer", frame::GuardedTool::Importer, 4, {}},
-        {"frame/refusal-generator", frame::GuardedTool::Generator, 3, {"1", "2", "3"}},
-        {"frame/refusal-checker", frame::GuardedTool::Checker, 0, {"VORNRU"}},
+        {"frame/refusal-importer", {.blankLineAfter = true}, 4, {}},
+        {"frame/refusal-generator", {}, 3, {"1", "2", "3"}},
+        {"frame/refusal-checker", {.clearsScreen = true}, 0, {"VORNRU"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
@@ -90,7 +91,7 @@ TEST(LaunchGuard, RefusalsOfTheThreeGuardedTools) {
         auto result = run.Run([&](platform::Pc& pc) {
             if (c.bannerLines) ShowBanner(pc, c.bannerLines);
             else pc.screen.WriteText("left by the front-end");
-            frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), c.tool);
+            frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), c.layout);
             after = true;
         }, c.arguments);
         EXPECT_FALSE(after) << "nothing of the tool runs after a refusal";

@@ -7,6 +7,7 @@
 namespace {
 
 using namespace vorn;
+using vorn::platform::PcColour;
 using platform::TextScreen;
 using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::ToolRun;
@@ -17,7 +18,7 @@ std::string Cells(const TextScreen& screen, int row, int from, int to) {
 
 TEST(FramedWindow, TheWarningWindowOfTheChecker) {
     TextScreen screen;
-    frame::DrawFramedWindow(screen, 6, 20, 19, 62, "EMM386.EXE", 15, 4);
+    frame::DrawFramedWindow(screen, 6, 20, 19, 62, "EMM386.EXE", PcColour::White, PcColour::Red);
     ExpectScreenMatchesGolden(screen, "frame/window-emm386");
     EXPECT_EQ(screen.CursorRow(), 20);
     EXPECT_EQ(screen.CursorColumn(), 1);
@@ -49,7 +50,7 @@ TEST(FramedWindow, Geometries) {
         screen.Clear();
         screen.MoveCursor(c.top, c.right);
         screen.WriteText("#");  // the column just behind the box
-        frame::DrawFramedWindow(screen, c.top, c.left, c.bottom, c.right, c.title, 15, 1);
+        frame::DrawFramedWindow(screen, c.top, c.left, c.bottom, c.right, c.title, PcColour::White, PcColour::Blue);
         const int w = c.right - c.left;
         EXPECT_EQ(Cells(screen, c.top, c.left, c.right - 1), c.topEdge);
         EXPECT_EQ(Cells(screen, c.bottom, c.left, c.right - 1), c.bottomEdge);
@@ -80,7 +81,7 @@ TEST(NumericReply, IsTheDecimalNumberAtTheStart) {
 TEST(ConfirmationPrompt, EchoesBehindThePromptInYellowAndIgnoresTheText) {
     ToolRun run("yes<Enter>");
     run.Run([](platform::Pc& pc) {
-        pc.screen.SetColour(15, 4);
+        pc.screen.SetColour(PcColour::White, PcColour::Red);
         frame::ShowConfirmationPrompt(pc, 18, 22);
     }, {});
     EXPECT_EQ(run.Row(18).substr(21, 31), "Press [ENTER] to continue...yes");

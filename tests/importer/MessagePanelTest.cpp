@@ -7,6 +7,7 @@
 namespace {
 
 using namespace vorn::importer;
+using vorn::platform::PcColour;
 using vorn::testing::RowText;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::ToolRun;
@@ -38,14 +39,14 @@ protected:
 };
 
 TEST_F(Panel, The17thMessageBlanksAllSixteenRowsAndStartsAtTheTop) {
-    pc.screen.SetColour(14, 0);
+    pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
     for (int i = 1; i <= 16; ++i) panel.Show("message " + std::to_string(i));
     EXPECT_EQ(RowText(pc.screen, 7), "           message 1");
     EXPECT_EQ(RowText(pc.screen, 22), "           message 16");
     EXPECT_EQ(pc.screen.CursorRow(), 22);
     EXPECT_EQ(pc.screen.CursorColumn(), 12 + 10) << "the cursor stays right behind the text";
 
-    pc.screen.SetForeground(11);
+    pc.screen.SetForeground(PcColour::LightCyan);
     panel.Show("message 17");
     EXPECT_EQ(RowText(pc.screen, 7), "           message 17");
     for (int row = 8; row <= 22; ++row) EXPECT_EQ(RowText(pc.screen, row), "") << row;

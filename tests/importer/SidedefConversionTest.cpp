@@ -9,6 +9,7 @@
 namespace {
 
 using namespace vorn::importer;
+using vorn::platform::PcColour;
 using vorn::platform::BinaryAccess;
 using vorn::testing::Pairs;
 using vorn::testing::RowText;
@@ -26,7 +27,7 @@ class SidedefPass : public ::testing::Test {
 protected:
     void Convert(const Pairs& pairs, const std::vector<SidedefSpec>& sidedefs, const std::string& methodText) {
         vorn::platform::TextInput input(vorn::testing::SubstitutionFile(pairs));
-        FillSubstitutionTable(pc, input, table);
+        FillSubstitutionTable(input, table);
         const std::string lump = SidedefsLump(sidedefs);
         directory.WriteFile("source.wad", std::string(LumpOffset, 'H') + lump);
         directory.WriteFile("work.wad", std::string(LumpOffset + lump.size(), '\xEE'));
@@ -37,7 +38,7 @@ protected:
         CurrentEntry entry;
         entry.lumpOffset = LumpOffset;
         entry.lumpSize = static_cast<std::uint32_t>(lump.size());
-        pc.screen.SetColour(14, 0);
+        pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
         ConvertSidedefTextures(*state, *panel, table, entry);
         state->sourceFile.Close();
         state->workFile.Close();

@@ -93,8 +93,7 @@ TEST_F(LoadingTable, TakesTheFirst286EntriesAndNoMore) {
     text += "EXTRA,THREE\r\n";  // entry 287
     TextInput input(text);
     SubstitutionTable table;
-    vorn::platform::Pc pc = run.machine.MakePc({}, run.files, run.settings);
-    FillSubstitutionTable(pc, input, table);
+    FillSubstitutionTable(input, table);
     EXPECT_EQ(table.entries[0].oldName, "FIRST");
     EXPECT_EQ(table.entries[0].newName, "ONE");
     EXPECT_EQ(table.entries[285].oldName, "LAST");

@@ -2,9 +2,9 @@
 // DOOM and DOOM II wall texture name: what a converted map names must be a
 // texture that DOOM II has, or a DOOM II engine stops loading it.
 #include "ImporterFixture.h"
-#include "frame/UpperCase.h"
 #include "importer/SidedefConversion.h"
 #include "importer/SubstitutionData.h"
+#include "platform/UpperCase.h"
 
 #include <gtest/gtest.h>
 
@@ -14,9 +14,8 @@
 namespace {
 
 using namespace vorn::importer;
-using vorn::frame::UpperCaseLetters;
+using vorn::platform::UpperCaseLetters;
 using vorn::testing::ReadSourceFile;
-using vorn::testing::ToolRun;
 
 std::vector<std::string> TextureNames(const std::string& list) {
     std::vector<std::string> names;
@@ -31,8 +30,7 @@ class ShippedTable : public ::testing::Test {
 protected:
     void SetUp() override {
         vorn::platform::TextInput input(ReadSourceFile("data/vornpwi.dat"));
-        vorn::platform::Pc pc = run.machine.MakePc({}, run.files, run.settings);
-        FillSubstitutionTable(pc, input, table);
+        FillSubstitutionTable(input, table);
     }
 
     // What the sidedef pass makes of `name` under `methodText`, without its NUL padding.
@@ -43,7 +41,6 @@ protected:
         return slot.substr(0, slot.find('\0'));
     }
 
-    ToolRun run;
     SubstitutionTable table;
     const std::vector<std::string> doom = TextureNames("doom-textures.txt");
     const std::vector<std::string> doomOnly = TextureNames("doom-only-textures.txt");

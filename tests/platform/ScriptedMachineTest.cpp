@@ -94,7 +94,7 @@ TEST(LineInput, EchoesInTheCurrentColoursWithBackspaceEditing) {
     ToolRun run("C:\\DOMM<Bksp><Bksp>OM<Up><Esc>!<Enter>");
     std::string line;
     run.Run([&](Pc& pc) {
-        pc.screen.SetColour(2, 0);
+        pc.screen.SetColour(PcColour::Green, PcColour::Black);
         pc.screen.MoveCursor(8, 12);
         line = ReadLineWithEcho(pc);
     }, {});

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+using vorn::platform::PcColour;
 using vorn::platform::TextScreen;
 
 namespace {
@@ -33,7 +34,7 @@ TEST(TextScreen, WritingPastColumn80GoesOnAtTheNextRow) {
         screen.MoveCursor(2, 1);
         screen.WriteText("second");
         screen.MoveCursor(c.row, c.column);
-        screen.SetColour(14, 1);
+        screen.SetColour(PcColour::Yellow, PcColour::Blue);
         screen.WriteText(c.text);
         EXPECT_EQ(Row(screen, c.endRow).substr(80 - c.endPart.size()), c.endPart);
         EXPECT_EQ(Row(screen, c.nextRow).substr(0, c.nextPart.size()), c.nextPart);
@@ -53,7 +54,7 @@ TEST(TextScreen, LineEndOnRow24ScrollsRowsOneTo24Only) {
     screen.WriteText("bottom");
     screen.MoveCursor(25, 1);
     screen.WriteText("keybar");
-    screen.SetColour(7, 4);
+    screen.SetColour(PcColour::LightGrey, PcColour::Red);
     screen.MoveCursor(24, 10);
     screen.WriteLineEnd();
     EXPECT_EQ(Row(screen, 1).substr(0, 3), "   ");
@@ -84,7 +85,7 @@ TEST(TextScreen, CharacterWrittenInPlaceAtColumn80OfRow24NeitherWrapsNorScrolls)
     TextScreen screen;
     screen.MoveCursor(1, 1);
     screen.WriteText("top");
-    screen.SetColour(0, 3);
+    screen.SetColour(PcColour::Black, PcColour::Cyan);
     screen.MoveCursor(24, 80);
     screen.WriteCharacterInPlace('Z');
     EXPECT_EQ(Row(screen, 24)[79], 'Z');
@@ -98,7 +99,7 @@ TEST(TextScreen, ClearFillsAllRowsInTheCurrentBackgroundAndHomesTheCursor) {
     TextScreen screen;
     screen.MoveCursor(25, 1);
     screen.WriteText("x");
-    screen.SetColour(7, 1);
+    screen.SetColour(PcColour::LightGrey, PcColour::Blue);
     screen.Clear();
     for (int row = 1; row <= 25; ++row) {
         for (int column = 1; column <= 80; ++column) {
@@ -114,7 +115,7 @@ TEST(TextScreen, PaletteStartsAtEgaDefaultsAndOneRegisterCanChange) {
     TextScreen screen;
     EXPECT_EQ(screen.PaletteRegister(6), 20);
     EXPECT_EQ(screen.PaletteRegister(15), 63);
-    screen.SetColour(15, 1);
+    screen.SetColour(PcColour::White, PcColour::Blue);
     screen.WriteText("drawn before");
     auto before = screen.Generation();
     screen.SetPaletteRegister(1, 16);

@@ -25,7 +25,7 @@ TEST(FinalScreen, EndsAtTheCursorOrTheLastRowThatShowsSomething) {
     EXPECT_EQ(Lines(FinalScreenText(screen, 0)).size(), 4u) << "blank rows up to the cursor";
 
     screen.MoveCursor(9, 5);
-    screen.SetColour(7, 1);
+    screen.SetColour(PcColour::LightGrey, PcColour::Blue);
     screen.WriteText(" ");
     screen.MoveCursor(3, 1);
     EXPECT_EQ(Lines(FinalScreenText(screen, 0)).size(), 9u) << "a blank on blue shows";
@@ -44,9 +44,9 @@ TEST(FinalScreen, TextAsUtf8BehindALineErase) {
 
 TEST(FinalScreen, ColoursSuitTheTerminal) {
     TextScreen screen;
-    screen.SetColour(15, 1);
+    screen.SetColour(PcColour::White, PcColour::Blue);
     screen.WriteText("A");
-    screen.SetColour(14, 4);
+    screen.SetColour(PcColour::Yellow, PcColour::Red);
     screen.WriteText("B");
     screen.SetPaletteRegister(4, 16);  // red shows as a dark green, nearest green
     struct Case {

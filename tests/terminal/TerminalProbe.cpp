@@ -7,7 +7,7 @@
 // loops do, instead of WaitKey.
 #include "frame/FramedWindow.h"
 #include "platform/DosError.h"
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 #include <cstdint>
 #include <fstream>
@@ -19,9 +19,9 @@ namespace {
 using namespace vorn::platform;
 
 void DrawProbeWindow(Pc& pc) {
-    pc.screen.SetColour(7, 0);
+    pc.screen.SetColour(PcColour::LightGrey, PcColour::Black);
     pc.screen.Clear();
-    vorn::frame::DrawFramedWindow(pc.screen, 5, 10, 10, 70, "Keys", 15, 1);
+    vorn::frame::DrawFramedWindow(pc.screen, 5, 10, 10, 70, "Keys", PcColour::White, PcColour::Blue);
     pc.screen.MoveCursor(7, 12);
     pc.screen.WriteText("q ends, b bursts, f fails, m logs the mouse");
 }
@@ -53,7 +53,7 @@ void Probe(Pc& pc) {
         const Key key = *next;
         const std::string text = (key.extended ? "extended " : "ordinary ") + std::to_string(key.code);
         log << text << std::endl;
-        pc.screen.SetColour(14, 1);
+        pc.screen.SetColour(PcColour::Yellow, PcColour::Blue);
         pc.screen.MoveCursor(8, 12);
         pc.screen.WriteText("Last key: " + text + "    ");
         if (key.extended) continue;

@@ -4,10 +4,10 @@
 
 #include <string>
 
-namespace vorn::frame {
+namespace vorn::platform {
 
 constexpr char UpperCaseLetter(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string UpperCaseLetters(std::string text);
 
-}  // namespace vorn::frame
+}  // namespace vorn::platform

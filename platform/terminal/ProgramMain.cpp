@@ -1,4 +1,4 @@
-#include "platform/ProgramMain.h"
+#include "platform/terminal/ProgramMain.h"
 
 #include "platform/DosError.h"
 #include "platform/LastScreen.h"

@@ -1,10 +1,10 @@
-#include "frame/UpperCase.h"
+#include "platform/UpperCase.h"
 
-namespace vorn::frame {
+namespace vorn::platform {
 
 std::string UpperCaseLetters(std::string text) {
     for (char& c : text) c = UpperCaseLetter(c);
     return text;
 }
 
-}  // namespace vorn::frame
+}  // namespace vorn::platform
