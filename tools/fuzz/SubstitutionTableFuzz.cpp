@@ -18,8 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::TextInput input(std::string(reinterpret_cast<const char*>(data), size));
     importer::SubstitutionTable table;
     bool loaded = false;
-    const int code = platform::RunTool(pc, [&](platform::Pc& pc) {
-        importer::FillSubstitutionTable(pc, input, table);
+    const int code = platform::RunTool(pc, [&](platform::Pc&) {
+        importer::FillSubstitutionTable(input, table);
         loaded = true;
     });
     if (!loaded) {
