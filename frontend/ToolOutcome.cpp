@@ -2,6 +2,7 @@
 #include "frontend/ToolOutcome.h"
 
 #include "frame/Prompts.h"
+#include "platform/TextScreen.h"
 #include "platform/UpperCase.h"
 
 #include <algorithm>
@@ -27,7 +28,7 @@ std::string PlainText(std::string_view row) {
     std::string text;
     bool blank = false;
     for (char c : row) {
-        const bool space = c == ' ' || c == 0 || c == '\xFF' || IsBoxCharacter(c);
+        const bool space = platform::IsBlankCharacter(c) || IsBoxCharacter(c);
         if (space) {
             blank = !text.empty();
             continue;

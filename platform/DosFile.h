@@ -50,7 +50,6 @@ public:
     void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Closes the file; a file that is not open is left alone.
     void Close();
-    int Descriptor() const { return file.fd; }
 
 private:
     OpenDescriptor file;

@@ -1,8 +1,6 @@
 // The last-screen report: fixed rows, so that any byte a row holds reads back.
 #include "platform/LastScreen.h"
 
-#include <algorithm>
-
 namespace vorn::platform {
 
 namespace {
@@ -10,15 +8,10 @@ namespace {
 constexpr std::size_t RecordLength = ScreenColumns + 2;
 constexpr std::string_view ReplacedLabel = "Replaced ";
 
-bool ShowsText(std::string_view row) {
-    return std::any_of(row.begin(), row.end(), [](char c) { return c != ' ' && c != 0 && c != '\xFF'; });
-}
-
 }  // namespace
 
 std::string LastScreenReport(const TextScreen& screen, const std::vector<std::string>& replacedFiles) {
-    bool current = false;
-    for (int row = 1; row <= ScreenRows && !current; ++row) current = ShowsText(screen.RowText(row));
+    const bool current = screen.ShowsText();
     std::string report;
     for (int row = 1; row <= ScreenRows; ++row) {
         report += current ? screen.RowText(row) : screen.RowTextBeforeClear(row);

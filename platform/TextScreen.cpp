@@ -73,10 +73,7 @@ void TextScreen::MoveCursor(int row, int column) {
 
 void TextScreen::Clear() {
     SettleHeld();
-    const bool showsText = std::any_of(rowText.begin(), rowText.end(), [](const auto& row) {
-        return std::any_of(row.begin(), row.end(), [](char c) { return c != ' ' && c != 0 && c != '\xFF'; });
-    });
-    if (showsText) rowTextBeforeClear = rowText;
+    if (ShowsText()) rowTextBeforeClear = rowText;
     Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
     for (auto& row : cells) row.fill(blank);
     for (auto& row : rowText) row.fill(' ');
@@ -140,6 +137,13 @@ std::string_view TextScreen::RowText(int row) const {
     SettleHeld();
     const auto& text = rowText[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
+}
+
+bool TextScreen::ShowsText() const {
+    SettleHeld();
+    return std::any_of(rowText.begin(), rowText.end(), [](const auto& row) {
+        return !std::all_of(row.begin(), row.end(), IsBlankCharacter);
+    });
 }
 
 std::string_view TextScreen::RowTextBeforeClear(int row) const {

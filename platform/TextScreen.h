@@ -16,6 +16,9 @@ inline constexpr int ScreenColumns = 80;
 // The rows that scroll; row 25 never does.
 inline constexpr int TextAreaRows = 24;
 
+// A code page 437 byte that shows as nothing: a blank, NUL or 255.
+inline constexpr bool IsBlankCharacter(char c) { return c == ' ' || c == 0 || c == '\xFF'; }
+
 struct Cell {
     std::uint8_t character = ' ';  // code page 437
     std::uint8_t foreground = 7;   // 0-15
@@ -94,6 +97,8 @@ public:
     const Cell& CellAt(int row, int column) const;
     // The characters of one row, as code page 437 bytes.
     std::string_view RowText(int row) const;
+    // Whether any cell shows a character that is not blank.
+    bool ShowsText() const;
     // One row as it was before the last Clear that wiped any text: what a
     // program that clears its screen as it ends last showed.
     std::string_view RowTextBeforeClear(int row) const;
