@@ -55,7 +55,7 @@ import_through_menu() {
   [ ! -e "$doom/vornwork.wad" ] || fail "the work copy was left behind"
   cmp -s "$doom/SAMPLE.WAD" "$scratch/original.wad" && fail "SAMPLE.WAD was not converted"
   python3 "$source/tests/e2e/check_converted_wad.py" "$doom/SAMPLE.WAD" \
-      "$source/tests/importer/fixtures/doom2-textures.txt" || fail "converted PWAD is not one DOOM II loads"
+      "$source/data/doom2-textures.txt" || fail "converted PWAD is not one DOOM II loads"
   "$root/bin/vornhalder" --report "$doom/SAMPLE.WAD" >"$scratch/report.txt" ||
     { cat "$scratch/report.txt"; fail "the report says the converted sample will not load"; }
   grep -q "Every map will load in DOOM II." "$scratch/report.txt" || fail "the report did not end as it should"

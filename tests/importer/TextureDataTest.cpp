@@ -17,9 +17,10 @@ using namespace vorn::importer;
 using vorn::platform::UpperCaseLetters;
 using vorn::testing::ReadSourceFile;
 
-std::vector<std::string> TextureNames(const std::string& list) {
+// `path` from the top of the source tree.
+std::vector<std::string> TextureNames(const std::string& path) {
     std::vector<std::string> names;
-    std::istringstream in(ReadSourceFile("tests/importer/fixtures/" + list));
+    std::istringstream in(ReadSourceFile(path));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line[0] != '#') names.push_back(line);
     }
@@ -42,9 +43,10 @@ protected:
     }
 
     SubstitutionTable table;
-    const std::vector<std::string> doom = TextureNames("doom-textures.txt");
-    const std::vector<std::string> doomOnly = TextureNames("doom-only-textures.txt");
-    const std::vector<std::string> doom2List = TextureNames("doom2-textures.txt");
+    const std::vector<std::string> doom = TextureNames("tests/importer/fixtures/doom-textures.txt");
+    const std::vector<std::string> doomOnly = TextureNames("tests/importer/fixtures/doom-only-textures.txt");
+    // The list the conversion report ships with.
+    const std::vector<std::string> doom2List = TextureNames("data/doom2-textures.txt");
     const std::set<std::string> doom2{doom2List.begin(), doom2List.end()};
 };
 
