@@ -172,9 +172,9 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
                     case MenuEntry::Rate: state.rate = Cycle(state.rate, by, modemgen::RateCount); remember(); break;
                     case MenuEntry::Import:
                         if (choice.action == Action::Run) {
-                            AfterToolEnds(pc, inputs, state, ImportWithReport(pc, paths.dataDirectory, [&] {
-                                return StartTool(pc, paths, ImportCommand());
-                            }));
+                            const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
+                            ShowImportReport(pc, paths.dataDirectory, outcome);
+                            AfterToolEnds(pc, inputs, state, outcome);
                         }
                         break;
                     case MenuEntry::Generate:

@@ -53,12 +53,10 @@ void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& line
 
 }  // namespace
 
-ToolOutcome ImportWithReport(platform::Pc& pc, const std::string& dataDirectory,
-                             const std::function<ToolOutcome()>& runImporter) {
-    ToolOutcome status = runImporter();
+void ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
     // VORNPWI replaces the user's PWAD only with a whole conversion.
-    if (status.replacedFiles.empty()) return status;
-    const std::string path = ShownName(status.replacedFiles.back());
+    if (importer.replacedFiles.empty()) return;
+    const std::string path = ShownName(importer.replacedFiles.back());
     std::vector<std::string> lines;
     try {
         lines = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory)).report.lines;
@@ -66,7 +64,6 @@ ToolOutcome ImportWithReport(platform::Pc& pc, const std::string& dataDirectory,
         lines = {std::string("The report cannot be made: ") + error.what()};
     }
     ShowReportPages(pc, lines);
-    return status;
 }
 
 void ShowReportPages(platform::Pc& pc, const std::vector<std::string>& lines) {

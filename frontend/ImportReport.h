@@ -6,17 +6,15 @@
 #include "frontend/ToolOutcome.h"
 #include "platform/Pc.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace vorn::frontend {
 
-// Runs `runImporter` and returns how it ended. When the run replaced a file
-// (the PWAD, converted), pages through that file's report before the menu
-// comes back; a refusal, an abort or a PWAD left as it was shows none.
-ToolOutcome ImportWithReport(platform::Pc& pc, const std::string& dataDirectory,
-                             const std::function<ToolOutcome()>& runImporter);
+// After VORNPWI's run: when it replaced a file (the PWAD, converted), pages
+// through that file's report; a refusal, an abort or a PWAD left as it was
+// shows none.
+void ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
 
 // The paged window: PgDn, Down, Space or ENTER a page on, PgUp or Up a page
 // back, Home and End; ESC, or ENTER on the last page, closes it.
