@@ -1,9 +1,9 @@
 #include "importer/DirectoryWalk.h"
 
 #include "importer/MessageText.h"
-#include "importer/wad/LittleEndian.h"
-#include "importer/wad/LumpRecords.h"
-#include "importer/wad/WadFormat.h"
+#include "wad/LittleEndian.h"
+#include "wad/LumpRecords.h"
+#include "wad/WadFormat.h"
 
 #include <array>
 #include <string>

@@ -6,7 +6,7 @@
 #include "importer/MessageText.h"
 #include "importer/SidedefConversion.h"
 #include "importer/ThingConversion.h"
-#include "importer/wad/LittleEndian.h"
+#include "wad/LittleEndian.h"
 #include "platform/TimedPause.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "importer/ImportState.h"
-#include "importer/wad/WadFormat.h"
+#include "wad/WadFormat.h"
 
 #include <array>
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "importer/Colours.h"
 #include "importer/MessageText.h"
-#include "importer/wad/LumpRecords.h"
-#include "importer/wad/WadFormat.h"
+#include "wad/LumpRecords.h"
+#include "wad/WadFormat.h"
 #include "platform/UpperCase.h"
 
 #include <algorithm>

@@ -5,9 +5,9 @@
 #include "frame/Prompts.h"
 #include "importer/MessageText.h"
 #include "importer/ScreenText.h"
-#include "importer/wad/LittleEndian.h"
-#include "importer/wad/LumpRecords.h"
-#include "importer/wad/WadFormat.h"
+#include "wad/LittleEndian.h"
+#include "wad/LumpRecords.h"
+#include "wad/WadFormat.h"
 #include "platform/LineInput.h"
 
 namespace vorn::importer {

@@ -1,7 +1,7 @@
 #include "frontend/report/WadSurvey.h"
 
-#include "importer/wad/LittleEndian.h"
-#include "importer/wad/WadFormat.h"
+#include "wad/LittleEndian.h"
+#include "wad/WadFormat.h"
 #include "platform/UpperCase.h"
 
 #include <algorithm>

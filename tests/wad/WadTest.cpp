@@ -1,5 +1,5 @@
-#include "importer/wad/LittleEndian.h"
-#include "importer/wad/LumpRecords.h"
+#include "wad/LittleEndian.h"
+#include "wad/LumpRecords.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

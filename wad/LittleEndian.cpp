@@ -1,4 +1,4 @@
-#include "importer/wad/LittleEndian.h"
+#include "wad/LittleEndian.h"
 
 namespace vorn::wad {
 

@@ -1,4 +1,4 @@
-#include "importer/wad/LumpRecords.h"
+#include "wad/LumpRecords.h"
 
 #include <algorithm>
 #include <vector>
