@@ -12,6 +12,7 @@
 #include "helpview/HelpPager.h"
 #include "importer/SubstitutionData.h"
 #include "modemgen/ModemCfg.h"
+#include "platform/DataFiles.h"
 #include "platform/ProgramEnd.h"
 
 namespace vorn::frontend {
@@ -199,7 +200,8 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
 void RunFrontEndProgram(platform::Pc& pc) {
     FrontEndPaths paths;
     paths.programDirectory = platform::OwnProgramDirectory();
-    paths.dataDirectory = FindDataDirectory(paths.programDirectory, pc.settings.Get("VORN_DATA_DIR").value_or(""));
+    paths.dataDirectory =
+        platform::FindDataDirectory(paths.programDirectory, pc.settings.Get(platform::DataDirectorySetting).value_or(""));
     RunFrontEnd(pc, paths);
 }
 
