@@ -82,6 +82,8 @@ ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCo
 }
 
 std::string StatusLine(const ToolOutcome& outcome) {
+    if (outcome.ending == ToolEnding::Refused) return outcome.toolName + " refused.";
+    if (outcome.ending == ToolEnding::Aborted) return outcome.toolName + " was aborted.";
     if (outcome.exitCode == 0) return outcome.toolName + " ended.";
     if (outcome.exitCode < 0) return outcome.toolName + " could not be started.";
     return outcome.toolName + " ended with code " + std::to_string(outcome.exitCode) + ".";
@@ -91,6 +93,7 @@ std::string StatusLine(const ToolOutcome& outcome) {
 // user sees it; the status window waits for a key or a click.
 void AfterToolEnds(platform::Pc& pc, MenuInputs& inputs, MenuState& state, const ToolOutcome& outcome) {
     state.status = StatusLine(outcome);
+    if (ReturnsStraightToMenu(outcome)) return;
     DrawMenu(pc.screen, state);
     DrawStatusWindow(pc.screen, outcome);
     inputs.Wait();

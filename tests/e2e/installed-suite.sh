@@ -75,10 +75,10 @@ tools_in_any_folder() {
   local root=$1 empty=$scratch/empty
   mkdir -p "$empty"
   printf '<Esc>' > "$scratch/help.keys"
-  (cd "$empty" && VORN_KEY_SCRIPT="$scratch/help.keys" VORN_SNAPSHOT="$scratch/help.screen" "$root/bin/vornhlp") \
-      || fail "vornhlp in an empty folder ended with $?"
-  grep -q "VORNHALDER" "$scratch/help.screen" || { cat "$scratch/help.screen"; fail "vornhlp did not read the installed help"; }
+  # With no keys the script runs out while the page waits: its last screen is the page.
   printf '' > "$scratch/none.keys"
+  (cd "$empty" && VORN_KEY_SCRIPT="$scratch/none.keys" VORN_SNAPSHOT="$scratch/help.screen" "$root/bin/vornhlp") || true
+  grep -q "VORNHALDER" "$scratch/help.screen" || { cat "$scratch/help.screen"; fail "vornhlp did not read the installed help"; }
   (cd "$empty" && VORN_KEY_SCRIPT="$scratch/none.keys" VORN_SNAPSHOT="$scratch/pwi.screen" \
       "$root/bin/vornpwi" VORNRUN >/dev/null 2>&1) || true
   grep -q "Enter Drive, Path and Full Name" "$scratch/pwi.screen" || { cat "$scratch/pwi.screen"; fail "vornpwi did not load the installed table"; }
