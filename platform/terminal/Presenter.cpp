@@ -26,8 +26,8 @@ short Thousandths(std::uint8_t level) { return static_cast<short>((level * 1000 
 }  // namespace
 
 std::string TooSmallMessage(int columns, int rows) {
-    return "VORNHALDER needs a terminal of at least 80 x 24 (80 x 25 shows every row); this one is " +
-           std::to_string(columns) + " x " + std::to_string(rows) + ". Make it larger, or press Ctrl+C or Esc to quit.";
+    return "VORNHALDER needs a terminal of at least 80 x 24 (80 x 25 shows every row).\nThis one is " +
+           std::to_string(columns) + " x " + std::to_string(rows) + ".\nMake it larger, or press Ctrl+C or Esc to quit.";
 }
 
 Presenter::Presenter(int terminalFd) : terminalFd(terminalFd) {
@@ -162,14 +162,19 @@ void Presenter::ShowTooSmallMessage() {
     redrawAll = true;
     werase(stdscr);
     clearok(curscr, TRUE);
-    std::istringstream words(TooSmallMessage(columns, rows));
-    std::vector<std::string> lines(1);
-    for (std::string word; words >> word;) {
-        std::string& line = lines.back();
-        if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns)) {
-            lines.push_back(word);
-        } else {
-            line += (line.empty() ? "" : " ") + word;
+    std::istringstream sentences(TooSmallMessage(columns, rows));
+    std::vector<std::string> lines;
+    // Each sentence on a line of its own, broken between words where it is too long.
+    for (std::string sentence; std::getline(sentences, sentence);) {
+        std::istringstream words(sentence);
+        lines.emplace_back();
+        for (std::string word; words >> word;) {
+            std::string& line = lines.back();
+            if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns)) {
+                lines.push_back(word);
+            } else {
+                line += (line.empty() ? "" : " ") + word;
+            }
         }
     }
     for (int row = 0; row < rows && row < static_cast<int>(lines.size()); ++row) {

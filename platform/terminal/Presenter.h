@@ -21,7 +21,8 @@ struct CellPosition {
     bool operator==(const CellPosition&) const = default;
 };
 
-// The text shown in place of the screen on a terminal smaller than 80 x 24.
+// The text shown in place of the screen on a terminal smaller than 80 x 24:
+// sentences, each on a line of its own.
 std::string TooSmallMessage(int columns, int rows);
 
 class Presenter {
