@@ -7,11 +7,6 @@
 
 namespace vorn::frontend {
 
-// Where the suite's data files are: VORN_DATA_DIR when set, else
-// share/vornhalder beside the programs' bin directory; for the programs of the
-// build tree, which have none, the source tree they were built from.
-std::string FindDataDirectory(const std::string& programDirectory, const std::string& setting);
-
 // Copies `name` from `dataDirectory` into the current directory when no file
 // of that name (ignoring letter case) is there; a user's own file is never
 // overwritten, and a failed copy leaves no partial file. Returns whether the

@@ -12,6 +12,7 @@
 #include "helpview/HelpPager.h"
 #include "importer/SubstitutionData.h"
 #include "modemgen/ModemCfg.h"
+#include "platform/DataFiles.h"
 #include "platform/ProgramEnd.h"
 
 namespace vorn::frontend {
@@ -81,6 +82,8 @@ ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCo
 }
 
 std::string StatusLine(const ToolOutcome& outcome) {
+    if (outcome.ending == ToolEnding::Refused) return outcome.toolName + " refused.";
+    if (outcome.ending == ToolEnding::Aborted) return outcome.toolName + " was aborted.";
     if (outcome.exitCode == 0) return outcome.toolName + " ended.";
     if (outcome.exitCode < 0) return outcome.toolName + " could not be started.";
     return outcome.toolName + " ended with code " + std::to_string(outcome.exitCode) + ".";
@@ -90,6 +93,7 @@ std::string StatusLine(const ToolOutcome& outcome) {
 // user sees it; the status window waits for a key or a click.
 void AfterToolEnds(platform::Pc& pc, MenuInputs& inputs, MenuState& state, const ToolOutcome& outcome) {
     state.status = StatusLine(outcome);
+    if (ReturnsStraightToMenu(outcome)) return;
     DrawMenu(pc.screen, state);
     DrawStatusWindow(pc.screen, outcome);
     inputs.Wait();
@@ -199,7 +203,8 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
 void RunFrontEndProgram(platform::Pc& pc) {
     FrontEndPaths paths;
     paths.programDirectory = platform::OwnProgramDirectory();
-    paths.dataDirectory = FindDataDirectory(paths.programDirectory, pc.settings.Get("VORN_DATA_DIR").value_or(""));
+    paths.dataDirectory =
+        platform::FindDataDirectory(paths.programDirectory, pc.settings.Get(platform::DataDirectorySetting).value_or(""));
     RunFrontEnd(pc, paths);
 }
 

@@ -1,66 +1,152 @@
-// The table of the front-end's own options, and the usage built from it.
+// The table of the front-end's own options, the command line read against
+// it, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
-#include "frontend/DataSeeding.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
+#include "platform/DataFiles.h"
 
 #include <cstdlib>
 #include <iostream>
 
 namespace vorn::frontend {
 
+namespace {
+
+// Answered by every program's main; here only checked.
+constexpr std::string_view Questions[] = {"--help", "--version"};
+
+std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+std::string ArgumentNames(const FrontEndOption& option) {
+    std::string names;
+    for (auto name : option.arguments) names += (names.empty() ? "" : " ") + std::string(name);
+    return names;
+}
+
+FrontEndCommand Wrong(std::string reason) { return {FrontEndCommand::Kind::Wrong, nullptr, {}, std::move(reason)}; }
+
+bool IsOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-' && word != "--"; }
+
+}  // namespace
+
 const std::vector<FrontEndOption>& FrontEndOptions() {
     static const std::vector<FrontEndOption> options = {
-        {report::ReportOption, "PWAD",
-         "prints what DOOM II will make of PWAD: the slot of each map, wall textures DOOM II lacks,\n"
-         "           unreachable maps, boss deaths and secret exits; exit 0 when every map loads, 1 when\n"
-         "           something stops the engine, 2 when PWAD is no WAD",
-         [](const std::string& pwad) {
+        {report::ReportOption, {"PWAD"},
+         "prints what DOOM II will make of PWAD: the slot of each map, wall\n"
+         "textures DOOM II lacks, unreachable maps, boss deaths and secret\n"
+         "exits; exit 0 when every map loads, 1 when something stops the\n"
+         "engine, 2 when PWAD is no WAD",
+         [](const std::vector<std::string>& arguments) {
              // Printed to standard output, before and without the text screen.
-             const char* setting = std::getenv("VORN_DATA_DIR");
+             const char* setting = std::getenv(platform::DataDirectorySetting);
              return report::RunReportCommand(
-                 {pwad}, FindDataDirectory(platform::OwnProgramDirectory(), setting ? setting : ""), std::cout,
-                 std::cerr);
+                 arguments, platform::FindDataDirectory(platform::OwnProgramDirectory(), setting ? setting : ""),
+                 std::cout, std::cerr);
          }},
     };
     return options;
 }
 
-const FrontEndOption* FindFrontEndOption(const std::vector<FrontEndOption>& options,
+FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& options,
                                          const std::vector<std::string>& arguments) {
-    if (arguments.empty()) return nullptr;
-    for (const auto& option : options) {
-        if (arguments[0] != option.word) continue;
-        if (arguments.size() == (option.argument.empty() ? 1u : 2u)) return &option;
+    if (arguments.empty()) return {};
+    const std::string& first = arguments[0];
+    if (first == "--") {
+        // The end of the options; the menu takes no other words.
+        if (arguments.size() == 1) return {};
+        return Wrong("unexpected argument " + Quoted(arguments[1]));
     }
-    return nullptr;
+    if (!IsOptionWord(first)) return Wrong("unexpected argument " + Quoted(first));
+    const auto equals = first.find('=');
+    const std::string word = first.substr(0, equals);
+    std::vector<std::string> values;
+    if (equals != std::string::npos) values.push_back(first.substr(equals + 1));
+    values.insert(values.end(), arguments.begin() + 1, arguments.end());
+
+    for (auto question : Questions) {
+        if (word != question) continue;
+        if (equals != std::string::npos) return Wrong("option " + Quoted(word) + " doesn't allow an argument");
+        if (!values.empty()) return Wrong("option " + Quoted(word) + " takes no arguments");
+        return {};
+    }
+    const FrontEndOption* option = nullptr;
+    for (const auto& candidate : options) {
+        if (candidate.word == word) option = &candidate;
+    }
+    if (option == nullptr) return Wrong((first.starts_with("--") ? "unrecognized option " : "invalid option ") +
+                                        Quoted(word));
+    const std::size_t wanted = option->arguments.size();
+    if (wanted == 0 && equals != std::string::npos) {
+        return Wrong("option " + Quoted(word) + " doesn't allow an argument");
+    }
+    if (values.size() < wanted) {
+        return Wrong("option " + Quoted(word) + " requires " + (wanted == 1 ? "an argument" : std::to_string(wanted) +
+                                                                                                 " arguments") +
+                     ": " + ArgumentNames(*option));
+    }
+    if (values.size() > wanted) {
+        const std::string& extra = values[wanted];
+        if (IsOptionWord(extra)) {
+            const std::string extraWord = extra.substr(0, extra.find('='));
+            if (extraWord == word) return Wrong("option " + Quoted(word) + " given twice");
+            return Wrong("one option at a time: " + Quoted(word) + " and " + Quoted(extraWord));
+        }
+        return Wrong("option " + Quoted(word) + " takes " +
+                     (wanted == 0 ? std::string("no arguments") : ArgumentNames(*option) + " only") +
+                     ", not also " + Quoted(extra));
+    }
+    values.resize(wanted);
+    return {FrontEndCommand::Kind::Option, option, std::move(values), {}};
+}
+
+std::optional<int> RunFrontEndCommandLine(const std::vector<FrontEndOption>& options,
+                                          const std::vector<std::string>& arguments, std::ostream& errors) {
+    const FrontEndCommand command = ParseFrontEndCommandLine(options, arguments);
+    switch (command.kind) {
+        case FrontEndCommand::Kind::Menu: return std::nullopt;
+        case FrontEndCommand::Kind::Option: return command.option->run(command.arguments);
+        case FrontEndCommand::Kind::Wrong: break;
+    }
+    errors << "vornhalder: " << command.reason << "\nTry 'vornhalder --help' for more information.\n";
+    return 2;
 }
 
 std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
     std::string usage =
-        "vornhalder: a menu that runs the VORNHALDER tools for DOOM and DOOM II in the current\n"
-        "directory: import a PWAD (vornpwi), generate a modem string (vorngen), check the set-up\n"
-        "(vornchk), read the help (vornhlp). Up, Down or a click choose; Enter or a click on the\n"
-        "chosen entry runs it; Left, Right or a click on < > change the modem port and rate; F1\n"
-        "shows help; Esc quits. When a tool ends, a window says how it went until a key is pressed.\n"
+        "vornhalder: a menu that runs the VORNHALDER tools for DOOM and DOOM II in the\n"
+        "current directory: import a PWAD (vornpwi), generate a modem string (vorngen),\n"
+        "check the set-up (vornchk), read the help (vornhlp). Up, Down or a click choose;\n"
+        "Enter or a click on the chosen entry runs it; Left, Right or a click on < >\n"
+        "change the modem port and rate; F1 shows help; Esc quits. When a tool ends, a\n"
+        "window says how it went until a key is pressed. Start it in the DOOM directory:\n"
+        "it keeps its files there. It needs a terminal of 80 x 25; on 80 x 24 it shows\n"
+        "the 24 rows that are in use.\n"
         "Usage: vornhalder\n";
     for (const auto& option : options) {
         std::string form = "       vornhalder " + std::string(option.word);
-        if (!option.argument.empty()) form += " " + std::string(option.argument);
-        usage += form + "\n           " + std::string(option.help) + "\n";
+        for (auto name : option.arguments) form += " " + std::string(name);
+        usage += form + "\n";
+        std::string_view help = option.help;
+        while (!help.empty()) {
+            const auto end = help.find('\n');
+            usage += "           " + std::string(help.substr(0, end)) + "\n";
+            help = end == std::string_view::npos ? std::string_view() : help.substr(end + 1);
+        }
     }
     usage +=
         "       vornhalder --help | --version\n"
         "Settings:\n"
-        "  VORN_DATA_DIR          where vornpwi.dat and vornhald.hlp are copied from when the\n"
-        "                         current directory lacks them (default ../share/vornhalder beside\n"
-        "                         the program)\n"
+        "  VORN_DATA_DIR          where vornpwi.dat and vornhald.hlp are found when the\n"
+        "                         current directory lacks them (default\n"
+        "                         ../share/vornhalder beside the program)\n"
         "  VORN_CHILD_KEY_SCRIPT  in a scripted run, the tools' key script\n"
-        "  VORN_CHILD_SNAPSHOT    in a scripted run, where the tools write their last screen\n"
+        "  VORN_CHILD_SNAPSHOT    in a scripted run, where the tools write their last\n"
+        "                         screen\n"
         "  VORN_COM1 ... VORN_COM4, VORN_DRIVE_ROOT  passed on to vorngen and vornchk\n"
-        "Files, in the current directory: vornparm.dat (the modem port and rate are kept there),\n"
-        "vornpwi.dat and vornhald.hlp (copied in when missing, never overwritten).\n";
+        "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
+        "there), vornpwi.dat and vornhald.hlp (copied in when missing, never\n"
+        "overwritten).\n";
     return usage;
 }
 

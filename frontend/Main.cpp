@@ -3,12 +3,13 @@
 #include "frontend/FrontEndOptions.h"
 #include "platform/terminal/ProgramMain.h"
 
+#include <iostream>
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     const auto& options = vorn::frontend::FrontEndOptions();
-    if (const auto* option = vorn::frontend::FindFrontEndOption(options, arguments)) {
-        return option->run(arguments.size() > 1 ? arguments[1] : std::string());
-    }
+    // Options and wrong command lines are answered before the terminal is touched.
+    if (auto code = vorn::frontend::RunFrontEndCommandLine(options, arguments, std::cerr)) return *code;
     const vorn::platform::ProgramDescription program{"vornhalder", vorn::frontend::FrontEndUsage(options)};
     return vorn::platform::RunProgram(argc, argv, program, vorn::frontend::RunFrontEndProgram);
 }

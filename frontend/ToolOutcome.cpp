@@ -1,6 +1,7 @@
 // Reading a tool's last screen for its last message, and naming its exit code.
 #include "frontend/ToolOutcome.h"
 
+#include "frame/CommandLine.h"
 #include "frame/Prompts.h"
 #include "platform/TextScreen.h"
 #include "platform/UpperCase.h"
@@ -66,8 +67,46 @@ std::string WithoutButtons(std::string_view row) {
     return text;
 }
 
-bool IsPrompt(const std::string& text) {
+// A prompt that asks the user to acknowledge what the screen says.
+bool IsAcknowledgement(const std::string& text) {
     return text.starts_with(frame::ConfirmationPrompt) || text == FatalReportPrompt;
+}
+
+// A row that asks for something: an input prompt ("Select 1, 2 or 3 >", with
+// what was typed behind it, or one ending in ':'), an example of what to type,
+// or a hint of the keys ("[ENTER] Aborts.", "ESC to exit").
+bool AsksForInput(const std::string& text) {
+    return text.find(" >") != std::string::npos || text.ends_with(">") || text.ends_with(":") ||
+           text.starts_with("Ex: ") || text.find("[ENTER]") != std::string::npos ||
+           text.find("ESC to ") != std::string::npos;
+}
+
+// "Writing MODEM.CFG...", "Copying X to Y...": work going on, no outcome.
+bool IsProgress(const std::string& text) {
+    if (!text.ends_with("...")) return false;
+    const std::string first = text.substr(0, text.find(' '));
+    return first.size() > 3 && first.ends_with("ing") && first != text;
+}
+
+// The texts with which a tool refuses: its launch guard and the importer's
+// refusals of a file it cannot import.
+bool IsRefusal(const std::string& message) {
+    static constexpr std::string_view Refusals[] = {
+        frame::RefusalMessage,
+        "Sorry, you cannot import the main DOOM WAD file.",
+        "This is not an original DOOM PWAD!",
+    };
+    return std::find(std::begin(Refusals), std::end(Refusals), message) != std::end(Refusals);
+}
+
+std::string FileName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+// What a tool that left no outcome line did to the user's files.
+std::string FilesLine(const std::vector<std::string>& replacedFiles) {
+    if (replacedFiles.empty()) return "It changed none of your files.";
+    std::string names;
+    for (const auto& path : replacedFiles) names += (names.empty() ? "" : ", ") + FileName(path);
+    return "It wrote " + names + ".";
 }
 
 bool IsFramed(std::string_view row) {
@@ -95,27 +134,51 @@ void AppendJoined(std::string& text, const std::string& line) {
 
 }  // namespace
 
-std::string LastMessage(const std::vector<std::string>& rows) {
+LastWords ReadLastWords(const std::vector<std::string>& rows) {
+    LastWords words;
     int last = static_cast<int>(rows.size()) - 1;
-    bool promptSkipped = false;
+    bool acknowledged = false;
+    bool asked = false;
     for (; last >= 0; --last) {
         const std::string row = WithoutButtons(rows[last]);
         const std::string text = PlainText(row);
+        const bool buttons = PlainText(rows[last]) != text;
         if (text.empty()) {
-            // A row of buttons alone ends a box as a prompt does.
-            promptSkipped |= PlainText(rows[last]).size() > 0;
+            // A row of buttons alone waits for a choice.
+            asked |= buttons;
             continue;
         }
-        if (!IsPrompt(text)) break;
-        promptSkipped = true;
+        if (IsAcknowledgement(text)) {
+            acknowledged = true;
+            continue;
+        }
+        if (IsProgress(text)) {
+            words.afterProgress = true;
+            continue;
+        }
+        if (AsksForInput(text)) {
+            asked = true;
+            continue;
+        }
+        // Buttons behind a text ask as a row of buttons does.
+        asked |= buttons;
+        break;
     }
-    if (last < 0) return {};
-    if (!promptSkipped || !IsFramed(rows[last])) return PlainText(WithoutButtons(rows[last]));
+    words.waiting = asked && !acknowledged && !words.afterProgress;
+    if (last < 0) return words;
+    if (!(acknowledged || asked) || !IsFramed(rows[last])) {
+        words.message = PlainText(WithoutButtons(rows[last]));
+        return words;
+    }
     int first = last;
     while (first > 0 && IsFramed(rows[first - 1]) && !IsBorder(rows[first - 1])) --first;
-    std::string text;
-    for (int row = first; row <= last; ++row) AppendJoined(text, PlainText(rows[row]));
-    return text;
+    for (int row = first; row <= last; ++row) AppendJoined(words.message, PlainText(rows[row]));
+    return words;
+}
+
+std::string LastMessage(const std::vector<std::string>& rows) {
+    LastWords words = ReadLastWords(rows);
+    return words.waiting ? std::string() : words.message;
 }
 
 std::string ExitCodeMeaning(int exitCode) {
@@ -137,8 +200,30 @@ std::string ExitCodeMeaning(int exitCode) {
 }
 
 ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd& end) {
-    return {platform::UpperCaseLetters(program), end.exitCode, LastMessage(end.lastScreen), ExitCodeMeaning(end.exitCode),
-            end.replacedFiles};
+    ToolOutcome outcome{platform::UpperCaseLetters(program), end.exitCode, ToolEnding::Finished, {},
+                        ExitCodeMeaning(end.exitCode), end.replacedFiles};
+    const LastWords words = ReadLastWords(end.lastScreen);
+    outcome.lastMessage = words.message;
+    // A progress line last: the work it names was done when files were written, cut short otherwise.
+    const bool waiting = words.waiting || (words.afterProgress && end.replacedFiles.empty());
+    if (waiting || words.afterProgress) outcome.lastMessage = FilesLine(end.replacedFiles);
+    const std::string code = " (exit code " + std::to_string(end.exitCode) + ").";
+    if (ReturnsStraightToMenu(outcome)) {
+        // Esc is the viewer's one way out: its key bar shows no abort.
+    } else if (end.exitCode != 0) {
+        outcome.ending = ToolEnding::Stopped;
+    } else if (!waiting && IsRefusal(words.message)) {
+        outcome.ending = ToolEnding::Refused;
+        outcome.meaning = "It refused" + code;
+    } else if (waiting) {
+        outcome.ending = ToolEnding::Aborted;
+        outcome.meaning = "It was aborted" + code;
+    }
+    return outcome;
+}
+
+bool ReturnsStraightToMenu(const ToolOutcome& outcome) {
+    return outcome.toolName == "VORNHLP" && outcome.exitCode == 0;
 }
 
 }  // namespace vorn::frontend

@@ -3,6 +3,7 @@
 #include "frame/CommandLine.h"
 #include "frame/Prompts.h"
 #include "helpview/Colours.h"
+#include "platform/DataFiles.h"
 
 #include <cmath>
 
@@ -39,8 +40,8 @@ void ClampTop(HelpPager& pager) {
 
 }  // namespace
 
-std::vector<std::string> ReadHelpFile(platform::FileSystem& files) {
-    platform::TextInput input = files.ReadTextFile(files.SuiteName(HelpFileName));
+std::vector<std::string> ReadHelpFile(platform::FileSystem& files, const std::string& path) {
+    platform::TextInput input = files.ReadTextFile(path);
     std::vector<std::string> lines;
     while (!input.AtEnd()) lines.push_back(input.ReadLine());
     return lines;
@@ -86,7 +87,7 @@ void RunHelpViewer(platform::Pc& pc) {
     HelpPager pager;
     pager.marked = MarkedLineFromCommandLine(frame::GetCommandLine(pc));
     pager.top = pager.marked;
-    pager.lines = ReadHelpFile(pc.files);
+    pager.lines = ReadHelpFile(pc.files, platform::DataFilePath(pc, HelpFileName));
 
     auto& screen = pc.screen;
     screen.SetColour(PageColour, PageBackground);

@@ -24,9 +24,9 @@ struct HelpPager {
     long long top = 1;
 };
 
-// Every line of vornhald.hlp (found ignoring letter case), however many there
-// are. Missing or unreadable: DosError.
-std::vector<std::string> ReadHelpFile(platform::FileSystem& files);
+// Every line of the help file at `path`, however many there are. Missing or
+// unreadable: DosError.
+std::vector<std::string> ReadHelpFile(platform::FileSystem& files, const std::string& path);
 
 // The marked line from the command line: its leading number, whole part only;
 // 0 (nothing marked) without one.

@@ -1,5 +1,6 @@
 #include "importer/SubstitutionData.h"
 
+#include "platform/DataFiles.h"
 #include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
 
@@ -95,7 +96,7 @@ void FillSubstitutionTable(platform::TextInput& input, SubstitutionTable& table)
 }
 
 void LoadSubstitutionTable(platform::Pc& pc, SubstitutionTable& table) {
-    platform::TextInput input = pc.files.ReadTextFile(pc.files.SuiteName(SubstitutionFileName));
+    platform::TextInput input = pc.files.ReadTextFile(platform::DataFilePath(pc, SubstitutionFileName));
     FillSubstitutionTable(input, table);
 }
 

@@ -7,6 +7,7 @@
 
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <sstream>
 #include <vector>
@@ -25,8 +26,8 @@ short Thousandths(std::uint8_t level) { return static_cast<short>((level * 1000 
 }  // namespace
 
 std::string TooSmallMessage(int columns, int rows) {
-    return "VORNHALDER needs a terminal of at least 80 x 25; this one is " + std::to_string(columns) + " x " +
-           std::to_string(rows);
+    return "VORNHALDER needs a terminal of at least 80 x 24 (80 x 25 shows every row).\nThis one is " +
+           std::to_string(columns) + " x " + std::to_string(rows) + ".\nMake it larger, or press Ctrl+C or Esc to quit.";
 }
 
 Presenter::Presenter(int terminalFd) : terminalFd(terminalFd) {
@@ -53,7 +54,7 @@ void Presenter::UpdateSize() {
 
 bool Presenter::ScreenHidden() {
     UpdateSize();
-    return rows < ScreenRows || columns < ScreenColumns;
+    return rows < ViewRows || columns < ScreenColumns;
 }
 
 void Presenter::Invalidate() {
@@ -75,6 +76,10 @@ void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> po
         pointer == shownPointer) {
         return;
     }
+    const int viewRows = std::min(rows, static_cast<int>(ScreenRows));
+    const int top = view.Follow(screen, viewRows);
+    if (top != shownTop) redrawAll = true;
+    shownTop = top;
 
     if (paletteChanged) {
         if (changeableColours) {
@@ -94,7 +99,7 @@ void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> po
         werase(stdscr);
         clearok(curscr, TRUE);
     }
-    for (int row = 1; row <= ScreenRows; ++row) {
+    for (int row = top; row < top + viewRows; ++row) {
         for (int column = 1; column <= ScreenColumns; ++column) {
             Cell cell = screen.CellAt(row, column);
             if (pointer && pointer->row == row && pointer->column == column) {
@@ -102,14 +107,14 @@ void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> po
                 cell.foreground = static_cast<std::uint8_t>((cell.foreground & 7) ^ 7);
                 cell.background = static_cast<std::uint8_t>((cell.background & 7) ^ 7);
             }
-            Cell& before = shown[row - 1][column - 1];
+            Cell& before = shown[row - top][column - 1];
             if (!redrawAll && cell == before) continue;
-            DrawCell(row, column, cell, palette);
+            DrawCell(row - top + 1, column, cell, palette);
             before = cell;
         }
     }
     redrawAll = false;
-    wmove(stdscr, cursor.row - 1, cursor.column - 1);
+    wmove(stdscr, std::clamp(cursor.row - top, 0, viewRows - 1), cursor.column - 1);
     wnoutrefresh(stdscr);
     doupdate();
     shownGeneration = screen.Generation();
@@ -157,14 +162,19 @@ void Presenter::ShowTooSmallMessage() {
     redrawAll = true;
     werase(stdscr);
     clearok(curscr, TRUE);
-    std::istringstream words(TooSmallMessage(columns, rows));
-    std::vector<std::string> lines(1);
-    for (std::string word; words >> word;) {
-        std::string& line = lines.back();
-        if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns)) {
-            lines.push_back(word);
-        } else {
-            line += (line.empty() ? "" : " ") + word;
+    std::istringstream sentences(TooSmallMessage(columns, rows));
+    std::vector<std::string> lines;
+    // Each sentence on a line of its own, broken between words where it is too long.
+    for (std::string sentence; std::getline(sentences, sentence);) {
+        std::istringstream words(sentence);
+        lines.emplace_back();
+        for (std::string word; words >> word;) {
+            std::string& line = lines.back();
+            if (!line.empty() && line.size() + 1 + word.size() > static_cast<std::size_t>(columns)) {
+                lines.push_back(word);
+            } else {
+                line += (line.empty() ? "" : " ") + word;
+            }
         }
     }
     for (int row = 0; row < rows && row < static_cast<int>(lines.size()); ++row) {

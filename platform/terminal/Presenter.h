@@ -1,9 +1,11 @@
 // Shows the text screen model on the terminal through ncurses: code page 437
 // as Unicode, the EGA palette as the terminal's colours, only the cells that
-// changed since the last showing, and a message where the terminal is too small.
+// changed since the last showing, a view of 24 rows on a terminal of 24 rows,
+// and a notice where the terminal is smaller still.
 #pragma once
 
 #include "platform/TextScreen.h"
+#include "platform/terminal/RowView.h"
 
 #include <array>
 #include <map>
@@ -19,7 +21,8 @@ struct CellPosition {
     bool operator==(const CellPosition&) const = default;
 };
 
-// The text shown in place of the screen on a terminal smaller than 80 x 25.
+// The text shown in place of the screen on a terminal smaller than 80 x 24:
+// sentences, each on a line of its own.
 std::string TooSmallMessage(int columns, int rows);
 
 class Presenter {
@@ -35,6 +38,10 @@ public:
     // Whether the terminal is too small to show the screen, so that the size
     // notice stands in its place; asks the terminal for its size.
     bool ScreenHidden();
+
+    // The screen row shown on the terminal's first row: 1 but on a terminal
+    // of 24 rows, where the view follows what the tool writes.
+    int ViewTop() const { return view.Top(); }
 
     // 16, 8 or 0 (no colours): what the final screen may use.
     int Colours() const { return colours; }
@@ -58,6 +65,8 @@ private:
     bool changeableColours = false;
     std::map<std::pair<int, int>, short> pairs;
     short nextPair = 1;
+    RowView view;
+    int shownTop = 1;
 
     bool redrawAll = true;
     bool showingMessage = false;

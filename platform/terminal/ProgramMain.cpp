@@ -1,5 +1,7 @@
 #include "platform/terminal/ProgramMain.h"
 
+#include "platform/ChildPrograms.h"
+#include "platform/DataFiles.h"
 #include "platform/DosError.h"
 #include "platform/LastScreen.h"
 #include "platform/SuiteVersion.h"
@@ -102,15 +104,22 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
 
 constexpr std::string_view SharedSettingsHelp =
     "Every program of the suite also reads:\n"
-    "  TERM               the terminal type; one terminfo knows that can place the cursor\n"
+    "  TERM               the terminal type; one terminfo knows that can place the\n"
+    "                     cursor\n"
+    "  VORN_DATA_DIR      where the read-only data files are found when the current\n"
+    "                     directory lacks them (default ../share/vornhalder beside\n"
+    "                     the program)\n"
     "  VORN_KEY_SCRIPT    run from this key script instead of the terminal\n"
-    "  VORN_SNAPSHOT      where a scripted run writes its last screen (default: standard output)\n"
+    "  VORN_SNAPSHOT      where a scripted run writes its last screen (default:\n"
+    "                     standard output)\n"
     "  VORN_SCRIPT_CLOCK  'real' lets the pauses of a scripted run take real time\n"
-    "  VORN_LAST_SCREEN   where to leave the last screen for the program that started this one;\n"
-    "                     the terminal then keeps none\n"
-    "Exit status: 0 on every ordinary end, refusals included; 1 after the fatal error report;\n"
-    "2 when the terminal or the key script cannot be used; 3 when a key script ran out;\n"
-    "129, 130, 143 when ended by SIGHUP, Ctrl-C (SIGINT) or SIGTERM.\n";
+    "  VORN_LAST_SCREEN   where to leave the last screen for the program that\n"
+    "                     started this one; the terminal then keeps none\n"
+    "The terminal should have 80 x 25 cells; on 80 x 24 the 24 rows in use are shown.\n"
+    "Exit status: 0 on every ordinary end, refusals included; 1 after the fatal\n"
+    "error report; 2 when the terminal or the key script cannot be used; 3 when a\n"
+    "key script ran out; 129, 130, 143 when ended by SIGHUP, Ctrl-C (SIGINT) or\n"
+    "SIGTERM.\n";
 
 // Answers --help and --version; nullopt for every other command line.
 std::optional<int> AnswerQuestion(const std::vector<std::string>& arguments, const ProgramDescription& program) {
@@ -129,15 +138,29 @@ std::optional<int> AnswerQuestion(const std::vector<std::string>& arguments, con
     return std::cout ? 0 : 1;
 }
 
+// The tools find their data in the installed directory when the current one
+// lacks it; the environment may name another.
+void SetDataDirectory(Settings& settings) {
+    settings.Set(DataDirectorySetting,
+                 FindDataDirectory(OwnProgramDirectory(), settings.Get(DataDirectorySetting).value_or("")));
+}
+
+// After the screen is restored, so that the line stays readable in the shell.
+int WithDataFileNotes(const ProgramDescription& program, int code) {
+    for (const auto& note : TakeDataFileNotes()) std::cerr << program.name << ": " << note << "\n";
+    return code;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramDescription& program, const ToolEntry& entry) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (auto code = AnswerQuestion(arguments, program)) return *code;
     Settings settings = Settings::FromEnvironment();
+    SetDataDirectory(settings);
     FileSystem files(settings.Get("VORN_DRIVE_ROOT").value_or("/"));
     if (auto script = settings.Get("VORN_KEY_SCRIPT")) {
-        return RunScripted(*script, std::move(arguments), files, settings, entry);
+        return WithDataFileNotes(program, RunScripted(*script, std::move(arguments), files, settings, entry));
     }
     if (auto why = UnusableTerminalType()) {
         std::cerr << "VORNHALDER: " << *why << "\n";
@@ -150,7 +173,7 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     const int code = RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport);
     // Above 128 only when a signal (or the terminal's hang-up) ended the run.
     if (code > 128) files.RemoveUnfinished();
-    return code;
+    return WithDataFileNotes(program, code);
 }
 
 }  // namespace vorn::platform

@@ -4,6 +4,7 @@
 
 #include "platform/terminal/FinalScreen.h"
 #include "platform/terminal/Presenter.h"
+#include "platform/terminal/ScreenSize.h"
 #include "platform/terminal/Signals.h"
 #include "platform/terminal/TerminalInput.h"
 
@@ -16,6 +17,7 @@
 #include <chrono>
 #include <clocale>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,6 +130,7 @@ TerminalSession::TerminalSession(SignalCatcher& signals) : signals(signals) {
         ::tcsetattr(STDIN_FILENO, TCSANOW, &modes);
         def_prog_mode();
     }
+    RequestFullScreen(STDOUT_FILENO);
     // Terminals that describe a mouse key report the mouse; SGR reports where understood.
     mouse = !Capability("kmous").empty();
     // Straight to the terminal: ncurses' own output goes out only when it next draws.
@@ -217,7 +220,7 @@ private:
         explicit TerminalMouse(TerminalMachine& machine) : machine(machine) {}
 
     protected:
-        MouseState RawState() override { return machine.input.Mouse(); }
+        MouseState RawState() override { return InView(machine.input.Mouse(), machine.presenter.ViewTop()); }
 
     private:
         TerminalMachine& machine;
@@ -239,7 +242,8 @@ private:
     // Throws TerminalEnded once a signal, Ctrl-C or the terminal's end asks for it.
     void CheckEnd();
     // Keys typed while the size notice hides the screen would act unseen: they
-    // are dropped, and the notice is shown again in answer.
+    // are dropped, and the notice is shown again in answer. Esc, which the
+    // notice names, ends the program as Ctrl-C does.
     void DropHiddenKeys();
     void Present();
     std::optional<CellPosition> PointerCell();
@@ -265,7 +269,8 @@ void TerminalMachine::CheckEnd() {
 
 void TerminalMachine::DropHiddenKeys() {
     if (!input.KeyWaiting() || !presenter.ScreenHidden()) return;
-    while (input.TakeKey()) {
+    while (auto key = input.TakeKey()) {
+        if (*key == OrdinaryKey(KeyCode::Escape)) throw TerminalEnded{SIGINT};
     }
     presenter.Invalidate();
 }

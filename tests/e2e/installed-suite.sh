@@ -68,6 +68,30 @@ import_through_menu() {
       || fail "vornhalder on a terminal did not end cleanly at Esc"
 }
 
+# The installed tools in a folder with none of the suite's files: the help
+# viewer and the importer read the installed data; a data directory that is
+# not there leaves the Parts' screen and one line naming the file on stderr.
+tools_in_any_folder() {
+  local root=$1 empty=$scratch/empty
+  mkdir -p "$empty"
+  printf '<Esc>' > "$scratch/help.keys"
+  # With no keys the script runs out while the page waits: its last screen is the page.
+  printf '' > "$scratch/none.keys"
+  (cd "$empty" && VORN_KEY_SCRIPT="$scratch/none.keys" VORN_SNAPSHOT="$scratch/help.screen" "$root/bin/vornhlp") || true
+  grep -q "VORNHALDER" "$scratch/help.screen" || { cat "$scratch/help.screen"; fail "vornhlp did not read the installed help"; }
+  (cd "$empty" && VORN_KEY_SCRIPT="$scratch/none.keys" VORN_SNAPSHOT="$scratch/pwi.screen" \
+      "$root/bin/vornpwi" VORNRUN >/dev/null 2>&1) || true
+  grep -q "Enter Drive, Path and Full Name" "$scratch/pwi.screen" || { cat "$scratch/pwi.screen"; fail "vornpwi did not load the installed table"; }
+  local code=0
+  (cd "$empty" && VORN_DATA_DIR="$scratch/nowhere" VORN_KEY_SCRIPT="$scratch/help.keys" \
+      VORN_SNAPSHOT="$scratch/missing.screen" "$root/bin/vornhlp" 2>"$scratch/missing.err") || code=$?
+  [ "$code" -eq 1 ] || fail "vornhlp without its help file ended with $code, not 1"
+  grep -q "File not found" "$scratch/missing.screen" || fail "the fatal report's text is gone"
+  grep -qx "vornhlp: vornhald.hlp is neither in the current directory ($empty) nor in $scratch/nowhere (no such directory)" \
+      "$scratch/missing.err" || { cat "$scratch/missing.err"; fail "stderr does not name the missing file"; }
+  [ -z "$(ls -A "$empty")" ] || fail "the tools wrote into the empty folder: $(ls -A "$empty")"
+}
+
 # The README's recipe for the modem simulator, verbatim, with the programs of
 # ROOT/bin on PATH and the generator driven by a key script (CONTINUE, then a
 # click on APPLY once the string is made).
@@ -89,6 +113,7 @@ modem_recipe() {
 
 check_tree "$prefix"
 import_through_menu "$prefix" "$scratch/doom"
+tools_in_any_folder "$prefix"
 modem_recipe "$build"
 modem_recipe "$prefix"
 echo "installed tree: programs, data, manual pages, copyright; import through the menu converted the sample; the modem recipe works"

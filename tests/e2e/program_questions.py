@@ -50,6 +50,9 @@ def main():
                 failures.append("%s: wrote to the terminal: %r" % (case, (written or out.encode())[:120]))
             if not modes_kept:
                 failures.append("%s: the terminal's modes changed" % case)
+            wide = [line for line in out.splitlines() if len(line) > 80]
+            if wide:
+                failures.append("%s: %d lines wider than 80 columns, as %r" % (case, len(wide), wide[0]))
         if name in GUARDED:
             # Anything but the question alone goes to the guard, as before.
             for argv in (["--help", "x"], ["--HELP"], ["x", "--version"]):
@@ -62,6 +65,19 @@ def main():
                     shown = open(screen, encoding="utf-8").read() if os.path.exists(screen) else ""
                     if REFUSAL not in shown:
                         failures.append("%s %s: not refused by the guard" % (name, " ".join(argv)))
+    # The menu's wrong command lines are told so on standard error, before the terminal is touched.
+    for argv in (["--bogus"], ["--report"], ["-h"], ["--help", "x"], ["--report", "a", "--report", "b"]):
+        result, modes_kept, written = on_terminal([os.path.join(bin_dir, "vornhalder")] + argv)
+        case = "vornhalder %s" % " ".join(argv)
+        if result.returncode != 2:
+            failures.append("%s: exit code %d, not 2" % (case, result.returncode))
+        if b"vornhalder: " not in written or b"Try 'vornhalder --help'" not in written or b"\x1b" in written:
+            failures.append("%s: no plain reason and hint on standard error: %r" % (case, written[:200]))
+        if result.stdout or not modes_kept:
+            failures.append("%s: wrote to standard output or changed the terminal" % case)
+    simulator = subprocess.run([os.path.join(bin_dir, "vorn-modemsim"), "--version"], capture_output=True, timeout=20)
+    if simulator.returncode != 0 or version not in simulator.stdout.decode():
+        failures.append("vorn-modemsim --version: exit %d, %r" % (simulator.returncode, simulator.stdout[:100]))
     for failure in failures:
         print("FAIL:", failure)
     return 1 if failures else 0

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <filesystem>
 #include <fstream>
 
@@ -206,27 +208,79 @@ TEST(HelpSections, NameTheHeadingsOfTheShippedHelpFile) {
 
 namespace {
 
-TEST(FrontEndOptions, AnOptionIsItsWordWithExactlyItsArgumentsAndIsInTheUsage) {
+TEST(FrontEndOptions, CommandLinesAreReadTheGnuWay) {
+    using vorn::frontend::FrontEndCommand;
     using vorn::frontend::FrontEndOption;
+    using Kind = FrontEndCommand::Kind;
+    const auto none = [](const std::vector<std::string>&) { return 0; };
     const std::vector<FrontEndOption> options = {
-        {"--plain", "", "does a thing", [](const std::string&) { return 0; }},
-        {"--with", "FILE", "does a thing with FILE", [](const std::string&) { return 0; }},
+        {"--plain", {}, "does a thing", none},
+        {"--with", {"FILE"}, "does a thing with FILE", none},
+        {"--pair", {"IWAD", "PWAD"}, "does a thing with two files", none},
     };
     const struct {
         std::vector<std::string> arguments;
-        const char* found;  // the option's word, or nullptr
+        Kind kind;
+        std::string what;  // the option's word and arguments, or the reason
     } cases[] = {
-        {{"--plain"}, "--plain"}, {{"--with", "x.wad"}, "--with"}, {{"--with"}, nullptr},
-        {{"--plain", "x"}, nullptr}, {{"--with", "a", "b"}, nullptr}, {{"--help"}, nullptr},
-        {{}, nullptr},
+        {{}, Kind::Menu, ""},
+        {{"--help"}, Kind::Menu, ""},
+        {{"--version"}, Kind::Menu, ""},
+        {{"--"}, Kind::Menu, ""},
+        {{"--plain"}, Kind::Option, "--plain"},
+        {{"--with", "x.wad"}, Kind::Option, "--with x.wad"},
+        {{"--with=x.wad"}, Kind::Option, "--with x.wad"},
+        {{"--with", "-odd.wad"}, Kind::Option, "--with -odd.wad"},
+        {{"--pair", "a", "b"}, Kind::Option, "--pair a b"},
+        {{"--pair=a", "b"}, Kind::Option, "--pair a b"},
+        {{"--bogus"}, Kind::Wrong, "unrecognized option '--bogus'"},
+        {{"-h"}, Kind::Wrong, "invalid option '-h'"},
+        {{"x"}, Kind::Wrong, "unexpected argument 'x'"},
+        {{"--", "x"}, Kind::Wrong, "unexpected argument 'x'"},
+        {{"--help", "x"}, Kind::Wrong, "option '--help' takes no arguments"},
+        {{"--help=x"}, Kind::Wrong, "option '--help' doesn't allow an argument"},
+        {{"--plain=x"}, Kind::Wrong, "option '--plain' doesn't allow an argument"},
+        {{"--plain", "x"}, Kind::Wrong, "option '--plain' takes no arguments, not also 'x'"},
+        {{"--with"}, Kind::Wrong, "option '--with' requires an argument: FILE"},
+        {{"--pair", "a"}, Kind::Wrong, "option '--pair' requires 2 arguments: IWAD PWAD"},
+        {{"--with", "a", "b"}, Kind::Wrong, "option '--with' takes FILE only, not also 'b'"},
+        {{"--with", "a", "--with", "b"}, Kind::Wrong, "option '--with' given twice"},
+        {{"--with", "a", "--plain"}, Kind::Wrong, "one option at a time: '--with' and '--plain'"},
+        {{"--wit", "a"}, Kind::Wrong, "unrecognized option '--wit'"},
     };
     for (const auto& c : cases) {
-        const FrontEndOption* option = vorn::frontend::FindFrontEndOption(options, c.arguments);
-        EXPECT_EQ(option ? std::string(option->word) : "", c.found ? c.found : "") << ::testing::PrintToString(c.arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        const FrontEndCommand command = vorn::frontend::ParseFrontEndCommandLine(options, c.arguments);
+        EXPECT_EQ(command.kind, c.kind);
+        std::string what = command.reason;
+        if (command.option) {
+            what = std::string(command.option->word);
+            for (const auto& argument : command.arguments) what += " " + argument;
+        }
+        EXPECT_EQ(what, c.what);
     }
+}
+
+TEST(FrontEndOptions, AWrongCommandLineSaysWhyAndHowToAskForHelpWithExitCode2) {
+    std::ostringstream errors;
+    EXPECT_EQ(vorn::frontend::RunFrontEndCommandLine(vorn::frontend::FrontEndOptions(), {"--report"}, errors), 2);
+    EXPECT_EQ(errors.str(),
+              "vornhalder: option '--report' requires an argument: PWAD\n"
+              "Try 'vornhalder --help' for more information.\n");
+    EXPECT_EQ(vorn::frontend::RunFrontEndCommandLine(vorn::frontend::FrontEndOptions(), {}, errors), std::nullopt);
+}
+
+TEST(FrontEndOptions, TheUsageNamesEveryOptionWithinEightyColumns) {
+    using vorn::frontend::FrontEndOption;
+    const std::vector<FrontEndOption> options = {
+        {"--with", {"FILE"}, "does a thing with FILE,\nsaid on two lines", [](const std::vector<std::string>&) { return 0; }},
+        {"--pair", {"IWAD", "PWAD"}, "does a thing", [](const std::vector<std::string>&) { return 0; }},
+    };
     const std::string usage = vorn::frontend::FrontEndUsage(options);
-    EXPECT_NE(usage.find("vornhalder --with FILE\n           does a thing with FILE"), std::string::npos) << usage;
-    EXPECT_NE(usage.find("vornhalder --plain\n"), std::string::npos);
+    EXPECT_NE(usage.find("vornhalder --with FILE\n           does a thing with FILE,\n           said on two lines\n"),
+              std::string::npos)
+        << usage;
+    EXPECT_NE(usage.find("vornhalder --pair IWAD PWAD\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The status window after a tool ends: the real tools run in-process as the
 // front-end's children, and what they leave is what the window says.
 #include "checker/Checker.h"
+#include "frame/CommandLine.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/ToolOutcome.h"
@@ -108,33 +109,75 @@ std::vector<std::string> GoldenRows(const std::string& name) {
     return rows;
 }
 
-TEST(StatusWindow, LastMessageOfEveryKindOfLastScreen) {
+// Judged from the tools' real last screens: the message is an outcome, never
+// a prompt, an example, a key hint, a row of buttons or a progress line, and a
+// refusal or an abort is named as such.
+TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
+    using frontend::ToolEnding;
+    const std::string none = "It changed none of your files.";
     const struct {
         const char* golden;
-        const char* message;
+        int exitCode;
+        std::vector<std::string> replaced;
+        ToolEnding ending;
+        std::string message;
+        const char* meaning;
     } cases[] = {
-        {"frame/refusal-importer", "This program requires the VORNHALDER environment to run."},
-        {"checker/not-found", "CONFIG.SYS not found!"},
-        {"checker/fatal-missing-parameter-file", "File not found"},
-        {"importer/working-screen", "Deleting VORNWORK.WAD..."},
-        {"modemgen/sever-error",
-         "Your modem is not responding! You have most likely not chosen the correct COM port or IRQ setting for "
-         "your system! Try again."},
-        {"checker/warning",
+        {"frame/refusal-importer", 0, {}, ToolEnding::Refused, std::string(frame::RefusalMessage), "It refused (exit code 0)."},
+        {"importer/iwad-refusal", 0, {}, ToolEnding::Refused, "Sorry, you cannot import the main DOOM WAD file.",
+         "It refused (exit code 0)."},
+        {"importer/map-refusal", 0, {}, ToolEnding::Refused, "This is not an original DOOM PWAD!", "It refused (exit code 0)."},
+        {"importer/overlap-method1-final", 0, {"/doom/D.WAD"}, ToolEnding::Finished, "Conversion complete! DOOM Away!",
+         "It ended normally (exit code 0)."},
+        // Enter alone at the path prompt, before and after a name that matched nothing.
+        {"importer/path-screen", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
+        {"importer/trap-return", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
+        {"importer/path-screen", 130, {}, ToolEnding::Stopped, none, "It was ended by Ctrl-C (exit code 130)."},
+        {"importer/method-screen", 130, {}, ToolEnding::Stopped, none, "It was ended by Ctrl-C (exit code 130)."},
+        {"importer/thing-dialogue", 130, {}, ToolEnding::Stopped, none, "It was ended by Ctrl-C (exit code 130)."},
+        {"importer/working-screen", 143, {}, ToolEnding::Stopped, none, "It was ended by SIGTERM (exit code 143)."},
+        {"checker/not-found", 0, {}, ToolEnding::Finished, "CONFIG.SYS not found!", "It ended normally (exit code 0)."},
+        {"checker/fatal-missing-parameter-file", 1, {}, ToolEnding::Stopped, "File not found",
+         "It stopped on an error (exit code 1)."},
+        {"checker/warning", 0, {"/doom/vornparm.dat"}, ToolEnding::Finished,
          "*WARNING* VORNHALDER has detected the presence of the EMM386 memory manager. DOOM, as well as DOOM II, "
          "were programmed not to utilize a memory manager and will cause the game to operate at lower speeds "
          "especially during modem play and network play. You can cure this by editing your CONFIG.SYS, insert "
-         "REM at the start of the EMM386 line and reboot."},
-        {"modemgen/write-failed", "Writing MODEM.CFG..."},
-        {"modemgen/modem-check",
-         "If you own an external modem, be sure it is turned ON so VORNHALDER can effectively determine the best "
-         "string to use. Also make sure you have the correct COM port, IRQ and BAUD selected for your system."},
-        {"modemgen/leave", ""},
+         "REM at the start of the EMM386 line and reboot.",
+         "It ended normally (exit code 0)."},
+        {"modemgen/sever-error", 0, {}, ToolEnding::Finished,
+         "Your modem is not responding! You have most likely not chosen the correct COM port or IRQ setting for "
+         "your system! Try again.",
+         "It ended normally (exit code 0)."},
+        // ABORT at either window, and after a MODEM.CFG that could not be written.
+        {"modemgen/modem-check", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
+        {"modemgen/generate-init", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
+        {"modemgen/write-failed", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
+        {"modemgen/write-failed", 0, {"/doom/MODEM.CFG"}, ToolEnding::Finished, "It wrote MODEM.CFG.",
+         "It ended normally (exit code 0)."},
+        {"modemgen/leave", 0, {}, ToolEnding::Finished, "", "It ended normally (exit code 0)."},
+        {"helpview/short-file", 130, {}, ToolEnding::Stopped, none, "It was ended by Ctrl-C (exit code 130)."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.golden);
-        EXPECT_EQ(frontend::LastMessage(GoldenRows(c.golden)), c.message);
+        SCOPED_TRACE(std::string(c.golden) + " exit " + std::to_string(c.exitCode));
+        const auto outcome = frontend::DescribeToolEnd("vorntool", {c.exitCode, GoldenRows(c.golden), c.replaced});
+        EXPECT_EQ(outcome.ending, c.ending);
+        EXPECT_EQ(outcome.lastMessage, c.message);
+        EXPECT_EQ(outcome.meaning, c.meaning);
     }
+}
+
+TEST(StatusWindow, TheHelpViewerClosedWithEscReturnsStraightToTheMenu) {
+    ScratchDirectory scratch;
+    InProcessChildren children("<Esc>");
+    ToolRun run("<F1>");
+    frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
+    const auto result = run.Run([&](platform::Pc& pc) {
+        pc.children = &children;
+        frontend::RunFrontEnd(pc, paths);
+    }, {});
+    EXPECT_TRUE(result.scriptRanOut) << "the menu waits for its next key";
+    ExpectScreenMatchesGolden(run.Screen(), "frontend/menu-after-help");
 }
 
 TEST(StatusWindow, ExitCodesSayWhatEndedTheTool) {

@@ -2,7 +2,8 @@
 // key on screen and in the log file named by its first argument. q ends, b
 // rewrites the whole screen thousands of times, f fails with a file error, m
 // logs the mouse driver's state, g beeps, w works for ever without a wait, n
-// writes short messages for ever, as a long import does. With a second
+// writes short messages for ever, as a long import does, r writes on row 25
+// and leaves the cursor there, as the help viewer's key bar does. With a second
 // argument "poll" it waits for keys in a polling loop, as the tools' choice
 // loops do, instead of WaitKey.
 #include "frame/FramedWindow.h"
@@ -75,6 +76,9 @@ void Probe(Pc& pc) {
             // Busy as a stuck tool: no wait and no screen write to notice a signal at.
             volatile unsigned long spin = 0;
             for (;;) spin = spin + 1;
+        } else if (key.code == 'r') {
+            pc.screen.MoveCursor(ScreenRows, 1);
+            pc.screen.WriteText("the key bar on row 25");
         } else if (key.code == 'm') {
             const MouseState state = pc.mouse.GetState();
             log << "mouse " << state.buttons << " " << state.x << " " << state.y << std::endl;

@@ -219,7 +219,8 @@ TEST_F(TerminalPty, MouseReportsReachTheDriver) {
 TEST_F(TerminalPty, TooSmallTerminalShowsMessageUntilResized) {
     PtyProbe probe(LogPath(), 10, 40);
     ASSERT_TRUE(probe.UntilOutputHas("needs a terminal of at least"));
-    ASSERT_TRUE(probe.UntilOutputHas("this one is 40 x 10"));
+    ASSERT_TRUE(probe.UntilOutputHas("This one is 40 x 10."));
+    ASSERT_TRUE(probe.UntilOutputHas("press Ctrl+C or Esc"));
     EXPECT_EQ(probe.Output().find("\u2524Keys\u251C"), std::string::npos) << "no garbled screen behind it";
 
     // A key typed meanwhile does nothing unseen; the notice comes again instead.
@@ -238,6 +239,43 @@ TEST_F(TerminalPty, TooSmallTerminalShowsMessageUntilResized) {
     EXPECT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C")) << "drawn once the terminal is big enough";
     EXPECT_EQ(KeyFor(probe, "x"), "ordinary 120");
     EXPECT_EQ(LogLines().size(), 1u) << "the q typed while hidden never arrived";
+    probe.Send("q");
+    EXPECT_EQ(probe.WaitForExit(), 0);
+}
+
+TEST_F(TerminalPty, EscEndsTheProgramWhileTheNoticeShows) {
+    PtyProbe probe(LogPath(), 20, 70);
+    ASSERT_TRUE(probe.UntilOutputHas("This one is 70 x 20."));
+    probe.Send("\x1B");
+    EXPECT_EQ(probe.WaitForExit(), 130) << "ended as Ctrl-C ends it";
+    EXPECT_NE(AfterRestore(probe.Output()), "") << "the terminal handed back";
+    EXPECT_TRUE(LogLines().empty()) << "the Esc never reached the program";
+}
+
+// 80 x 24, the size of a new xterm: the terminal is asked for 25 rows; when it
+// keeps 24, the view shows the rows in use and follows a write to row 25, and
+// a click names the screen row under the pointer.
+TEST_F(TerminalPty, TwentyFourRowsShowTheRowsInUse) {
+    PtyProbe probe(LogPath(), 24, 80);
+    ASSERT_TRUE(probe.UntilOutputHas("\x1B[8;25;80t")) << "the xterm window-size request";
+    ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C")) << "the screen, not the notice";
+    EXPECT_EQ(probe.Output().find("needs a terminal"), std::string::npos);
+    EXPECT_EQ(KeyFor(probe, "r"), "ordinary 114");
+    EXPECT_TRUE(probe.UntilOutputHas("the key bar on row 25"));
+    // The view now starts at screen row 2: terminal row 6 is screen row 7.
+    KeyFor(probe, "\x1B[<0;11;6Mm");
+    probe.Until([&] { return LogLines().size() >= 3; });
+    EXPECT_EQ(LogLines().back(), "mouse 1 80 48");
+    probe.Resize(25, 80);
+    EXPECT_EQ(KeyFor(probe, "x"), "ordinary 120");
+    probe.Send("q");
+    EXPECT_EQ(probe.WaitForExit(), 0);
+}
+
+TEST_F(TerminalPty, ATerminalThatReportsNoSizeStillWorks) {
+    PtyProbe probe(LogPath(), 0, 0);
+    ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C")) << "its terminfo size stands in for it";
+    EXPECT_EQ(KeyFor(probe, "x"), "ordinary 120");
     probe.Send("q");
     EXPECT_EQ(probe.WaitForExit(), 0);
 }

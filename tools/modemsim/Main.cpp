@@ -4,6 +4,7 @@
 // to point VORN_COMn at and serves until SIGINT, SIGTERM or SIGHUP. --link makes
 // PATH a symbolic link to the device; a file already at PATH that is not such a
 // link is left alone and the simulator refuses to start.
+#include "platform/SuiteVersion.h"
 #include "tools/modemsim/ModemSimulator.h"
 
 #include <cctype>
@@ -20,9 +21,12 @@ using vorn::modemsim::ModemBehaviour;
 namespace {
 
 constexpr const char* UsageText =
-    "usage: vorn-modemsim [--answer WORD] [--answer-to COMMAND=WORD] [--late-ms N] [--no-echo] [--link PATH]\n"
-    "  A Hayes modem on a pseudo-terminal, for trying vorngen without a modem. It prints the\n"
-    "  device to point VORN_COM1 ... VORN_COM4 at, and serves until SIGINT, SIGTERM or SIGHUP.\n"
+    "usage: vorn-modemsim [--answer WORD] [--answer-to COMMAND=WORD] [--late-ms N]\n"
+    "                     [--no-echo] [--link PATH]\n"
+    "       vorn-modemsim --help | --version\n"
+    "  A Hayes modem on a pseudo-terminal, for trying vorngen without a modem. It\n"
+    "  prints the device to point VORN_COM1 ... VORN_COM4 at, and serves until\n"
+    "  SIGINT, SIGTERM or SIGHUP.\n"
     "  WORD: ok error nothing late lower numeric both\n";
 
 int Usage() {
@@ -37,6 +41,10 @@ int main(int argc, char** argv) {
     std::string link;
     if (argc == 2 && std::string(argv[1]) == "--help") {
         std::fputs(UsageText, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("vorn-modemsim (VORNHALDER suite) %s\n", std::string(vorn::platform::SuiteVersion()).c_str());
         return 0;
     }
     for (int i = 1; i < argc; ++i) {

@@ -1,0 +1,54 @@
+#include "platform/terminal/RowView.h"
+
+#include "platform/Cp437.h"
+
+#include <algorithm>
+
+namespace vorn::platform {
+
+int ViewTop(int previousTop, int viewRows, int cursorRow, std::optional<RowSpan> changed) {
+    const int highestTop = std::max(1, ScreenRows - viewRows + 1);
+    int top = std::clamp(previousTop, 1, highestTop);
+    if (changed) {
+        if (changed->last > top + viewRows - 1) top = changed->last - viewRows + 1;
+        if (changed->first < top) top = changed->first;
+    }
+    if (cursorRow > top + viewRows - 1) top = cursorRow - viewRows + 1;
+    if (cursorRow < top) top = cursorRow;
+    return std::clamp(top, 1, highestTop);
+}
+
+int RowView::Follow(const TextScreen& screen, int viewRows) {
+    std::optional<RowSpan> changed;
+    for (int row = 1; row <= ScreenRows; ++row) {
+        bool same = seenAny;
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            const Cell& cell = screen.CellAt(row, column);
+            Cell& before = seen[row - 1][column - 1];
+            same = same && cell == before;
+            before = cell;
+        }
+        if (same) continue;
+        if (!changed) changed = RowSpan{row, row};
+        changed->last = row;
+    }
+    seenAny = true;
+    top = ViewTop(top, viewRows, screen.CursorRow(), changed);
+    return top;
+}
+
+std::string ViewText(const TextScreen& screen, int top, int viewRows) {
+    std::string out;
+    for (int row = top; row < top + viewRows && row <= ScreenRows; ++row) {
+        for (int column = 1; column <= ScreenColumns; ++column) {
+            AppendUtf8(out, Cp437ToUnicode(screen.CellAt(row, column).character));
+        }
+        out += '\n';
+    }
+    out += "rows " + std::to_string(top) + " to " + std::to_string(std::min(top + viewRows - 1, ScreenRows)) +
+           " of " + std::to_string(ScreenRows) + "; cursor on view row " +
+           std::to_string(screen.CursorRow() - top + 1) + ", column " + std::to_string(screen.CursorColumn()) + "\n";
+    return out;
+}
+
+}  // namespace vorn::platform
