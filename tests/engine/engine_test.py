@@ -336,6 +336,23 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     put("missing-patch", [["TEXTURE1", texture_lump(definitions, doom2_names + ["VORNTEX"])], ["PNAMES", pnames]] +
         map_lumps(method1, "MAP01", "method 1"), 1, False, "Missing patch in texture VORNTEX", 1, ["VORNPTCH", "VORNTEX"])
 
+    # The skies and the animations, looked up from the PWAD's own TEXTURE1 of
+    # DOOM II's textures less one, or with a cycle's last frame moved first.
+    def own_less(drop, order=None):
+        names = order or [n for n in doom2_names if n not in drop]
+        return [["TEXTURE1", texture_lump(definitions, names)]]
+    put("no-sky2-map12", own_less({"SKY2"}) + map_lumps(method1, "MAP12", "method 1"), 12, False,
+        "SKY2 not found", 1, ["a game begun on MAP12 to MAP20 stops"])
+    put("no-sky2-map01", own_less({"SKY2"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, None, 0, [])
+    put("no-sky3", own_less({"SKY3"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, "SKY3 not found", 1,
+        ["every game stops as it begins"])
+    put("no-bfall4", own_less({"BFALL4"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, "BFALL4 not found", 1,
+        ["animation BFALL1 to BFALL4"])
+    cycle = [n for n in doom2_names if n != "BFALL1"]
+    cycle.insert(cycle.index("BFALL4") + 1, "BFALL1")
+    put("bad-cycle", own_less(set(), cycle) + map_lumps(method1, "MAP01", "method 1"), 1, False, "bad cycle", 1,
+        ["bad cycle"])
+
     # A sector flat neither game has.
     flat = map_lumps(method1, "MAP01", "method 1")
     for lump in flat:
