@@ -110,6 +110,13 @@ struct Reader {
     }
     // A map the engine can load by a slot's name and that has music.
     bool Loadable(std::size_t k) const { return slots[k] && *slots[k] <= facts.lastWithMusic; }
+    // How many maps "every map" stands for: all of them, when the engine can load each.
+    std::size_t EveryMap() const {
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (!Loadable(k)) return 0;
+        }
+        return slots.size();
+    }
     bool Reached(std::size_t k) const {
         return slots[k] && *slots[k] >= facts.firstReached && *slots[k] <= facts.lastReached;
     }
@@ -155,11 +162,16 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
 // name -> the places of the maps that use it, in map order.
 using NameUse = std::map<std::string, std::vector<std::string>>;
 
+// `mapsInAll`: how many maps could be named; a name on all of them says so.
 void AddUses(std::vector<std::string>& lines, const std::string& name, const std::vector<std::string>& places,
-             const std::string& what) {
+             const std::string& what, std::size_t mapsInAll = 0) {
     // An all-NUL name is one too, and the engine looks it up.
     std::vector<std::string> words = Words((name.empty() ? "(blank name)" : SafeText(name)) + " " + what);
     words.back() += ":";
+    if (places.size() > 1 && places.size() == mapsInAll) {
+        words.push_back("every map");
+        return AddWrapped(lines, " ", words);
+    }
     for (std::size_t k = 0; k < places.size(); ++k) words.push_back(places[k] + (k + 1 < places.size() ? "," : ""));
     AddWrapped(lines, " ", words);
 }
@@ -290,7 +302,7 @@ void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& impo
         return "-> " + SafeText(after.protecting) + " (methods 1, 2), " + SafeText(after.all) + " (method 3)";
     };
     for (const auto& [name, places] : replaced) {
-        if (!missing.contains(name)) AddUses(importLines, name, places, describe(name) + " on");
+        if (!missing.contains(name)) AddUses(importLines, name, places, describe(name) + " on", r.EveryMap());
     }
     // As the file stands these names stop the engine; the import mends them.
     if (!replaced.empty()) report.importNeeded = true;
@@ -305,7 +317,7 @@ void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& impo
             if (!r.known.contains(after.all)) still.push_back("method 3 leaves " + SafeText(after.all));
             what = describe(name) + ", still missing after the import (" + Joined(still, "; ") + ") on";
         }
-        AddUses(found.stops, name, missing[name], what);
+        AddUses(found.stops, name, missing[name], what, r.EveryMap());
         report.engineStops = true;
     }
     for (const auto& [name, places] : neverLoaded) {
@@ -325,7 +337,7 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
         }
     }
     for (const auto& [name, places] : missing) {
-        AddUses(found.stops, name, places, "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on");
+        AddUses(found.stops, name, places, "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on", r.EveryMap());
         report.engineStops = true;
     }
 }

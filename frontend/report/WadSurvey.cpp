@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <unordered_set>
 #include <tuple>
 
 namespace vorn::report {
@@ -127,20 +129,40 @@ std::vector<std::string> ReadPatchNames(const platform::BinaryFile& file, const 
     return names;
 }
 
+// The distinct names of a lump's records: a map names few names many times
+// over, so each 8-byte field is looked up by its bytes and made a name once.
+class NameFields {
+public:
+    // A wall texture "-" names none; a flat has no such name.
+    NameFields(std::set<std::string>& names, bool dashNamesNone) : names(names), dashNamesNone(dashNamesNone) {}
+    void Add(Span field) {
+        std::uint64_t key = 0;
+        std::memcpy(&key, field.data(), sizeof key);
+        if (seen.insert(key).second) {
+            const std::string name = LookedUpName(field);
+            if (!dashNamesNone || !name.starts_with('-')) names.insert(name);
+        }
+    }
+
+private:
+    std::set<std::string>& names;
+    bool dashNamesNone;
+    std::unordered_set<std::uint64_t> seen;
+};
+
 // What one map lump adds to its map's survey.
 MapSurvey SurveyMapLump(const platform::BinaryFile& file, const Lump& lump) {
     MapSurvey part;
     if (lump.name == "SIDEDEFS") {
+        NameFields textures(part.textures, true);
         ForEachRecord(file, lump, wad::SidedefRecord::Size, [&](Span record) {
-            for (wad::Field slot : wad::SidedefRecord::TextureSlots) {
-                const std::string name = LookedUpName(wad::FieldBytes(record, slot));
-                if (!name.starts_with('-')) part.textures.insert(name);
-            }
+            for (wad::Field slot : wad::SidedefRecord::TextureSlots) textures.Add(wad::FieldBytes(record, slot));
         });
     } else if (lump.name == "SECTORS") {
+        NameFields flats(part.flats, false);
         ForEachRecord(file, lump, wad::SectorRecord::Size, [&](Span record) {
-            part.flats.insert(LookedUpName(wad::FieldBytes(record, wad::SectorRecord::FloorFlat)));
-            part.flats.insert(LookedUpName(wad::FieldBytes(record, SectorCeilingFlat)));
+            flats.Add(wad::FieldBytes(record, wad::SectorRecord::FloorFlat));
+            flats.Add(wad::FieldBytes(record, SectorCeilingFlat));
             ++part.sectorTags[static_cast<int>(Number(record, SectorTag))];
             ++part.sectorSpecials[static_cast<int>(Number(record, SectorSpecial))];
         });

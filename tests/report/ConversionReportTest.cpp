@@ -140,8 +140,12 @@ const std::vector<Case>& Cases() {
           "Every map will load in DOOM II."},
          {"What stops", "Warnings:", "Notes:", "What VORNPWI puts"}},
         {"DOOM-only names beside what each method puts in their place, each once",
-         [] { return Pwad({{"E1M1", {"COMPUTE2", "startan3", "BROVINE"}}, {"E1M2", {"COMPUTE2"}}}); }, 1,
+         [] {
+             return Pwad({{"E1M1", {"COMPUTE2", "startan3", "BROVINE", "LITE2"}}, {"E1M2", {"COMPUTE2", "LITE2"}},
+                          {"E1M3", {"LITE2"}}});
+         }, 1,
          {"What VORNPWI puts in place of the names DOOM II lacks:", "  COMPUTE2 -> COMPTALL on: MAP01 (E1M1), MAP02 (E1M2)",
+          "  LITE2 -> LITE3 on: every map",
           "  BROVINE -> BROVINE2 (methods 1, 2), TANROCK5 (method 3) on: MAP01 (E1M1)",
           "As it stands the names above stop DOOM II; after VORNPWI's import every map will load."},
          {"STARTAN3 ->", "What stops"}},
