@@ -241,10 +241,18 @@ void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
         }
     }
     for (auto& [patch, textures] : missingPatches) {
+        std::sort(textures.begin(), textures.end());
         textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
         AddText(found.startUp, " ", "the engine stops at start-up (\"R_InitTextures: Missing patch in texture " +
                                         textures.front() + "\"): no WAD holds patch " + patch + ", which " +
                                         Joined(textures, " ") + " use");
+    }
+    if (r.survey.patchNames && !r.survey.HasOwnTextureLumps()) {
+        // Unless it is DOOM II's own PNAMES again, which no PWAD needs to ship.
+        AddText(found.startUp, " ", "the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM "
+                                    "II's textures take their patches from it by number, and the engine stops at "
+                                    "start-up as it reads them (\"R_GenerateLookup: column without a patch\", or a "
+                                    "crash)");
     }
     if (unchecked) {
         found.notes.push_back("  The file's own textures take their patches from DOOM II's PNAMES; their");

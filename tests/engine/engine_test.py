@@ -223,7 +223,7 @@ def report_status(vornhalder, pwad):
 
 def first_error(output):
     for line in output.splitlines():
-        if any(words in line for words in ("not found", "Error", "Missing patch", "bad cycle")):
+        if any(words in line for words in ("not found", "Error", "Missing patch", "bad cycle", "without a patch")):
             return line.strip()
     return output.strip().splitlines()[-1] if output.strip() else "no output"
 
@@ -335,6 +335,11 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     pnames = struct.pack("<I", patch_count + 1) + iwad_dict["PNAMES"][4:4 + 8 * patch_count] + b"VORNPTCH"
     put("missing-patch", [["TEXTURE1", texture_lump(definitions, doom2_names + ["VORNTEX"])], ["PNAMES", pnames]] +
         map_lumps(method1, "MAP01", "method 1"), 1, False, "Missing patch in texture VORNTEX", 1, ["VORNPTCH", "VORNTEX"])
+
+    # The PWAD's own PNAMES, cut short, under DOOM II's TEXTURE1: the engine
+    # dies as it reads the textures (without a message, this first name).
+    put("own-pnames", [["PNAMES", struct.pack("<I", 1) + iwad_dict["PNAMES"][4:12]]] +
+        map_lumps(method1, "MAP01", "method 1"), 1, False, "R_Init: Init DOOM refresh daemon", 1, ["own PNAMES"])
 
     # The skies and the animations, looked up from the PWAD's own TEXTURE1 of
     # DOOM II's textures less one, or with a cycle's last frame moved first.

@@ -172,6 +172,11 @@ const std::vector<Case>& Cases() {
         {"a patch no WAD holds", [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"}, false)); }, 1,
          {"  the engine stops at start-up (\"R_InitTextures: Missing patch in texture MYWALL\"): no WAD holds patch "
           "MYPATCH, which MYWALL use"}, {"merge"}},
+        {"own PNAMES without its own TEXTURE1", [] { return Pwad({{"MAP01"}}, {{"PNAMES", PatchNames({"WALL00_1"})}}); }, 1,
+         {"  MAP01    -> MAP01: the engine stops at start-up",
+          "  the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures take their "
+          "patches from it by number, and the engine stops at start-up as it reads them "
+          "(\"R_GenerateLookup: column without a patch\", or a crash)"}, {"merge"}},
         {"SKY2 missing stops a game begun on MAP12 to MAP20 only", [] {
              return Pwad({{"MAP01"}, {"MAP12"}}, OwnTextures({"SKY2"}));
          }, 1,
