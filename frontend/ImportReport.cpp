@@ -10,7 +10,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
+#include <sstream>
 
 namespace vorn::frontend {
 
@@ -58,6 +60,7 @@ std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFa
     const std::string logName = pc.files.SuiteName(importer::LogFileName);
     std::vector<std::string> lines{"What the import changed (" + std::string(importer::LogFileName) + " lists each change):"};
     int renamed = 0, replaced = 0, unknownThings = 0;
+    std::map<std::string, int> oldNames;  // the names the replaced slots held -> how many
     std::vector<std::string> bossLines;
     try {
         platform::TextInput log = pc.files.ReadTextFile(logName);
@@ -71,6 +74,11 @@ std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFa
                 bossLines.insert(bossLines.end(), more.begin(), more.end());
             } else if (line.ends_with("...FIXED")) {
                 ++replaced;
+                // " Comparing Textures<offset> <slot>= <the entry's old name>...FIXED"
+                const std::size_t name = line.rfind("= ");
+                if (name != std::string::npos) {
+                    ++oldNames[line.substr(name + 2, line.size() - name - 2 - std::string_view("...FIXED").size())];
+                }
             } else if (line.starts_with(" Checking Thing = ")) {
                 ++unknownThings;
             }
@@ -84,9 +92,22 @@ std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFa
     lines.push_back("  wall texture slots replaced: " + std::to_string(replaced));
     lines.push_back("  things of no known type: " + std::to_string(unknownThings));
     lines.push_back("  (the log lists no things or floors converted, so neither is counted)");
-    if (!bossLines.empty()) {
-        lines.push_back("Before the import, in DOOM:");
-        lines.insert(lines.end(), bossLines.begin(), bossLines.end());
+    if (!bossLines.empty() || !oldNames.empty()) lines.push_back("Before the import, in DOOM:");
+    lines.insert(lines.end(), bossLines.begin(), bossLines.end());
+    if (!oldNames.empty()) {
+        std::string names;
+        for (const auto& [name, count] : oldNames) names += " " + report::SafeText(name) + " (" + std::to_string(count) + ")";
+        // Wrapped as the report wraps its entries.
+        std::string line = "  wall textures replaced:";
+        std::istringstream words(names);
+        for (std::string word, next; words >> word >> next;) {
+            if (line.size() + word.size() + next.size() + 2 > report::ReportWidth) {
+                lines.push_back(line);
+                line = "    ";
+            }
+            line += " " + word + " " + next;
+        }
+        lines.push_back(line);
     }
     lines.push_back("The converted file:");
     return lines;
