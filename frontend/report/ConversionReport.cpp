@@ -321,8 +321,12 @@ void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& impo
             what = "(\"R_TextureNumForName: " + SafeText(name) + " not found\") on";
         } else {
             std::vector<std::string> still;
-            if (!r.known.contains(after.protecting)) still.push_back("methods 1, 2 leave " + SafeText(after.protecting));
-            if (!r.known.contains(after.all)) still.push_back("method 3 leaves " + SafeText(after.all));
+            if (after.protecting == after.all) {
+                still.push_back("every method leaves " + SafeText(after.all));
+            } else {
+                if (!r.known.contains(after.protecting)) still.push_back("methods 1, 2 leave " + SafeText(after.protecting));
+                if (!r.known.contains(after.all)) still.push_back("method 3 leaves " + SafeText(after.all));
+            }
             what = describe(name) + ", still missing after the import (" + Joined(still, "; ") + ") on";
         }
         AddUses(found.stops, name, missing[name], what, r.EveryMap());

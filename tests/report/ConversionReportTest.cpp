@@ -164,7 +164,7 @@ const std::vector<Case>& Cases() {
          }, 1,
          {"  E1M1     -> MAP01: the engine stops at start-up", "What stops the engine at start-up:",
           "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it",
-          "  COMPUTE2 -> COMPTALL, still missing after the import (methods 1, 2 leave COMPTALL; method 3 leaves COMPTALL) on: MAP01 (E1M1)"},
+          "  COMPUTE2 -> COMPTALL, still missing after the import (every method leaves COMPTALL) on: MAP01 (E1M1)"},
          {}},
         {"own TEXTURE1 holding DOOM II's textures and one of its own, whose patch the PWAD holds",
          [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"})); }, 0,
