@@ -322,6 +322,14 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
     }
     ScratchDirectory scratch;
     std::ostringstream out, err;
+    // A file name that would retitle the terminal, and one of broken UTF-8, shown safe on both streams.
+    scratch.WriteFile("A\x1b]0;X\x07.WAD", Pwad({{"MAP01"}}));
+    EXPECT_EQ(RunReportCommand({"A\x1b]0;X\x07.WAD"}, SourcePath("data").string(), out, err), vorn::report::EveryMapLoads);
+    EXPECT_TRUE(out.str().starts_with("Conversion report for A?]0;X?.WAD (DOOM II maps)\n")) << out.str();
+    EXPECT_EQ(RunReportCommand({"ni\xc3\xb1o\xff\x9b.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
+    EXPECT_EQ(err.str(), "vornhalder: ni\xc3\xb1o??.WAD cannot be read as a WAD: File not found\n");
+    out.str("");
+    err.str("");
     EXPECT_EQ(RunReportCommand({"MISSING.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
     EXPECT_EQ(err.str(), "vornhalder: MISSING.WAD cannot be read as a WAD: File not found\n");
     err.str("");
