@@ -2,10 +2,17 @@
 
 #include "frame/FramedWindow.h"
 #include "frontend/Colours.h"
+#include "frontend/report/MapSlots.h"
 #include "frontend/report/ReportCommand.h"
+#include "importer/ImportLog.h"
+#include "platform/Cp437.h"
+#include "platform/DosError.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
+#include <regex>
+#include <sstream>
 
 namespace vorn::frontend {
 
@@ -26,6 +33,84 @@ std::string ShownName(const std::string& path) {
     const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(here);
     if (relative.empty() || *relative.begin() == "..") return path;
     return relative.string();
+}
+
+// A name the file system holds, as the PC shows it: the inverse of the host
+// name a typed name becomes, so that the window shows what the importer did.
+std::string ScreenName(const std::string& hostName, platform::NameEncoding encoding) {
+    // The screen shows every byte as a glyph, so the bytes are safe as they are.
+    if (encoding == platform::NameEncoding::Bytes) return hostName;
+    const std::string safe = report::SafeText(hostName);
+    std::string shown;
+    for (std::size_t k = 0; k < safe.size();) {
+        const auto byte = static_cast<unsigned char>(safe[k]);
+        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+        char32_t c = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+        for (std::size_t j = 1; j < length && k + j < safe.size(); ++j) c = (c << 6) | (safe[k + j] & 0x3F);
+        const int glyph = platform::UnicodeToCp437(c);
+        shown += glyph >= 0x20 ? static_cast<char>(glyph) : '?';
+        k += length;
+    }
+    return shown;
+}
+
+// What the import changed, from its log: the markers renamed (and what DOOM
+// did on those maps that DOOM II does not) and the texture slots replaced.
+std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFacts& facts) {
+    const std::string logName = pc.files.SuiteName(importer::LogFileName);
+    std::vector<std::string> lines{"What the import changed (" + std::string(importer::LogFileName) + " lists each change):"};
+    int renamed = 0, replaced = 0, unknownThings = 0;
+    std::map<std::string, int> oldNames;  // the names the replaced slots held -> how many
+    std::vector<std::string> bossLines;
+    try {
+        platform::TextInput log = pc.files.ReadTextFile(logName);
+        static const std::regex rename(R"( Updating  (\S{1,8}) to MAP(\d+)\.\.\.)");
+        while (!log.AtEnd()) {
+            const std::string line = log.ReadLine();
+            std::smatch match;
+            if (std::regex_search(line, match, rename)) {
+                ++renamed;
+                const auto more = report::DoomBossLines(facts, match[1].str(), std::stoi(match[2].str()));
+                bossLines.insert(bossLines.end(), more.begin(), more.end());
+            } else if (line.ends_with("...FIXED")) {
+                ++replaced;
+                // " Comparing Textures<offset> <slot>= <the entry's old name>...FIXED"
+                const std::size_t name = line.rfind("= ");
+                if (name != std::string::npos) {
+                    ++oldNames[line.substr(name + 2, line.size() - name - 2 - std::string_view("...FIXED").size())];
+                }
+            } else if (line.starts_with(" Checking Thing = ")) {
+                ++unknownThings;
+            }
+        }
+    } catch (const platform::DosError& error) {
+        lines.push_back(std::string("  ") + importer::LogFileName + " cannot be read: " + error.what());
+        lines.push_back("The converted file:");
+        return lines;
+    }
+    lines.push_back("  map markers renamed: " + std::to_string(renamed));
+    lines.push_back("  wall texture slots replaced: " + std::to_string(replaced));
+    lines.push_back("  things of no known type: " + std::to_string(unknownThings));
+    lines.push_back("  (the log lists no things or floors converted, so neither is counted)");
+    if (!bossLines.empty() || !oldNames.empty()) lines.push_back("Before the import, in DOOM:");
+    lines.insert(lines.end(), bossLines.begin(), bossLines.end());
+    if (!oldNames.empty()) {
+        std::string names;
+        for (const auto& [name, count] : oldNames) names += " " + report::SafeText(name) + " (" + std::to_string(count) + ")";
+        // Wrapped as the report wraps its entries.
+        std::string line = "  wall textures replaced:";
+        std::istringstream words(names);
+        for (std::string word, next; words >> word >> next;) {
+            if (line.size() + word.size() + next.size() + 2 > report::ReportWidth) {
+                lines.push_back(line);
+                line = "    ";
+            }
+            line += " " + word + " " + next;
+        }
+        lines.push_back(line);
+    }
+    lines.push_back("The converted file:");
+    return lines;
 }
 
 void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& lines, int page, int pages) {
@@ -59,9 +144,13 @@ void ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
     const std::string path = ShownName(importer.replacedFiles.back());
     std::vector<std::string> lines;
     try {
-        lines = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory)).report.lines;
+        const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(pc.files, dataDirectory);
+        lines = ImportChanges(pc, facts);
+        const auto converted =
+            report::ReportOnFile(pc.files, path, facts, ScreenName(path, pc.files.GetNameEncoding())).report.lines;
+        lines.insert(lines.end(), converted.begin(), converted.end());
     } catch (const report::FactsError& error) {
-        lines = {std::string("The report cannot be made: ") + error.what()};
+        lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
     }
     ShowReportPages(pc, lines);
 }

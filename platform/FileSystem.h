@@ -83,6 +83,7 @@ public:
     // The directory that stands for the root of the current drive from now on.
     void SetDriveRoot(std::string root) { driveRoot = std::move(root); }
     void SetNameEncoding(NameEncoding encoding) { nameEncoding = encoding; }
+    NameEncoding GetNameEncoding() const { return nameEncoding; }
 
 private:
     void Check(FileOperation operation, const std::string& path) const;

@@ -1,6 +1,7 @@
 #include "frontend/report/ConversionReport.h"
 
 #include "frontend/report/MapSlots.h"
+#include "importer/SidedefConversion.h"
 
 #include <algorithm>
 
@@ -11,7 +12,8 @@ namespace {
 // Words after `head`, wrapped to ReportWidth with later lines indented under the first word.
 void AddWrapped(std::vector<std::string>& lines, const std::string& head, const std::vector<std::string>& words) {
     std::string line = head.empty() ? head : head + " ";
-    const std::string indent(line.size(), ' ');
+    // Continuations stand under the first word, and always deeper than an entry.
+    const std::string indent(std::clamp<std::size_t>(line.size(), 4, 16), ' ');
     bool first = true;
     for (const std::string& word : words) {
         if (!first && line.size() + 1 + word.size() > ReportWidth) {
@@ -25,7 +27,7 @@ void AddWrapped(std::vector<std::string>& lines, const std::string& head, const 
     lines.push_back(line);
 }
 
-void AddText(std::vector<std::string>& lines, const std::string& head, const std::string& text) {
+std::vector<std::string> Words(const std::string& text) {
     std::vector<std::string> words;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -34,19 +36,21 @@ void AddText(std::vector<std::string>& lines, const std::string& head, const std
         if (end > start) words.push_back(text.substr(start, end - start));
         start = end + 1;
     }
-    AddWrapped(lines, head, words);
+    return words;
 }
 
-// A name as the report shows it: any byte that is no printable ASCII becomes "?".
-std::string Shown(std::string name) {
-    for (char& c : name) {
-        if (c < 0x20 || c > 0x7E) c = '?';
-    }
-    return name;
+void AddText(std::vector<std::string>& lines, const std::string& head, const std::string& text) {
+    AddWrapped(lines, head, Words(text));
 }
 
 std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Joined(const std::vector<std::string>& items, const std::string& between = ", ") {
+    std::string text;
+    for (const std::string& item : items) text += (text.empty() ? "" : between) + item;
+    return text;
 }
 
 std::string EffectText(BossEffect effect, int tag) {
@@ -76,79 +80,281 @@ int Count(const std::map<int, int>& counts, int key) {
     return found != counts.end() ? found->second : 0;
 }
 
+// What VORNPWI makes of a wall texture name: under methods 1 and 2, and under method 3.
+struct Replacement {
+    std::string protecting, all;
+};
+
+// The report's three kinds of line, gathered while the maps are read and
+// written problems first.
+struct Findings {
+    std::vector<std::string> startUp;   // stops the engine before any map
+    std::vector<std::string> stops;     // stops a map the engine can reach
+    std::vector<std::string> warnings;  // plays, but not as the player expects
+    std::vector<std::string> notes;
+};
+
 struct Reader {
     const WadSurvey& survey;
     const DoomTwoFacts& facts;
+    bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::set<std::string> known;
+    std::set<std::string> known;             // the wall textures the engine will have
+    std::map<std::string, std::size_t> order;  // each known name's first texture number
+    std::set<std::string> flats;
 
     std::string Place(std::size_t k) const {
-        const std::string marker = Shown(survey.maps[k].marker);
+        const std::string marker = SafeText(survey.maps[k].marker);
         if (!slots[k] || SlotName(*slots[k]) == marker) return marker;
         return SlotName(*slots[k]) + " (" + marker + ")";
     }
-    // A line that exits, or a thing whose death ends the level.
-    bool HasExitLine(const MapSurvey& map) const {
-        return std::any_of(facts.exitSpecials.begin(), facts.exitSpecials.end(),
-                           [&](int special) { return Count(map.lineSpecials, special) > 0; }) ||
-               std::any_of(facts.levelEnders.begin(), facts.levelEnders.end(),
-                           [&](int type) { return Count(map.thingTypes, type) > 0; });
+    // A map the engine can load by a slot's name and that has music.
+    bool Loadable(std::size_t k) const { return slots[k] && *slots[k] <= facts.lastWithMusic; }
+    // How many maps "every map" stands for: all of them, when the engine can load each.
+    std::size_t EveryMap() const {
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (!Loadable(k)) return 0;
+        }
+        return slots.size();
+    }
+    bool Reached(std::size_t k) const {
+        return slots[k] && *slots[k] >= facts.firstReached && *slots[k] <= facts.lastReached;
+    }
+    // A line that exits, a sector that does, or a thing whose death ends the level.
+    bool HasExit(const MapSurvey& map) const {
+        auto any = [](const std::set<int>& keys, const std::map<int, int>& counts) {
+            return std::any_of(keys.begin(), keys.end(), [&](int key) { return Count(counts, key) > 0; });
+        };
+        return any(facts.exitSpecials, map.lineSpecials) || any(facts.exitSectorSpecials, map.sectorSpecials) ||
+               any(facts.levelEnders, map.thingTypes);
+    }
+    Replacement AfterImport(const std::string& name) const {
+        if (!doomForm || !facts.substitutions || name.empty()) return {name, name};
+        auto run = [&](bool protect) {
+            std::string result = importer::ApplySubstitutions(*facts.substitutions, protect, name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0')).slotName;
+            return result.substr(0, result.find('\0'));
+        };
+        return {run(true), run(false)};
     }
 };
 
-void AddMaps(const Reader& r, std::vector<std::string>& lines) {
-    lines.push_back("Maps and the DOOM II slot each takes:");
-    if (r.survey.maps.empty()) lines.push_back("  none");
-    for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
-        const std::string marker = Shown(r.survey.maps[k].marker);
-        std::string text = r.slots[k] ? SlotName(*r.slots[k]) : "none: DOOM II has no map of this name";
-        lines.push_back("  " + marker + std::string(marker.size() < 8 ? 8 - marker.size() : 0, ' ') + " -> " + text);
+Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
+    Reader r{survey, facts, !IsDoomTwoForm(survey), MapSlots(survey), {}, {}, facts.flats};
+    // The engine numbers TEXTURE1's textures, then TEXTURE2's; a PWAD's lump
+    // takes the place of the IWAD's of the same name, and DOOM II has no TEXTURE2.
+    std::vector<std::string> numbered;
+    if (survey.texture1) {
+        for (const TextureDefinition& definition : survey.texture1->definitions) numbered.push_back(definition.name);
+    } else {
+        numbered = facts.textureOrder;
     }
+    if (survey.texture2) {
+        for (const TextureDefinition& definition : survey.texture2->definitions) numbered.push_back(definition.name);
+    }
+    for (std::size_t k = 0; k < numbered.size(); ++k) {
+        r.known.insert(numbered[k]);
+        r.order.emplace(numbered[k], k);
+    }
+    r.flats.insert(survey.flats.begin(), survey.flats.end());
+    return r;
 }
 
-void AddMissingTextures(Reader& r, std::vector<std::string>& lines, ConversionReport& report) {
-    lines.push_back("Wall textures DOOM II lacks:");
-    bool any = false;
+// name -> the places of the maps that use it, in map order.
+using NameUse = std::map<std::string, std::vector<std::string>>;
+
+// `mapsInAll`: how many maps could be named; a name on all of them says so.
+void AddUses(std::vector<std::string>& lines, const std::string& name, const std::vector<std::string>& places,
+             const std::string& what, std::size_t mapsInAll = 0) {
+    // An all-NUL name is one too, and the engine looks it up.
+    std::vector<std::string> words = Words((name.empty() ? "(blank name)" : SafeText(name)) + " " + what);
+    words.back() += ":";
+    if (places.size() > 1 && places.size() == mapsInAll) {
+        words.push_back("every map");
+        return AddWrapped(lines, " ", words);
+    }
+    for (std::size_t k = 0; k < places.size(); ++k) words.push_back(places[k] + (k + 1 < places.size() ? "," : ""));
+    AddWrapped(lines, " ", words);
+}
+
+// What the engine looks up before any map: the switch list, the animations,
+// the skies of the slots a game can begin on, and every patch of the file's
+// own texture definitions.
+void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
+    std::vector<std::string> switches;
+    for (const auto& [on, off] : r.facts.switches) {
+        for (const std::string& name : {on, off}) {
+            if (!r.known.contains(name)) switches.push_back(name);
+        }
+    }
+    if (!switches.empty()) {
+        AddText(found.startUp, " ", "the engine stops at start-up on the switch list (\"R_TextureNumForName: " +
+                                        switches.front() + " not found\"); it lacks " + Joined(switches, " "));
+    }
+    for (const auto& [first, last] : r.facts.animations) {
+        auto start = r.order.find(first);
+        if (start == r.order.end()) continue;  // an animation whose first frame is missing is left out
+        auto end = r.order.find(last);
+        if (end == r.order.end()) {
+            AddText(found.startUp, " ", "the engine stops at start-up on the animation " + first + " to " + last +
+                                            " (\"R_TextureNumForName: " + last + " not found\")");
+        } else if (end->second <= start->second) {
+            AddText(found.startUp, " ", "the engine stops at start-up on the animation " + first + " to " + last +
+                                            ", whose last frame comes before its first (\"P_InitPicAnims: bad cycle\")");
+        }
+    }
+    std::set<std::string> skiesMissing;
+    for (const std::string& sky : r.facts.skyAlways) {
+        if (!r.known.contains(sky)) {
+            AddText(found.startUp, " ", "every game stops as it begins (\"R_TextureNumForName: " + sky + " not found\")");
+        }
+    }
+    for (const SkyRule& rule : r.facts.skies) {
+        if (r.known.contains(rule.texture)) continue;
+        std::vector<std::string> places;
+        for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
+            if (r.Loadable(k) && *r.slots[k] >= rule.first && *r.slots[k] <= rule.last) places.push_back(r.Place(k));
+        }
+        if (places.empty()) continue;
+        skiesMissing.insert(rule.texture);
+        AddText(found.startUp, " ", "a game begun on " + SlotName(rule.first) + " to " + SlotName(rule.last) +
+                                        " stops (\"R_TextureNumForName: " + rule.texture + " not found\"): " +
+                                        Joined(places));
+    }
+    // Patches: by name through the file's own PNAMES, found in any WAD.
+    const std::vector<std::string>* patchNames = r.survey.patchNames ? &*r.survey.patchNames : nullptr;
+    std::map<std::string, std::vector<std::string>> missingPatches;  // patch -> textures
+    bool unchecked = false;
+    for (const auto* lump : {&r.survey.texture1, &r.survey.texture2}) {
+        if (!*lump) continue;
+        for (const TextureDefinition& definition : (*lump)->definitions) {
+            for (std::uint32_t index : definition.patches) {
+                if (!patchNames) {
+                    unchecked = true;
+                } else if (index >= patchNames->size()) {
+                    missingPatches["number " + std::to_string(index) + " (PNAMES holds " +
+                                   std::to_string(patchNames->size()) + ")"].push_back(SafeText(definition.name));
+                } else if (const std::string& name = (*patchNames)[index];
+                           !r.survey.lumpNameSet.contains(name) && !r.facts.patches.contains(name)) {
+                    missingPatches[SafeText(name)].push_back(SafeText(definition.name));
+                }
+            }
+        }
+    }
+    for (auto& [patch, textures] : missingPatches) {
+        std::sort(textures.begin(), textures.end());
+        textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
+        AddText(found.startUp, " ", "the engine stops at start-up (\"R_InitTextures: Missing patch in texture " +
+                                        textures.front() + "\"): no WAD holds patch " + patch + ", which " +
+                                        Joined(textures, " ") + " use");
+    }
+    if (r.survey.patchNames && !r.survey.HasOwnTextureLumps()) {
+        // Unless it is DOOM II's own PNAMES again, which no PWAD needs to ship.
+        AddText(found.startUp, " ", "the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM "
+                                    "II's textures take their patches from it by number, and the engine stops at "
+                                    "start-up as it reads them (\"R_GenerateLookup: column without a patch\", or a "
+                                    "crash)");
+    }
+    if (unchecked) {
+        found.notes.push_back("  The file's own textures take their patches from DOOM II's PNAMES; their");
+        found.notes.push_back("  patches are not checked.");
+    }
+    if (!found.startUp.empty()) report.engineStops = true;
+
+    // The file's own TEXTURE1 hides DOOM II's: a name DOOM II has that the
+    // engine or a map needs, and the file lacks, is the merge's to mend.
+    if (!r.survey.texture1) return;
+    std::set<std::string> needed(skiesMissing);
+    needed.insert(switches.begin(), switches.end());
+    for (const std::string& sky : r.facts.skyAlways) needed.insert(sky);
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
-        std::vector<std::string> missing;
+        if (!r.Loadable(k)) continue;
         for (const std::string& name : r.survey.maps[k].textures) {
-            if (!r.known.contains(name)) missing.push_back(Shown(name));
+            const Replacement after = r.AfterImport(name);
+            needed.insert(after.protecting);
+            needed.insert(after.all);
         }
-        if (missing.empty()) continue;
-        any = true;
-        // A map the engine finds by no slot is never loaded, so it cannot stop it.
-        if (r.slots[k]) report.engineStops = true;
-        AddWrapped(lines, "  " + r.Place(k) + ":", missing);
     }
-    if (!any) lines.push_back("  none");
+    report.ownTexturesLackDoomTwo = std::any_of(needed.begin(), needed.end(), [&](const std::string& name) {
+        return r.facts.textures.contains(name) && !r.known.contains(name);
+    });
 }
 
-void AddUnreachable(const Reader& r, std::vector<std::string>& lines, ConversionReport& report) {
-    lines.push_back("Maps DOOM II cannot reach:");
-    bool any = false;
+// Wall textures: as they stand in a DOOM II file; in a DOOM file, beside what
+// VORNPWI puts in their place and whether that is there.
+void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& importLines, std::set<std::size_t>& stopped,
+                ConversionReport& report) {
+    NameUse missing, replaced, neverLoaded;
+    std::map<std::string, Replacement> replacements;
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
-        const auto& slot = r.slots[k];
-        std::string why;
-        if (!slot) {
-            why = "DOOM II never loads a map of this name";
-        } else if (*slot > r.facts.lastWithMusic) {
-            why = "no exit leads here, and warping here stops the engine (\"Bad music number\")";
-            report.engineStops = true;
-        } else if (*slot < r.facts.firstReached || *slot > r.facts.lastReached) {
-            why = "no exit leads here; only a warp loads it";
-        } else {
-            continue;
+        for (const std::string& name : r.survey.maps[k].textures) {
+            const Replacement after = r.AfterImport(name);
+            const bool lacking = !r.known.contains(after.protecting) || !r.known.contains(after.all);
+            if (!r.Loadable(k)) {
+                if (!r.known.contains(name) || lacking) neverLoaded[name].push_back(r.Place(k));
+                continue;
+            }
+            if (r.doomForm && (after.protecting != name || after.all != name) && !r.known.contains(name)) {
+                replacements[name] = after;
+                replaced[name].push_back(r.Place(k));
+            }
+            if (lacking || (!r.doomForm && !r.known.contains(name))) {
+                replacements[name] = after;
+                missing[name].push_back(r.Place(k));
+                stopped.insert(k);
+            }
         }
-        any = true;
-        AddText(lines, "  " + r.Place(k) + ":", why);
     }
-    if (!any) lines.push_back("  none");
+    auto describe = [&](const std::string& name) {
+        const Replacement& after = replacements[name];
+        if (after.protecting == after.all) return "-> " + SafeText(after.all.empty() ? name : after.all);
+        return "-> " + SafeText(after.protecting) + " (methods 1, 2), " + SafeText(after.all) + " (method 3)";
+    };
+    for (const auto& [name, places] : replaced) {
+        if (!missing.contains(name)) AddUses(importLines, name, places, describe(name) + " on", r.EveryMap());
+    }
+    // As the file stands these names stop the engine; the import mends them.
+    if (!replaced.empty()) report.importNeeded = true;
+    for (const auto& [name, places] : missing) {
+        const Replacement& after = replacements[name];
+        std::string what;
+        if (!r.doomForm || (after.protecting == name && after.all == name)) {
+            what = "(\"R_TextureNumForName: " + SafeText(name) + " not found\") on";
+        } else {
+            std::vector<std::string> still;
+            if (after.protecting == after.all) {
+                still.push_back("every method leaves " + SafeText(after.all));
+            } else {
+                if (!r.known.contains(after.protecting)) still.push_back("methods 1, 2 leave " + SafeText(after.protecting));
+                if (!r.known.contains(after.all)) still.push_back("method 3 leaves " + SafeText(after.all));
+            }
+            what = describe(name) + ", still missing after the import (" + Joined(still, "; ") + ") on";
+        }
+        AddUses(found.stops, name, missing[name], what, r.EveryMap());
+        report.engineStops = true;
+    }
+    for (const auto& [name, places] : neverLoaded) {
+        AddUses(found.notes, name, places, "is missing, on maps DOOM II never loads");
+    }
 }
 
-void AddBossDeaths(const Reader& r, std::vector<std::string>& lines) {
-    lines.push_back("Boss deaths:");
-    bool any = false;
-    const bool doomForm = !IsDoomTwoForm(r.survey);
+void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped, ConversionReport& report) {
+    NameUse missing;
+    for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
+        if (!r.Loadable(k)) continue;
+        for (const std::string& name : r.survey.maps[k].flats) {
+            if (!r.flats.contains(name)) {
+                missing[name].push_back(r.Place(k));
+                stopped.insert(k);
+            }
+        }
+    }
+    for (const auto& [name, places] : missing) {
+        AddUses(found.stops, name, places, "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on", r.EveryMap());
+        report.engineStops = true;
+    }
+}
+
+void CheckBossDeaths(const Reader& r, Findings& found) {
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.slots[k]) continue;
         const MapSurvey& map = r.survey.maps[k];
@@ -156,26 +362,25 @@ void AddBossDeaths(const Reader& r, std::vector<std::string>& lines) {
         const std::string place = "  " + r.Place(k) + ":";
         bool endless = false;
         for (const BossAction& action : r.facts.doomBoss) {
-            if (!doomForm || action.map != map.marker) continue;
+            if (!r.doomForm || action.map != map.marker) continue;
             std::string text = "In DOOM the death of the last " + ThingName(r.facts, action.thingType) + " " +
                                EffectText(action.effect, action.tag) + "; DOOM II does not run it";
-            if (action.effect == BossEffect::Exit && !r.HasExitLine(map)) {
-                text += ", and no line exits: the level never ends";
+            if (action.effect == BossEffect::Exit && !r.HasExit(map)) {
+                AddText(found.warnings, place, text + ", and nothing else ends it: the level never ends");
                 endless = true;
+            } else {
+                AddText(found.notes, place, text);
             }
-            AddText(lines, place, text);
-            any = true;
         }
-        // A converted E2M8 or E3M8 no longer says where it came from; its boss and its lack of an exit still show.
-        for (const BossAction& action : r.facts.doomBoss) {
-            if (endless || action.effect != BossEffect::Exit || r.HasExitLine(map) ||
-                Count(map.thingTypes, action.thingType) == 0) {
-                continue;
+        if (!endless && !r.HasExit(map)) {
+            // A converted E2M8 or E3M8 no longer says where it came from; its boss still shows.
+            std::string boss;
+            for (const BossAction& action : r.facts.doomBoss) {
+                if (action.effect == BossEffect::Exit && Count(map.thingTypes, action.thingType) > 0) {
+                    boss = ", and the death of the last " + ThingName(r.facts, action.thingType) + " ends no level in DOOM II";
+                }
             }
-            AddText(lines, place, "no line exits, and the death of the last " + ThingName(r.facts, action.thingType) +
-                                      " ends no level in DOOM II: the level never ends");
-            endless = true;
-            any = true;
+            AddText(found.warnings, place, "no line, sector or death exits" + boss + ": the level never ends");
         }
         std::set<int> tagsMoved;
         for (const BossAction& action : r.facts.slotBoss) {
@@ -183,77 +388,175 @@ void AddBossDeaths(const Reader& r, std::vector<std::string>& lines) {
             if (action.map != std::to_string(slot) || sectors == 0) continue;
             tagsMoved.insert(action.tag);
             const std::string what = Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(action.tag);
+            const std::string verb = r.doomForm ? ": DOOM II newly " : ": DOOM II ";
             if (Count(map.thingTypes, action.thingType) > 0) {
-                AddText(lines, place, what + ": DOOM II newly " + EffectOnThem(action.effect) + " when the last " +
-                                          ThingName(r.facts, action.thingType) + " dies");
+                AddText(found.notes, place, what + verb + EffectOnThem(action.effect) + " when the last " +
+                                                ThingName(r.facts, action.thingType) + " dies");
             } else {
-                AddText(lines, place, what + ": DOOM II " + EffectOnThem(action.effect) + " when the last " +
-                                          ThingName(r.facts, action.thingType) + " dies, and the map has none");
+                AddText(found.warnings, place, what + ": DOOM II " + EffectOnThem(action.effect) + " when the last " +
+                                                   ThingName(r.facts, action.thingType) + " dies, and the map has none");
             }
-            any = true;
         }
         for (const BossAction& action : r.facts.anyMapBoss) {
             const int sectors = Count(map.sectorTags, action.tag);
             if (sectors == 0 || Count(map.thingTypes, action.thingType) == 0) continue;
             tagsMoved.insert(action.tag);
-            AddText(lines, place, Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(action.tag) +
-                                      ": DOOM II " + EffectOnThem(action.effect) + " when the last " +
-                                      ThingName(r.facts, action.thingType) + " dies");
-            any = true;
+            AddText(found.notes, place, Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(action.tag) +
+                                            ": DOOM II " + EffectOnThem(action.effect) + " when the last " +
+                                            ThingName(r.facts, action.thingType) + " dies");
         }
         std::set<int> bossTags;
         for (const auto& action : r.facts.slotBoss) bossTags.insert(action.tag);
         for (int tag : bossTags) {
             const int sectors = Count(map.sectorTags, tag);
             if (sectors == 0 || tagsMoved.contains(tag)) continue;
-            AddText(lines, place, Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(tag) +
-                                      ", which no boss death moves in DOOM II on " + SlotName(slot));
-            any = true;
+            AddText(found.notes, place, Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(tag) +
+                                            ", which no boss death moves in DOOM II on " + SlotName(slot));
         }
     }
-    if (!any) lines.push_back("  none");
 }
 
-void AddSecretExits(const Reader& r, std::vector<std::string>& lines) {
-    lines.push_back("Secret exits:");
-    bool any = false;
+void CheckSecretExits(const Reader& r, Findings& found) {
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.slots[k]) continue;
+        const MapSurvey& map = r.survey.maps[k];
         int count = 0;
-        for (int special : r.facts.secretExitSpecials) count += Count(r.survey.maps[k].lineSpecials, special);
+        for (int special : r.facts.secretExitSpecials) count += Count(map.lineSpecials, special);
         if (count == 0) continue;
-        any = true;
         const std::string what = Plural(count, "secret exit line", "secret exit lines");
-        auto leads = r.facts.secretLeads.find(*r.slots[k]);
+        const int slot = *r.slots[k];
+        auto leads = r.facts.secretLeads.find(slot);
         if (leads != r.facts.secretLeads.end()) {
-            AddText(lines, "  " + r.Place(k) + ":", what + ", leading to " + SlotName(leads->second));
-        } else {
-            AddText(lines, "  " + r.Place(k) + ":", what + ": a normal exit in DOOM II");
+            AddText(found.notes, "  " + r.Place(k) + ":", what + ", leading to " + SlotName(leads->second));
+            continue;
         }
+        bool normal = false;
+        for (int special : r.facts.exitSpecials) {
+            if (!r.facts.secretExitSpecials.contains(special) && Count(map.lineSpecials, special) > 0) normal = true;
+        }
+        // The intermission keeps the slot the last normal exit chose.
+        AddText(found.warnings, "  " + r.Place(k) + ":",
+                what + ": in DOOM II it leads where the last normal exit led, to " + SlotName(r.facts.firstReached) +
+                    " in a game begun here, back to " + SlotName(slot) + " after a normal exit into it; " +
+                    (normal ? "only its normal exit leads on" : "the map has no normal exit, so no exit leads on"));
     }
-    if (!any) lines.push_back("  none");
 }
+
+std::string Verdict(const Reader& r, std::size_t k, const std::set<std::size_t>& stopped, bool startUpStops) {
+    const auto& slot = r.slots[k];
+    if (!slot) return "none: DOOM II never loads a map of this name";
+    std::string verdict = SlotName(*slot) + ": ";
+    if (*slot > r.facts.lastWithMusic) {
+        return verdict + "no exit leads here; only a warp loads it, and there the engine stops (\"Bad music number\")";
+    }
+    if (startUpStops) {
+        verdict += "the engine stops at start-up";
+    } else if (stopped.contains(k)) {
+        verdict += "stops when it loads";
+    } else {
+        verdict += r.doomForm ? "loads after the import" : "loads";
+    }
+    if (!r.Reached(k)) verdict += "; no exit leads here, only a warp loads it";
+    return verdict;
+}
+
+void AddSection(std::vector<std::string>& lines, const std::string& heading, const std::vector<std::string>& entries) {
+    if (entries.empty()) return;
+    lines.push_back(heading);
+    lines.insert(lines.end(), entries.begin(), entries.end());
+}
+
+bool Printable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c <= 0x10FFFF; }
 
 }  // namespace
 
+std::string SafeText(std::string_view text) {
+    std::string shown;
+    for (std::size_t k = 0; k < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[k]);
+        const std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        char32_t c = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
+        bool whole = length > 0 && k + length <= text.size();
+        for (std::size_t j = 1; whole && j < length; ++j) {
+            const auto next = static_cast<unsigned char>(text[k + j]);
+            whole = (next & 0xC0) == 0x80;
+            c = (c << 6) | (next & 0x3F);
+        }
+        // Overlong forms and surrogates are no characters either.
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
+        if (whole && c >= least && !(c >= 0xD800 && c < 0xE000) && Printable(c)) {
+            shown.append(text.substr(k, length));
+            k += length;
+        } else {
+            shown += '?';
+            ++k;
+        }
+    }
+    return shown;
+}
+
 ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFacts& facts, std::string_view fileName) {
-    Reader r{survey, facts, MapSlots(survey), survey.texture1 ? *survey.texture1 : facts.textures};
-    if (survey.texture2) r.known.insert(survey.texture2->begin(), survey.texture2->end());
+    const Reader r = MakeReader(survey, facts);
     ConversionReport report;
     auto& lines = report.lines;
     AddText(lines, "", "Conversion report for " + std::string(fileName) +
-                           (IsDoomTwoForm(survey) ? " (DOOM II maps)" : " (DOOM maps, slots as VORNPWI renames them)"));
-    AddMaps(r, lines);
-    AddMissingTextures(r, lines, report);
-    AddUnreachable(r, lines, report);
-    AddBossDeaths(r, lines);
-    AddSecretExits(r, lines);
-    lines.push_back(report.engineStops ? "Something above will stop a DOOM II engine." : "Every map will load in DOOM II.");
+                           (r.doomForm ? " (DOOM maps, slots as VORNPWI renames them)" : " (DOOM II maps)"));
+    if (survey.iwad) {
+        report.refused = true;
+        AddText(lines, "", "This is an IWAD, a game's own file: VORNPWI refuses to import it, and a DOOM II "
+                           "engine takes it with -iwad, not as an add-on.");
+        lines.push_back("VORNPWI will not import this file.");
+        return report;
+    }
+
+    Findings found;
+    std::vector<std::string> importLines;
+    std::set<std::size_t> stopped;
+    CheckStartUp(r, found, report);
+    CheckWalls(r, found, importLines, stopped, report);
+    CheckFlats(r, found, stopped, report);
+    CheckSecretExits(r, found);
+    CheckBossDeaths(r, found);
+
+    lines.push_back("Maps and what DOOM II does with each:");
+    if (survey.maps.empty()) lines.push_back("  none");
+    for (std::size_t k = 0; k < survey.maps.size(); ++k) {
+        const std::string marker = SafeText(survey.maps[k].marker);
+        AddText(lines, "  " + marker + std::string(marker.size() < 8 ? 8 - marker.size() : 0, ' ') + " ->",
+                Verdict(r, k, stopped, !found.startUp.empty()));
+    }
+    AddSection(lines, "What VORNPWI puts in place of the names DOOM II lacks:", importLines);
+    AddSection(lines, "What stops the engine at start-up:", found.startUp);
+    if (report.ownTexturesLackDoomTwo) {
+        AddText(lines, " ", std::string("the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `") +
+                                std::string(MergeCommand) + "` fixes it");
+    }
+    AddSection(lines, "What stops the engine on a map:", found.stops);
+    AddSection(lines, "Warnings:", found.warnings);
+    AddSection(lines, "Notes:", found.notes);
+    if (report.engineStops) {
+        lines.push_back("Something above will stop a DOOM II engine.");
+    } else if (report.importNeeded) {
+        AddText(lines, "", "As it stands the names above stop DOOM II; after VORNPWI's import every map will load.");
+    } else {
+        lines.push_back("Every map will load in DOOM II.");
+    }
     return report;
 }
 
+std::vector<std::string> DoomBossLines(const DoomTwoFacts& facts, std::string_view doomMarker, int slot) {
+    std::vector<std::string> lines;
+    for (const BossAction& action : facts.doomBoss) {
+        if (action.map != doomMarker) continue;
+        AddText(lines, "  " + SlotName(slot) + " (" + SafeText(doomMarker) + "):",
+                "In DOOM the death of the last " + ThingName(facts, action.thingType) + " " +
+                    EffectText(action.effect, action.tag) + "; DOOM II does not run it");
+    }
+    return lines;
+}
+
 std::string UnreadableLine(std::string_view fileName, std::string_view why) {
-    return std::string(fileName) + " cannot be read as a WAD: " + std::string(why);
+    return std::string(fileName) + " cannot be read as a WAD: " + SafeText(why);
 }
 
 }  // namespace vorn::report

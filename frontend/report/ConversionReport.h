@@ -14,16 +14,36 @@ namespace vorn::report {
 // Lines are kept within this many columns, to fit the report window.
 inline constexpr std::size_t ReportWidth = 74;
 
+// The command that fills a PWAD's own texture lumps with DOOM II's.
+inline constexpr std::string_view MergeCommand = "vornhalder --merge-textures IWAD PWAD";
+
 struct ConversionReport {
     std::vector<std::string> lines;
-    // Something will stop the engine: a wall texture it lacks on a map it
-    // can load, or a slot past the last with music. Warnings do not count.
+    // Something will stop the engine on a map it can reach, or at start-up.
+    // Warnings and notes do not count.
     bool engineStops = false;
+    // A DOOM file whose names DOOM II lacks, which VORNPWI's import replaces:
+    // as the file stands they stop the engine.
+    bool importNeeded = false;
+    // The file is an IWAD, which VORNPWI refuses.
+    bool refused = false;
+    // The PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures that the
+    // engine or the maps (after the import) look up: the texture merge fixes it.
+    bool ownTexturesLackDoomTwo = false;
 };
 
+// `fileName` is shown as it is given: the caller makes it safe to show.
 ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFacts& facts, std::string_view fileName);
+
+// What DOOM did on the DOOM map `doomMarker`, now on `slot`, that DOOM II does not do.
+std::vector<std::string> DoomBossLines(const DoomTwoFacts& facts, std::string_view doomMarker, int slot);
 
 // The report of a file that cannot be read as a WAD: one line saying why.
 std::string UnreadableLine(std::string_view fileName, std::string_view why);
+
+// Text from a file, or a file's name, as the report shows it: printable
+// ASCII and well-formed UTF-8 of printable characters stay; every other byte
+// (control codes, escapes, broken UTF-8) becomes "?".
+std::string SafeText(std::string_view text);
 
 }  // namespace vorn::report

@@ -50,9 +50,15 @@ std::string ReadLines(platform::FileSystem& files, const std::string& path) {
 
 }  // namespace
 
-DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText) {
+DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText, std::string_view flatsText,
+                               std::string_view patchesText) {
     DoomTwoFacts facts;
-    for (const std::string& name : Lines(texturesText)) facts.textures.insert(platform::UpperCaseLetters(name));
+    for (const std::string& name : Lines(texturesText)) {
+        facts.textureOrder.push_back(platform::UpperCaseLetters(name));
+        facts.textures.insert(facts.textureOrder.back());
+    }
+    for (const std::string& name : Lines(flatsText)) facts.flats.insert(platform::UpperCaseLetters(name));
+    for (const std::string& name : Lines(patchesText)) facts.patches.insert(platform::UpperCaseLetters(name));
     for (const std::string& line : Lines(mapsText)) {
         std::istringstream words(line);
         std::string key;
@@ -88,6 +94,22 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
             ok = static_cast<bool>(words >> action.tag >> action.thingType >> effect);
             if (ok) action.effect = EffectNamed(effect, line);
             facts.anyMapBoss.push_back(action);
+        } else if (key == "exit-sector") {
+            int special = 0;
+            ok = static_cast<bool>(words >> special);
+            facts.exitSectorSpecials.insert(special);
+        } else if (key == "switch" || key == "animation") {
+            std::pair<std::string, std::string> names;
+            ok = static_cast<bool>(words >> names.first >> names.second);
+            (key == "switch" ? facts.switches : facts.animations).push_back(names);
+        } else if (key == "sky-always") {
+            std::string name;
+            ok = static_cast<bool>(words >> name);
+            facts.skyAlways.push_back(name);
+        } else if (key == "sky") {
+            SkyRule rule;
+            ok = static_cast<bool>(words >> rule.first >> rule.last >> rule.texture);
+            facts.skies.push_back(rule);
         } else if (key == "doom-boss") {
             facts.doomBoss.push_back(ReadBoss(words, line));
         } else {
@@ -96,12 +118,24 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
         if (!ok) throw FactsError("short line: " + line);
     }
     if (facts.textures.empty()) throw FactsError("no DOOM II texture names");
+    if (facts.flats.empty()) throw FactsError("no DOOM II flat names");
     return facts;
 }
 
 DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory) {
-    return ParseDoomTwoFacts(ReadLines(files, dataDirectory + "/" + std::string(TexturesFileName)),
-                             ReadLines(files, dataDirectory + "/" + std::string(MapsFileName)));
+    auto read = [&](std::string_view name) { return ReadLines(files, dataDirectory + "/" + std::string(name)); };
+    DoomTwoFacts facts =
+        ParseDoomTwoFacts(read(TexturesFileName), read(MapsFileName), read(FlatsFileName), read(PatchesFileName));
+    const std::string tablePath = dataDirectory + "/" + importer::SubstitutionFileName;
+    try {
+        auto table = std::make_shared<importer::SubstitutionTable>();
+        platform::TextInput input = files.ReadTextFile(tablePath);
+        importer::FillSubstitutionTable(input, *table);
+        facts.substitutions = std::move(table);
+    } catch (const std::runtime_error& error) {
+        throw FactsError("cannot read " + tablePath + ": " + error.what());
+    }
+    return facts;
 }
 
 std::string ThingName(const DoomTwoFacts& facts, int type) {

@@ -1,8 +1,11 @@
 // What a DOOM II engine accepts and does with a map, as shipped in
-// doom2-textures.txt and doom2-maps.txt.
+// doom2-textures.txt, doom2-flats.txt, doom2-patches.txt and doom2-maps.txt.
 #pragma once
 
+#include "importer/SubstitutionData.h"
 #include "platform/FileSystem.h"
+
+#include <memory>
 
 #include <map>
 #include <set>
@@ -15,6 +18,8 @@ namespace vorn::report {
 
 inline constexpr std::string_view TexturesFileName = "doom2-textures.txt";
 inline constexpr std::string_view MapsFileName = "doom2-maps.txt";
+inline constexpr std::string_view FlatsFileName = "doom2-flats.txt";
+inline constexpr std::string_view PatchesFileName = "doom2-patches.txt";
 
 enum class BossEffect { LowerFloor, RaiseFloor, OpenDoor, Exit };
 
@@ -27,8 +32,21 @@ struct BossAction {
     BossEffect effect = BossEffect::LowerFloor;
 };
 
+// The textures a game looks up when it begins on a slot from first to last.
+struct SkyRule {
+    int first = 0, last = 0;
+    std::string texture;
+};
+
 struct DoomTwoFacts {
+    std::vector<std::string> textureOrder;  // DOOM II's TEXTURE1, in lump order
     std::set<std::string> textures;   // upper case
+    std::set<std::string> flats, patches;
+    std::vector<std::pair<std::string, std::string>> switches;    // looked up at start-up
+    std::vector<std::pair<std::string, std::string>> animations;  // first, last
+    std::vector<std::string> skyAlways;
+    std::vector<SkyRule> skies;
+    std::set<int> exitSectorSpecials;
     int firstReached = 1, lastReached = 32;
     int lastWithMusic = 35;
     std::set<int> exitSpecials;       // line specials that end the level
@@ -39,16 +57,20 @@ struct DoomTwoFacts {
     std::vector<BossAction> slotBoss;    // DOOM II's, on the slot given as map
     std::vector<BossAction> anyMapBoss;  // DOOM II's, on every map
     std::vector<BossAction> doomBoss;    // DOOM's, which DOOM II does not run
+    // VORNPWI's table, for what it puts in place of a name; none: not told.
+    std::shared_ptr<const importer::SubstitutionTable> substitutions;
 };
 
 struct FactsError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// Reads both files' contents; a line the maps file does not know raises FactsError.
-DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText);
+// Reads the files' contents; a line the maps file does not know raises FactsError.
+DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText, std::string_view flatsText,
+                               std::string_view patchesText);
 
-// Reads both files from `dataDirectory`; a file that cannot be read raises FactsError.
+// Reads the four files and VORNPWI's table from `dataDirectory`; a file that
+// cannot be read raises FactsError.
 DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory);
 
 std::string ThingName(const DoomTwoFacts& facts, int type);

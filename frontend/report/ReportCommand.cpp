@@ -2,18 +2,25 @@
 
 #include "platform/DosError.h"
 
+#include <new>
+
 namespace vorn::report {
 
-FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, const DoomTwoFacts& facts) {
+FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, const DoomTwoFacts& facts,
+                        std::string_view shownName) {
+    const std::string name = shownName.empty() ? SafeText(path) : std::string(shownName);
     FileReport result;
     try {
         const platform::BinaryFile file = files.OpenBinary(path, platform::BinaryAccess::Read);
-        result.report = BuildConversionReport(SurveyWad(file), facts, path);
+        result.report = BuildConversionReport(SurveyWad(file), facts, name);
         result.readable = true;
     } catch (const platform::DosError& error) {
-        result.report.lines = {UnreadableLine(path, error.what())};
+        result.report.lines = {UnreadableLine(name, error.what())};
     } catch (const NotAWad& error) {
-        result.report.lines = {UnreadableLine(path, error.what())};
+        result.report.lines = {UnreadableLine(name, error.what())};
+    } catch (const std::bad_alloc&) {
+        // A directory or texture list too large for this machine's memory.
+        result.report.lines = {UnreadableLine(name, "not enough memory to read it")};
     }
     return result;
 }
@@ -29,7 +36,7 @@ int RunReportCommand(const std::vector<std::string>& arguments, const std::strin
     try {
         facts = ReadDoomTwoFacts(files, dataDirectory);
     } catch (const FactsError& error) {
-        err << "vornhalder: " << error.what() << "\n";
+        err << "vornhalder: " << SafeText(error.what()) << "\n";
         return NotReadable;
     }
     const FileReport result = ReportOnFile(files, arguments[0], facts);
@@ -38,7 +45,13 @@ int RunReportCommand(const std::vector<std::string>& arguments, const std::strin
         return NotReadable;
     }
     for (const std::string& line : result.report.lines) out << line << "\n";
-    return result.report.engineStops ? EngineStops : EveryMapLoads;
+    out.flush();
+    if (!out) {
+        err << "vornhalder: the report could not be written to standard output\n";
+        return NotReadable;
+    }
+    if (result.report.refused) return Refused;
+    return result.report.engineStops || result.report.importNeeded ? EngineStops : EveryMapLoads;
 }
 
 }  // namespace vorn::report

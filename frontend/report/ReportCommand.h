@@ -17,14 +17,18 @@ inline constexpr std::string_view ReportOption = "--report";
 // Exit statuses of the report.
 inline constexpr int EveryMapLoads = 0;
 inline constexpr int EngineStops = 1;
-inline constexpr int NotReadable = 2;
+inline constexpr int NotReadable = 2;  // also: the report could not be written
+inline constexpr int Refused = 1;      // an IWAD, which VORNPWI refuses
 
 struct FileReport {
     ConversionReport report;
     bool readable = false;  // false: report.lines says why the file is no WAD
 };
 
-FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, const DoomTwoFacts& facts);
+// The report on the file at `path`, headed by `shownName` (safe to show), or
+// by the path through SafeText when it is empty.
+FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, const DoomTwoFacts& facts,
+                        std::string_view shownName = {});
 
 // `arguments` are those behind --report: the one PWAD. Prints the report to
 // `out` and returns its exit status; a file that is no WAD, or a wrong

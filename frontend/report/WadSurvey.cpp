@@ -6,31 +6,49 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <unordered_set>
+#include <tuple>
 
 namespace vorn::report {
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+using Span = std::span<const std::uint8_t>;
+
+// Every read is at most this many bytes, so that memory stays the same
+// whatever size a lump claims.
+constexpr std::size_t BlockBytes = 64 * 1024;
 
 // Record fields the importer does not touch, in the same form as its own.
 struct LinedefRecord {
     static constexpr std::size_t Size = 14;
     static constexpr wad::Field Special{6, 2};
 };
+constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
+constexpr wad::Field SectorSpecial{22, 2};
 constexpr wad::Field SectorTag{24, 2};
+// A texture definition: its name, then at 20 the number of patches, each of
+// 10 bytes from 22 on, whose PNAMES index stands at 4.
+constexpr std::size_t DefinitionHead = 22;
+constexpr wad::Field DefinitionPatchCount{20, 2};
+constexpr std::size_t PatchSize = 10;
+constexpr wad::Field PatchIndex{4, 2};
 constexpr std::array MapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                  "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
 
-std::uint32_t Number(std::span<const std::uint8_t> record, wad::Field field) {
+std::uint32_t Number(Span record, wad::Field field) {
     std::string hexText;
     return wad::DecodeLittleEndian(wad::FieldBytes(record, field), hexText);
 }
 
-std::string Name(std::span<const std::uint8_t> bytes) {
+std::string Name(Span bytes) {
     std::string name(bytes.begin(), bytes.end());
     return name.substr(0, name.find('\0'));
 }
+
+std::string LookedUpName(Span bytes) { return platform::UpperCaseLetters(Name(bytes)); }
 
 bool IsMapLump(const std::string& name) {
     return std::find(MapLumps.begin(), MapLumps.end(), name) != MapLumps.end();
@@ -41,51 +59,138 @@ struct Lump {
     std::uint64_t offset = 0, size = 0;
 };
 
-Bytes ReadLump(const platform::BinaryFile& file, const Lump& lump) {
-    Bytes bytes(static_cast<std::size_t>(lump.size));
-    if (!bytes.empty()) file.ReadAt(lump.offset, bytes);
-    return bytes;
-}
+// A lump read through one block-sized window: Bytes(at, n) for n up to BlockBytes.
+class LumpWindow {
+public:
+    LumpWindow(const platform::BinaryFile& file, const Lump& lump) : file(file), lump(lump) {}
+    std::uint64_t Size() const { return lump.size; }
+    // The n bytes at `at`; raises NotAWad when they run past the lump.
+    Span Bytes(std::uint64_t at, std::size_t n, const char* what) {
+        if (at > lump.size || n > lump.size - at) throw NotAWad(lump.name + " is cut short (" + what + ")");
+        if (at < start || at + n > start + block.size()) {
+            start = at;
+            block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(BlockBytes, lump.size - at)));
+            file.ReadAt(lump.offset + at, block);
+        }
+        return Span(block).subspan(static_cast<std::size_t>(at - start), n);
+    }
+    std::uint32_t Number32(std::uint64_t at, const char* what) { return Number(Bytes(at, 4, what), {0, 4}); }
 
+private:
+    const platform::BinaryFile& file;
+    Lump lump;
+    std::uint64_t start = 0;
+    std::vector<std::uint8_t> block;
+};
+
+// Visits the lump's whole records, read a block at a time.
 template <typename Visit>
-void ForEachRecord(const Bytes& lump, std::size_t size, Visit visit) {
-    for (std::size_t at = 0; at + size <= lump.size(); at += size) visit(std::span<const std::uint8_t>(lump).subspan(at, size));
+void ForEachRecord(const platform::BinaryFile& file, const Lump& lump, std::size_t size, Visit visit) {
+    const std::size_t perBlock = BlockBytes / size * size;
+    Bytes block;
+    const std::uint64_t whole = lump.size / size * size;
+    for (std::uint64_t at = 0; at < whole; at += perBlock) {
+        block.resize(static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, whole - at)));
+        file.ReadAt(lump.offset + at, block);
+        for (std::size_t k = 0; k < block.size(); k += size) visit(Span(block).subspan(k, size));
+    }
 }
 
-// The names of a TEXTURE1 or TEXTURE2 lump; a count or offset that points
-// outside the lump makes it no texture list at all.
-std::set<std::string> TextureListNames(const Bytes& lump, const std::string& lumpName) {
-    auto number = [&](std::size_t at) -> std::uint64_t {
-        if (at + 4 > lump.size()) throw NotAWad(lumpName + " is cut short");
-        return Number(std::span<const std::uint8_t>(lump).subspan(at, 4), {0, 4});
-    };
-    std::set<std::string> names;
-    const std::uint64_t count = number(0);
-    if (count > lump.size() / 4) throw NotAWad(lumpName + " is cut short");
+// A TEXTURE1 or TEXTURE2 lump; a count or offset that points outside the
+// lump makes it no texture list at all, as it stops the engine's own reading.
+TextureLump ReadTextureLump(const platform::BinaryFile& file, const Lump& lump) {
+    LumpWindow offsets(file, lump), definitions(file, lump);
+    TextureLump result;
+    const std::uint64_t count = offsets.Number32(0, "its count");
+    if (count > lump.size / 4) throw NotAWad(lump.name + " is cut short (its count)");
     for (std::uint64_t k = 0; k < count; ++k) {
-        const std::uint64_t at = number(4 + 4 * static_cast<std::size_t>(k));
-        if (at + wad::NameLength > lump.size()) throw NotAWad(lumpName + " is cut short");
-        names.insert(platform::UpperCaseLetters(Name(std::span<const std::uint8_t>(lump).subspan(at, wad::NameLength))));
+        const std::uint64_t at = offsets.Number32(4 + 4 * k, "its offsets");
+        TextureDefinition definition;
+        const Span head = definitions.Bytes(at, DefinitionHead, "a definition");
+        definition.name = LookedUpName(head.subspan(0, wad::NameLength));
+        const std::uint32_t patches = Number(head, DefinitionPatchCount);
+        for (std::uint32_t p = 0; p < patches; ++p) {
+            definition.patches.push_back(
+                Number(definitions.Bytes(at + DefinitionHead + PatchSize * p, PatchSize, "a patch list"), PatchIndex));
+        }
+        result.definitions.push_back(std::move(definition));
+    }
+    return result;
+}
+
+std::vector<std::string> ReadPatchNames(const platform::BinaryFile& file, const Lump& lump) {
+    LumpWindow window(file, lump);
+    const std::uint64_t count = window.Number32(0, "its count");
+    if (count > (lump.size - 4) / wad::NameLength) throw NotAWad(lump.name + " is cut short (its count)");
+    std::vector<std::string> names;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        names.push_back(LookedUpName(window.Bytes(4 + wad::NameLength * k, wad::NameLength, "its names")));
     }
     return names;
 }
 
-void SurveyMapLump(MapSurvey& map, const Lump& lump, const Bytes& bytes) {
+// The distinct names of a lump's records: a map names few names many times
+// over, so each 8-byte field is looked up by its bytes and made a name once.
+class NameFields {
+public:
+    // A wall texture "-" names none; a flat has no such name.
+    NameFields(std::set<std::string>& names, bool dashNamesNone) : names(names), dashNamesNone(dashNamesNone) {}
+    void Add(Span field) {
+        std::uint64_t key = 0;
+        std::memcpy(&key, field.data(), sizeof key);
+        if (seen.insert(key).second) {
+            const std::string name = LookedUpName(field);
+            if (!dashNamesNone || !name.starts_with('-')) names.insert(name);
+        }
+    }
+
+private:
+    std::set<std::string>& names;
+    bool dashNamesNone;
+    std::unordered_set<std::uint64_t> seen;
+};
+
+// What one map lump adds to its map's survey.
+MapSurvey SurveyMapLump(const platform::BinaryFile& file, const Lump& lump) {
+    MapSurvey part;
     if (lump.name == "SIDEDEFS") {
-        ForEachRecord(bytes, wad::SidedefRecord::Size, [&](auto record) {
-            for (wad::Field slot : wad::SidedefRecord::TextureSlots) {
-                const std::string name = platform::UpperCaseLetters(Name(wad::FieldBytes(record, slot)));
-                if (!name.starts_with('-')) map.textures.insert(name);
-            }
+        NameFields textures(part.textures, true);
+        ForEachRecord(file, lump, wad::SidedefRecord::Size, [&](Span record) {
+            for (wad::Field slot : wad::SidedefRecord::TextureSlots) textures.Add(wad::FieldBytes(record, slot));
         });
     } else if (lump.name == "SECTORS") {
-        ForEachRecord(bytes, wad::SectorRecord::Size, [&](auto record) { ++map.sectorTags[static_cast<int>(Number(record, SectorTag))]; });
+        NameFields flats(part.flats, false);
+        ForEachRecord(file, lump, wad::SectorRecord::Size, [&](Span record) {
+            flats.Add(wad::FieldBytes(record, wad::SectorRecord::FloorFlat));
+            flats.Add(wad::FieldBytes(record, SectorCeilingFlat));
+            ++part.sectorTags[static_cast<int>(Number(record, SectorTag))];
+            ++part.sectorSpecials[static_cast<int>(Number(record, SectorSpecial))];
+        });
     } else if (lump.name == "THINGS") {
-        ForEachRecord(bytes, wad::ThingRecord::Size, [&](auto record) { ++map.thingTypes[static_cast<int>(Number(record, wad::ThingRecord::Type))]; });
+        ForEachRecord(file, lump, wad::ThingRecord::Size,
+                      [&](Span record) { ++part.thingTypes[static_cast<int>(Number(record, wad::ThingRecord::Type))]; });
     } else if (lump.name == "LINEDEFS") {
-        ForEachRecord(bytes, LinedefRecord::Size, [&](auto record) { ++map.lineSpecials[static_cast<int>(Number(record, LinedefRecord::Special))]; });
+        ForEachRecord(file, lump, LinedefRecord::Size,
+                      [&](Span record) { ++part.lineSpecials[static_cast<int>(Number(record, LinedefRecord::Special))]; });
     }
+    return part;
 }
+
+void AddCounts(std::map<int, int>& to, const std::map<int, int>& from) {
+    for (const auto& [key, count] : from) to[key] += count;
+}
+
+void AddPart(MapSurvey& map, const MapSurvey& part) {
+    map.textures.insert(part.textures.begin(), part.textures.end());
+    map.flats.insert(part.flats.begin(), part.flats.end());
+    AddCounts(map.sectorTags, part.sectorTags);
+    AddCounts(map.sectorSpecials, part.sectorSpecials);
+    AddCounts(map.thingTypes, part.thingTypes);
+    AddCounts(map.lineSpecials, part.lineSpecials);
+}
+
+bool OpensFlats(const std::string& name) { return name == "F_START" || name == "FF_START"; }
+bool ClosesFlats(const std::string& name) { return name == "F_END" || name == "FF_END"; }
 
 }  // namespace
 
@@ -94,7 +199,7 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
     if (fileSize < wad::WadHeader::Size) throw NotAWad("shorter than a WAD header");
     std::array<std::uint8_t, wad::WadHeader::Size> header{};
     file.ReadAt(0, header);
-    const std::string identification = Name(wad::FieldBytes(std::span<const std::uint8_t>(header), wad::WadHeader::Identification));
+    const std::string identification = Name(wad::FieldBytes(Span(header), wad::WadHeader::Identification));
     if (identification != "PWAD" && identification != "IWAD") throw NotAWad("no PWAD or IWAD header");
     const std::uint64_t count = Number(header, wad::WadHeader::LumpCount);
     const std::uint64_t directory = Number(header, wad::WadHeader::DirectoryOffset);
@@ -102,36 +207,55 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
         throw NotAWad("its directory lies outside the file");
     }
 
+    WadSurvey survey;
+    survey.iwad = identification == "IWAD";
     std::vector<Lump> lumps;
-    Bytes entries(static_cast<std::size_t>(count * wad::DirectoryEntry::Size));
-    if (!entries.empty()) file.ReadAt(directory, entries);
-    for (std::uint64_t k = 0; k < count; ++k) {
-        auto entry = std::span<const std::uint8_t>(entries).subspan(static_cast<std::size_t>(k * wad::DirectoryEntry::Size),
-                                                                   wad::DirectoryEntry::Size);
+    ForEachRecord(file, {"directory", directory, count * wad::DirectoryEntry::Size}, wad::DirectoryEntry::Size, [&](Span entry) {
         Lump lump{Name(wad::FieldBytes(entry, wad::DirectoryEntry::LumpName)), Number(entry, wad::DirectoryEntry::LumpOffset),
                   Number(entry, wad::DirectoryEntry::LumpSize)};
         if (lump.offset > fileSize || lump.size > fileSize - lump.offset) {
             throw NotAWad("lump " + lump.name + " runs past the end of the file");
         }
         lumps.push_back(lump);
-    }
+    });
 
-    WadSurvey survey;
-    for (const Lump& lump : lumps) survey.lumpNames.push_back(lump.name);
-    for (std::size_t k = 0; k < lumps.size(); ++k) {
-        const Lump& lump = lumps[k];
-        if (lump.name == "TEXTURE1") survey.texture1 = TextureListNames(ReadLump(file, lump), lump.name);
-        if (lump.name == "TEXTURE2") survey.texture2 = TextureListNames(ReadLump(file, lump), lump.name);
-        // A map is a marker followed by its THINGS lump; its lumps run to the first other name.
-        if (k + 1 < lumps.size() && lumps[k + 1].name == "THINGS" && !IsMapLump(lump.name)) {
-            MapSurvey map;
-            map.marker = lump.name;
-            map.directoryIndex = k;
-            for (std::size_t j = k + 1; j < lumps.size() && IsMapLump(lumps[j].name); ++j) {
-                SurveyMapLump(map, lumps[j], ReadLump(file, lumps[j]));
-            }
-            survey.maps.push_back(std::move(map));
+    std::optional<Lump> texture1, texture2, patchNames;
+    bool inFlats = false;
+    for (const Lump& lump : lumps) {
+        survey.lumpNames.push_back(lump.name);
+        const std::string upper = platform::UpperCaseLetters(lump.name);
+        survey.lumpNameSet.insert(upper);
+        if (lump.name == "TEXTURE1") texture1 = lump;
+        if (lump.name == "TEXTURE2") texture2 = lump;
+        if (lump.name == "PNAMES") patchNames = lump;
+        if (OpensFlats(lump.name)) {
+            inFlats = true;
+        } else if (ClosesFlats(lump.name)) {
+            inFlats = false;
+        } else if (inFlats && lump.size > 0) {
+            survey.flats.insert(upper);
         }
+    }
+    if (texture1) survey.texture1 = ReadTextureLump(file, *texture1);
+    if (texture2) survey.texture2 = ReadTextureLump(file, *texture2);
+    if (patchNames) survey.patchNames = ReadPatchNames(file, *patchNames);
+
+    // Entries that share a lump (offset and size) are read once.
+    std::map<std::tuple<std::string, std::uint64_t, std::uint64_t>, MapSurvey> surveyed;
+    for (std::size_t k = 0; k < lumps.size(); ++k) {
+        // A map is a marker followed by its THINGS lump; its lumps run to the first other name.
+        if (k + 1 >= lumps.size() || lumps[k + 1].name != "THINGS" || IsMapLump(lumps[k].name)) continue;
+        MapSurvey map;
+        map.marker = lumps[k].name;
+        map.directoryIndex = k;
+        for (std::size_t j = k + 1; j < lumps.size() && IsMapLump(lumps[j].name); ++j) {
+            const Lump& lump = lumps[j];
+            const auto key = std::make_tuple(lump.name, lump.offset, lump.size);
+            auto found = surveyed.find(key);
+            if (found == surveyed.end()) found = surveyed.emplace(key, SurveyMapLump(file, lump)).first;
+            AddPart(map, found->second);
+        }
+        survey.maps.push_back(std::move(map));
     }
     return survey;
 }

@@ -1,5 +1,6 @@
 // What the conversion report needs to know of a WAD: its maps, the wall
-// textures their sidedefs name, their sector tags, things and line specials.
+// textures and flats their records name, their sector tags and specials,
+// things and line specials, and the texture lumps and flats of its own.
 #pragma once
 
 #include "platform/FileSystem.h"
@@ -17,18 +18,37 @@ namespace vorn::report {
 struct MapSurvey {
     std::string marker;
     std::size_t directoryIndex = 0;
-    std::set<std::string> textures;   // as the engine looks them up: cut at NUL, upper case; "-" names none
-    std::map<int, int> sectorTags;    // tag -> number of sectors
-    std::map<int, int> thingTypes;    // type -> number of things
-    std::map<int, int> lineSpecials;  // special -> number of lines
+    std::set<std::string> textures;    // as the engine looks them up: cut at NUL, upper case; "-" names none
+    std::set<std::string> flats;       // sector floors and ceilings, the same way
+    std::map<int, int> sectorTags;     // tag -> number of sectors
+    std::map<int, int> sectorSpecials; // special -> number of sectors
+    std::map<int, int> thingTypes;     // type -> number of things
+    std::map<int, int> lineSpecials;   // special -> number of lines
+};
+
+// One definition of a TEXTURE1 or TEXTURE2 lump: its name and the PNAMES
+// index of each of its patches.
+struct TextureDefinition {
+    std::string name;  // upper case
+    std::vector<std::uint32_t> patches;
+};
+
+struct TextureLump {
+    std::vector<TextureDefinition> definitions;  // lump order, which is the engine's texture order
 };
 
 struct WadSurvey {
+    bool iwad = false;
     std::vector<std::string> lumpNames;  // directory order, as stored up to the first NUL
+    std::set<std::string> lumpNameSet;   // the same, upper case: what a patch name can find
     std::vector<MapSurvey> maps;
-    // The names of the file's own TEXTURE1 and TEXTURE2 (the last of each
-    // name): the engine takes them in place of the IWAD's.
-    std::optional<std::set<std::string>> texture1, texture2;
+    // The file's own TEXTURE1, TEXTURE2 and PNAMES (the last of each name):
+    // the engine takes them in place of the IWAD's.
+    std::optional<TextureLump> texture1, texture2;
+    std::optional<std::vector<std::string>> patchNames;
+    // Flats between F_START (or FF_START) and F_END (or FF_END).
+    std::set<std::string> flats;
+    bool HasOwnTextureLumps() const { return texture1 || texture2; }
 };
 
 struct NotAWad : std::runtime_error {
@@ -36,7 +56,8 @@ struct NotAWad : std::runtime_error {
 };
 
 // Raises NotAWad when the header, the directory or a lump does not fit the
-// file, and DosError when reading fails.
+// file, and DosError when reading fails. Lumps are read in blocks of a fixed
+// size, and lumps that several entries share are read once.
 WadSurvey SurveyWad(const platform::BinaryFile& file);
 
 }  // namespace vorn::report

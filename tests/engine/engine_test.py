@@ -1,20 +1,24 @@
 #!/usr/bin/env python3
-"""Converted maps in a real DOOM II engine.
+"""Converted maps, and the conversion report's claims, in a real DOOM II engine.
 
 Builds a DOOM II IWAD from freedoom2.wad whose TEXTURE1 holds only DOOM II's
 428 names, so that the engine stops on a DOOM-only name as DOOM II does. Cuts a
-DOOM PWAD from freedoom1.wad's first three episodes (DOOM's names kept,
-Freedoom's own names set to one both games have), converts it with the real
-vornpwi under each method and loads every converted map with -timedemo of a
-short demo. Two controls keep the run honest: the renamed but unconverted PWAD
-must stop the engine, and so must a converted copy with one unknown texture,
-which shows that the engine played the PWAD's map, not the IWAD's own.
+DOOM PWAD from freedoom1.wad's first three episodes and E4M1 (DOOM's names
+kept, Freedoom's own names set to one both games have), converts it with the
+real vornpwi under each method and loads every converted map with -timedemo
+of a short demo. Every slot under every method is also proved to hold the
+PWAD's own map, in the importer's order: a copy whose maps each name a
+texture of their own marker stops the engine on that map's name.
 
-The front-end's conversion report must agree with the engine: every map loads
-(status 0) for the converted files, and both controls stop it (status 1).
+Fixtures for the report's claims, each played and reported on: the PWAD's own
+TEXTURE1 holding DOOM's textures, a texture whose patch no WAD holds, a flat
+no WAD holds, a secret exit outside MAP15 (it leads to MAP01 in a new game),
+a normal exit as the harness's control, and a level ended by a type-11 sector.
+The report's status and the names it gives must agree with the engine.
 
 Usage: engine_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
-Exit 0 passed, 1 failed, 77 skipped (engine or Freedoom not installed).
+Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom
+not installed).
 """
 import concurrent.futures
 import os
@@ -114,31 +118,62 @@ def with_texture(data, start, name):
     return bytes(data)
 
 
-def doom_pwad(freedoom1, doom_names, path):
-    """E1M1 to E3M9 of freedoom1.wad; sidedef names DOOM lacks become COMMON_TEXTURE."""
+class Failure(Exception):
+    """A verdict of the test, printed instead of a traceback."""
+
+
+def lump_index(names, name, what):
+    if name not in names:
+        raise Failure("%s has no %s" % (what, name))
+    return names.index(name)
+
+
+# E1M1 to E3M9, which vornpwi renames MAP01 to MAP27 in this order, then E4M1,
+# which it leaves alone and DOOM II never loads.
+DOOM_MAPS = ["E%dM%d" % (e, m) for e in (1, 2, 3) for m in range(1, 10)] + ["E4M1"]
+
+
+def marker_texture(marker):
+    """A texture no WAD has, named after the map's DOOM marker."""
+    return ("VRN" + marker).encode("ascii")
+
+
+def doom_pwad(freedoom1, doom_names, path, marked=False):
+    """DOOM_MAPS of freedoom1.wad; sidedef names DOOM lacks become COMMON_TEXTURE.
+
+    E4M1 names UNKNOWN_TEXTURE, which stops nothing as DOOM II never loads it.
+    When marked, each map's first named wall is its marker_texture instead."""
     _, lumps = read_wad(freedoom1)
     doom = {n.encode("ascii") for n in doom_names} | {b"-"}
     pwad = []
     names = [n for n, _ in lumps]
-    for episode in (1, 2, 3):
-        for mission in range(1, 10):
-            marker = "E%dM%d" % (episode, mission)
-            at = names.index(marker)
-            pwad.append([marker, b""])
-            for name, data in lumps[at + 1:at + 1 + MAP_LUMPS]:
-                if name == "SIDEDEFS":
-                    for start, texture in list(sidedef_names(data)):
-                        if texture not in doom:
-                            data = with_texture(data, start, COMMON_TEXTURE)
-                pwad.append([name, data])
+    for marker in DOOM_MAPS:
+        at = lump_index(names, marker, "freedoom1.wad")
+        pwad.append([marker, b""])
+        for name, data in lumps[at + 1:at + 1 + MAP_LUMPS]:
+            if name == "SIDEDEFS":
+                for start, texture in list(sidedef_names(data)):
+                    if texture not in doom:
+                        data = with_texture(data, start, COMMON_TEXTURE)
+                mark = marker_texture(marker) if marked else UNKNOWN_TEXTURE if marker == "E4M1" else None
+                if mark:
+                    start = next(start for start, texture in sidedef_names(data) if texture != b"-")
+                    data = with_texture(data, start, mark)
+            pwad.append([name, data])
     write_wad(path, b"PWAD", pwad)
     return pwad
 
 
-def demo(map_number):
-    """A v1.9 demo of map_number: one player walking forward for a second."""
+def demo(map_number, intermission=False):
+    """A v1.9 demo of map_number: one player walking forward for a second.
+
+    With intermission, the player walks for two seconds, then presses and
+    lets go of fire for 40 seconds, which takes an intermission on to the
+    next map."""
     header = bytes([109, 2, 1, map_number, 0, 0, 0, 0, 0, 1, 0, 0, 0])
-    return header + bytes([25, 0, 0, 0]) * 35 + b"\x80"
+    if not intermission:
+        return header + bytes([25, 0, 0, 0]) * 35 + b"\x80"
+    return header + bytes([25, 0, 0, 0]) * 70 + bytes([0, 0, 0, 1, 0, 0, 0, 0]) * 700 + b"\x80"
 
 
 def convert(command, table, pwad, method, scratch):
@@ -161,12 +196,12 @@ class Engine:
     def __init__(self, program, iwad, scratch):
         self.program, self.iwad, self.scratch = program, iwad, scratch
 
-    def play(self, pwad, map_number):
+    def play(self, pwad, map_number, intermission=False):
         """(loaded, engine output): loaded when the engine timed the whole demo."""
         run = tempfile.mkdtemp(prefix="MAP%02d-" % map_number, dir=self.scratch)
         lump = os.path.join(run, "demo.lmp")
         with open(lump, "wb") as f:
-            f.write(demo(map_number))
+            f.write(demo(map_number, intermission))
         env = dict(os.environ, HOME=os.path.join(run, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         env.pop("DOOMWADDIR", None)
         env.pop("DOOMWADPATH", None)
@@ -188,7 +223,7 @@ def report_status(vornhalder, pwad):
 
 def first_error(output):
     for line in output.splitlines():
-        if "not found" in line or "Error" in line:
+        if any(words in line for words in ("not found", "Error", "Missing patch", "bad cycle", "without a patch")):
             return line.strip()
     return output.strip().splitlines()[-1] if output.strip() else "no output"
 
@@ -197,23 +232,248 @@ def renamed_unconverted(pwad_lumps, path):
     """The DOOM PWAD with its markers renamed MAP01 on, its textures untouched."""
     renamed, number = [], 0
     for name, data in pwad_lumps:
-        if re.fullmatch(r"E\dM\d", name):
+        if re.fullmatch(r"E[123]M\d", name):
             number += 1
             name = "MAP%02d" % number
         renamed.append([name, data])
     write_wad(path, b"PWAD", renamed)
 
 
-def with_unknown_texture(converted, map_number, path):
-    """A converted PWAD whose MAPnn names one texture no IWAD has."""
-    ident, lumps = read_wad(converted)
+def map_lumps(lumps, marker, what):
+    """The marker's lumps as [name, data] pairs, the marker first."""
     names = [n for n, _ in lumps]
-    at = names.index("MAP%02d" % map_number)
-    for k in range(at + 1, at + 1 + MAP_LUMPS):
-        if lumps[k][0] == "SIDEDEFS":
-            start = next(start for start, texture in sidedef_names(lumps[k][1]) if texture != b"-")
-            lumps[k][1] = with_texture(lumps[k][1], start, UNKNOWN_TEXTURE)
-    write_wad(path, ident, lumps)
+    at = lump_index(names, marker, what)
+    return [list(lump) for lump in lumps[at:at + 1 + MAP_LUMPS]]
+
+
+def set_first_wall(lumps, name):
+    for lump in lumps:
+        if lump[0] == "SIDEDEFS":
+            start = next(start for start, texture in sidedef_names(lump[1]) if texture != b"-")
+            lump[1] = with_texture(lump[1], start, name)
+
+
+def texture_lump(definitions, names):
+    table, body = bytearray(), bytearray()
+    start = 4 + 4 * len(names)
+    for name in names:
+        table += struct.pack("<I", start + len(body))
+        body += definitions[name]
+    return struct.pack("<I", len(names)) + bytes(table) + bytes(body)
+
+
+def sample_map(sample, marker, doom2_names):
+    """The suite's two-room sample as marker in DOOM II form: the player
+    starts in the west room facing the opening (line 4) to the east room."""
+    _, lumps = read_wad(sample)
+    known = {n.encode("ascii") for n in doom2_names} | {b"-"}
+    out = map_lumps(lumps, "E1M1", sample)
+    out[0][0] = marker
+    for lump in out:
+        if lump[0] == "THINGS":
+            # The player start alone, facing east.
+            starts = [lump[1][k:k + 10] for k in range(0, len(lump[1]), 10) if lump[1][k + 6:k + 8] == b"\1\0"]
+            lump[1] = starts[0][:4] + b"\0\0" + starts[0][6:]
+        if lump[0] == "SIDEDEFS":
+            for start, texture in list(sidedef_names(lump[1])):
+                if texture not in known:
+                    lump[1] = with_texture(lump[1], start, COMMON_TEXTURE)
+        if lump[0] == "SECTORS":
+            sectors = bytearray(lump[1])
+            for k in range(len(sectors) // 26):
+                sectors[26 * k + 4:26 * k + 20] = b"FLOOR4_8CEIL3_5\0"
+            lump[1] = bytes(sectors)
+    return out
+
+
+def with_line_special(lumps, line, special):
+    for lump in lumps:
+        if lump[0] == "LINEDEFS":
+            data = bytearray(lump[1])
+            struct.pack_into("<H", data, 14 * line + 6, special)
+            lump[1] = bytes(data)
+    return lumps
+
+
+def with_sector_special(lumps, special):
+    for lump in lumps:
+        if lump[0] == "SECTORS":
+            data = bytearray(lump[1])
+            for k in range(len(data) // 26):
+                struct.pack_into("<H", data, 26 * k + 22, special)
+            lump[1] = bytes(data)
+    return lumps
+
+
+def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
+    """name -> (path, start map, demo through an intermission, the engine's expected
+    words or None when the map must load, report status, words the report must hold)."""
+    ident, iwad_lumps = read_wad(iwad)
+    iwad_dict = dict(iwad_lumps)
+    _, freedoom2_lumps = read_wad(FREEDOOM["freedoom2.wad"])
+    every = texture_definitions(dict(freedoom2_lumps)["TEXTURE1"])
+    _, method1 = read_wad(converted["1"])
+    fixtures = {}
+
+    def put(name, lumps, *expect):
+        path = os.path.join(scratch, name + ".wad")
+        write_wad(path, b"PWAD", lumps)
+        fixtures[name] = (path,) + expect
+
+    # The PWAD's own TEXTURE1 and PNAMES as 1994's PWADs shipped them: DOOM's
+    # textures only, over a map converted to DOOM II's names.
+    doom_set = [n for n in doom_names if n in every]
+    own = [["TEXTURE1", texture_lump(every, doom_set)], ["PNAMES", iwad_dict["PNAMES"]]]
+    put("own-texture1", own + map_lumps(method1, "MAP01", "method 1"), 1, False, "not found", 1,
+        ["--merge-textures", "lack DOOM II's textures"])
+
+    # A texture of the PWAD's own whose patch no WAD holds.
+    definitions = texture_definitions(iwad_dict["TEXTURE1"])
+    patch_count = struct.unpack_from("<I", iwad_dict["PNAMES"], 0)[0]
+    definitions["VORNTEX"] = (b"VORNTEX\0" + bytes(4) + struct.pack("<hh", 64, 128) + bytes(4) +
+                              struct.pack("<h", 1) + struct.pack("<hhhhh", 0, 0, patch_count, 1, 0))
+    pnames = struct.pack("<I", patch_count + 1) + iwad_dict["PNAMES"][4:4 + 8 * patch_count] + b"VORNPTCH"
+    put("missing-patch", [["TEXTURE1", texture_lump(definitions, doom2_names + ["VORNTEX"])], ["PNAMES", pnames]] +
+        map_lumps(method1, "MAP01", "method 1"), 1, False, "Missing patch in texture VORNTEX", 1, ["VORNPTCH", "VORNTEX"])
+
+    # The PWAD's own PNAMES, cut short, under DOOM II's TEXTURE1: the engine
+    # dies as it reads the textures (without a message, this first name).
+    put("own-pnames", [["PNAMES", struct.pack("<I", 1) + iwad_dict["PNAMES"][4:12]]] +
+        map_lumps(method1, "MAP01", "method 1"), 1, False, "R_Init: Init DOOM refresh daemon", 1, ["own PNAMES"])
+
+    # The skies and the animations, looked up from the PWAD's own TEXTURE1 of
+    # DOOM II's textures less one, or with a cycle's last frame moved first.
+    def own_less(drop, order=None):
+        names = order or [n for n in doom2_names if n not in drop]
+        return [["TEXTURE1", texture_lump(definitions, names)]]
+    put("no-sky2-map12", own_less({"SKY2"}) + map_lumps(method1, "MAP12", "method 1"), 12, False,
+        "SKY2 not found", 1, ["a game begun on MAP12 to MAP20 stops"])
+    put("no-sky2-map01", own_less({"SKY2"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, None, 0, [])
+    put("no-sky3", own_less({"SKY3"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, "SKY3 not found", 1,
+        ["every game stops as it begins"])
+    put("no-bfall4", own_less({"BFALL4"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, "BFALL4 not found", 1,
+        ["animation BFALL1 to BFALL4"])
+    cycle = [n for n in doom2_names if n != "BFALL1"]
+    cycle.insert(cycle.index("BFALL4") + 1, "BFALL1")
+    put("bad-cycle", own_less(set(), cycle) + map_lumps(method1, "MAP01", "method 1"), 1, False, "bad cycle", 1,
+        ["bad cycle"])
+
+    # A sector flat neither game has.
+    flat = map_lumps(method1, "MAP01", "method 1")
+    for lump in flat:
+        if lump[0] == "SECTORS":
+            lump[1] = lump[1][:4] + b"VORNFLAT" + lump[1][12:]
+    put("unknown-flat", flat, 1, False, "R_FlatNumForName: VORNFLAT not found", 1, ["VORNFLAT"])
+
+    # Exits, played through the intermission to the map after: MAP01 and MAP04
+    # each name a texture no WAD has, so the engine says which one it loaded.
+    def marked(marker):
+        lumps = sample_map(sample, marker, doom2_names)
+        set_first_wall(lumps, ("VRN" + marker).encode("ascii"))
+        return lumps
+    put("secret-exit", marked("MAP01") + with_line_special(sample_map(sample, "MAP03", doom2_names), 4, 124) +
+        marked("MAP04"), 3, True, "VRNMAP01 not found", 1,
+        ["MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in a game begun here"])
+    put("normal-exit", marked("MAP01") + with_line_special(sample_map(sample, "MAP03", doom2_names), 4, 52) +
+        marked("MAP04"), 3, True, "VRNMAP04 not found", 1, [])
+    put("type-11-end", with_sector_special(sample_map(sample, "MAP01", doom2_names), 11) + marked("MAP02"), 1, True,
+        "VRNMAP02 not found", 1, [])
+    return fixtures
+
+
+def check_fixtures(engine, vornhalder, fixtures, failures):
+    jobs = list(fixtures.items())
+    with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        played = list(pool.map(lambda job: engine.play(job[1][0], job[1][1], job[1][2]), jobs))
+    for (name, (path, _, _, engine_words, status, report_words)), (loaded, output) in zip(jobs, played):
+        if engine_words is None and not loaded:
+            failures.append("%s: the engine did not load it: %s" % (name, first_error(output)))
+        if engine_words is not None and (loaded or engine_words not in output):
+            failures.append("%s: the engine did not stop with \"%s\": %s" % (name, engine_words, first_error(output)))
+        report, text = report_status(vornhalder, path)
+        print("%s: the engine: %s; the report: status %d" % (name, first_error(output) if not loaded else "loaded", report))
+        if report != status or any(words not in joined(text) for words in report_words):
+            failures.append("%s: the report gave %d (not %d) or lacks %s:\n%s" % (name, report, status, report_words, text))
+        # The name the engine stopped on is one the report gives.
+        stopped = re.search(r"R_TextureNumForName: (\S+) not found", output)
+        if stopped and stopped.group(1) not in text:
+            failures.append("%s: the engine stopped on %s, which the report does not name:\n%s"
+                            % (name, stopped.group(1), text))
+
+
+def joined(text):
+    """The report with each wrapped line joined to the one it continues."""
+    return re.sub(r"\n {3,}", " ", text)
+
+
+def check_slots(engine, vornhalder, vornpwi, keyword, table, doom_names, scratch, converted, failures):
+    """Every slot under every method: the converted map loads, and is the PWAD's own map in the
+    importer's order: in a marked copy, slot n stops on the marker texture of DOOM_MAPS[n - 1]."""
+    marked_pwad = os.path.join(scratch, "marked.wad")
+    doom_pwad(FREEDOOM["freedoom1.wad"], doom_names, marked_pwad, marked=True)
+    marked = {m: convert([vornpwi, keyword], table, marked_pwad, m, scratch) for m in METHOD_KEYS}
+    slots = len(DOOM_MAPS) - 1
+    runs = [(m, n, copy) for m in METHOD_KEYS for n in range(1, slots + 1) for copy in ("converted", "marked")]
+    files = {"converted": converted, "marked": marked}
+    with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
+        results = list(pool.map(lambda run: engine.play(files[run[2]][run[0]], run[1]), runs))
+    for (method, number, copy), (loaded, output) in zip(runs, results):
+        expected = marker_texture(DOOM_MAPS[number - 1]).decode()
+        if copy == "converted" and not loaded:
+            failures.append("method %s MAP%02d did not load: %s" % (method, number, first_error(output)))
+        if copy == "marked" and (loaded or "%s not found" % expected not in output):
+            failures.append("method %s MAP%02d is not the PWAD's %s: %s"
+                            % (method, number, DOOM_MAPS[number - 1], first_error(output)))
+    print("%d slots under methods %s: each loads, and holds the PWAD's map in order"
+          % (slots, ", ".join(METHOD_KEYS)))
+    # The report puts each marker texture on the slot the engine found it on.
+    for method, path in marked.items():
+        status, text = report_status(vornhalder, path)
+        for number in range(1, slots + 1):
+            name = marker_texture(DOOM_MAPS[number - 1]).decode()
+            if not re.search(r"%s \(.*\) on: MAP%02d\b" % (name, number), joined(text)):
+                failures.append("the report on marked method %s does not put %s on MAP%02d:\n%s"
+                                % (method, name, number, text))
+                break
+
+
+WORKERS = 4
+FREEDOOM = {}
+
+
+def run(vornpwi, keyword, table, doom_list, doom2_list, vornhalder, engine_program, failures):
+    doom_names, doom2_names = read_names(doom_list), read_names(doom2_list)
+    sample = os.path.join(os.path.dirname(os.path.abspath(doom2_list)), "samples", "e1m1.wad")
+    with tempfile.TemporaryDirectory(prefix="vorn-engine-") as scratch:
+        iwad = os.path.join(scratch, "doom2.wad")
+        cut_iwad(FREEDOOM["freedoom2.wad"], doom2_names, iwad)
+        pwad = os.path.join(scratch, "doom.wad")
+        pwad_lumps = doom_pwad(FREEDOOM["freedoom1.wad"], doom_names, pwad)
+        engine = Engine(engine_program, iwad, scratch)
+
+        converted = {m: convert([vornpwi, keyword], table, pwad, m, scratch) for m in METHOD_KEYS}
+        check_slots(engine, vornhalder, vornpwi, keyword, table, doom_names, scratch, converted, failures)
+
+        # Control: the renamed but unconverted PWAD stops on a DOOM-only texture.
+        unconverted = os.path.join(scratch, "renamed.wad")
+        renamed_unconverted(pwad_lumps, unconverted)
+        loaded, output = engine.play(unconverted, 1)
+        if loaded or "R_TextureNumForName" not in output:
+            failures.append("control: the unconverted MAP01 did not stop on a DOOM-only texture: "
+                            + first_error(output))
+
+        # The report says what the engine did.
+        for method, path in converted.items():
+            status, output = report_status(vornhalder, path)
+            if status != 0 or "E4M1" not in output:
+                failures.append("report on method %s gave %d, the engine loaded every map:\n%s" % (method, status, output))
+        status, output = report_status(vornhalder, unconverted)
+        if status != 1 or "ASHWALL" not in output:
+            failures.append("report on the unconverted control gave %d without ASHWALL:\n%s" % (status, output))
+
+        fixtures = build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample)
+        check_fixtures(engine, vornhalder, fixtures, failures)
+        print("fixtures played and reported on: " + ", ".join(fixtures))
 
 
 def main():
@@ -222,56 +482,16 @@ def main():
     engine_program = shutil.which("chocolate-doom") or shutil.which("chocolate-doom", path="/usr/games")
     if not engine_program:
         skip("chocolate-doom is not installed (Debian package chocolate-doom)")
-    wads = {}
     for name in ("freedoom1.wad", "freedoom2.wad"):
         found = [os.path.join(d, name) for d in FREEDOOM_DIRS if os.path.exists(os.path.join(d, name))]
         if not found:
             skip("%s is not installed (Debian package freedoom)" % name)
-        wads[name] = found[0]
-    doom_names, doom2_names = read_names(doom_list), read_names(doom2_list)
+        FREEDOOM[name] = found[0]
     failures = []
-    with tempfile.TemporaryDirectory(prefix="vorn-engine-") as scratch:
-        iwad = os.path.join(scratch, "doom2.wad")
-        cut_iwad(wads["freedoom2.wad"], doom2_names, iwad)
-        pwad = os.path.join(scratch, "doom.wad")
-        pwad_lumps = doom_pwad(wads["freedoom1.wad"], doom_names, pwad)
-        maps = sum(1 for n, _ in pwad_lumps if re.fullmatch(r"E\dM\d", n))
-        engine = Engine(engine_program, iwad, scratch)
-
-        converted = {m: convert([vornpwi, keyword], table, pwad, m, scratch) for m in METHOD_KEYS}
-        runs = [(m, n) for m in METHOD_KEYS for n in range(1, maps + 1)]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=4) as pool:
-            results = list(pool.map(lambda run: engine.play(converted[run[0]], run[1]), runs))
-        for (method, number), (loaded, output) in zip(runs, results):
-            if not loaded:
-                failures.append("method %s MAP%02d did not load: %s" % (method, number, first_error(output)))
-        print("%d converted maps played under methods %s" % (len(runs) - len(failures), ", ".join(METHOD_KEYS)))
-
-        # Controls: both must stop the engine, each for the reason it was built for.
-        unconverted = os.path.join(scratch, "renamed.wad")
-        renamed_unconverted(pwad_lumps, unconverted)
-        loaded, output = engine.play(unconverted, 1)
-        if loaded or "R_TextureNumForName" not in output:
-            failures.append("control: the unconverted MAP01 did not stop on a DOOM-only texture: "
-                            + first_error(output))
-        broken = os.path.join(scratch, "unknown.wad")
-        with_unknown_texture(converted["1"], 1, broken)
-        loaded, output = engine.play(broken, 1)
-        if loaded or UNKNOWN_TEXTURE.decode() not in output:
-            failures.append("control: the converted MAP01 with %s loaded, so the engine did not play the "
-                            "PWAD's map: %s" % (UNKNOWN_TEXTURE.decode(), first_error(output)))
-        else:
-            print("controls: the unconverted map and the one with an unknown texture stop the engine")
-
-        # The report says what the engine did.
-        for method, path in converted.items():
-            status, output = report_status(vornhalder, path)
-            if status != 0:
-                failures.append("report on method %s gave %d, the engine loaded every map:\n%s" % (method, status, output))
-        for what, path, name in (("unconverted", unconverted, "ASHWALL"), ("unknown texture", broken, "VORNNONE")):
-            status, output = report_status(vornhalder, path)
-            if status != 1 or name not in output:
-                failures.append("report on the %s control gave %d without %s:\n%s" % (what, status, name, output))
+    try:
+        run(vornpwi, keyword, table, doom_list, doom2_list, vornhalder, engine_program, failures)
+    except (Failure, subprocess.SubprocessError, OSError, SystemExit) as error:
+        failures.append("FAILED: %s" % error)
     if failures:
         print("\n".join(failures))
         return 1

@@ -33,7 +33,11 @@ public:
                 pwad.AddMap(marker, vorn::testing::TwoRoomMap({{.type = 1}}, walls, {}, {.floorHeight = 16}));
                 walls[0].middle = "STARTAN3";
             }
-            std::ofstream("CONV.WAD", std::ios::binary) << pwad.Build();
+            std::ofstream(replaced, std::ios::binary) << pwad.Build();
+            // The log as VORNPWI writes it: renames, texture slots fixed, a thing it could not name.
+            std::ofstream("vornimpt.log", std::ios::binary)
+                << " Updating  E1M1 to MAP01...\r\n Updating  E1M8 to MAP02...\r\n"
+                   " Comparing Textures 31 Slot 3 = COMPUTE2...FIXED\r\n Checking Thing = UNKNOWN\r\n";
         }
         if (!replaced.empty()) end.replacedFiles = {(std::filesystem::current_path() / replaced).string()};
         return end;
@@ -66,7 +70,7 @@ TEST(ImportReport, AfterAnImportTheConvertedFilesReportIsPaged) {
     // and, after its key, the menu back.
     MenuRun paged("<Enter><PgDn><PgDn><PgDn><PgUp>");
     paged.Go();
-    EXPECT_NE(paged.run.Row(22).find("Page 3 of 4"), std::string::npos) << paged.run.Row(22);
+    EXPECT_NE(paged.run.Row(22).find("Page 3 of 6"), std::string::npos) << paged.run.Row(22);
     MenuRun closed("<Enter><End><Enter><Enter><Esc>");
     auto result = closed.Go();
     EXPECT_FALSE(result.scriptRanOut) << "ESC reached the menu and quit";
@@ -87,9 +91,30 @@ TEST(ImportReport, AFileThatCannotBeReadIsSaidInTheWindow) {
     run.children.imports = false;
     run.children.replaced = "NOPE.WAD";
     run.Go();
-    EXPECT_NE(run.run.Row(3).find("NOPE.WAD cannot be read as a WAD: File not found"), std::string::npos)
-        << run.run.Row(3);
+    EXPECT_NE(run.run.Row(4).find("vornimpt.log cannot be read: File not found"), std::string::npos) << run.run.Row(4);
+    EXPECT_NE(run.run.Row(6).find("NOPE.WAD cannot be read as a WAD: File not found"), std::string::npos)
+        << run.run.Row(6);
     EXPECT_NE(run.run.Row(22).find("Page 1 of 1"), std::string::npos);
+}
+
+TEST(ImportReport, TheWindowTellsWhatTheImportChangedAndShowsTheNameAsTheImporterDoes) {
+    MenuRun run("<Enter>");
+    run.children.replaced = "ni\xc3\xb1o.wad";  // UTF-8 on disk; the importer shows it as code page 437's 0xA4
+    run.run.Run([&](platform::Pc& pc) {
+        pc.files.SetNameEncoding(platform::NameEncoding::Utf8);
+        pc.children = &run.children;
+        frontend::RunFrontEnd(pc, {"/opt/vorn/bin", vorn::testing::SourcePath("data").string()});
+    }, {});
+    std::string text;
+    for (int row = 3; row < 22; ++row) text += run.run.Row(row) + "\n";
+    for (const char* line : {"What the import changed (vornimpt.log lists each change):",
+                             "map markers renamed: 2", "wall texture slots replaced: 1", "things of no known type: 1",
+                             "Before the import, in DOOM:",
+                             "MAP02 (E1M8): In DOOM the death of the last Baron of Hell lowers the",
+                             "  wall textures replaced: COMPUTE2 (1)",
+                             "The converted file:", "Conversion report for ni\xc3\xb1o.wad (DOOM II maps)"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -16,14 +19,16 @@ using vorn::report::RunReportCommand;
 
 struct MapSpec {
     MapSpec(std::string marker, std::vector<std::string> walls = {}, std::vector<std::uint16_t> things = {},
-            std::int16_t westTag = 0, std::uint16_t firstLineSpecial = 0)
+            std::int16_t westTag = 0, std::uint16_t firstLineSpecial = 11)
         : marker(std::move(marker)), walls(std::move(walls)), things(std::move(things)), westTag(westTag),
           firstLineSpecial(firstLineSpecial) {}
     std::string marker;
     std::vector<std::string> walls;     // middle textures of the first sidedefs
     std::vector<std::uint16_t> things;  // thing types besides the player start
     std::int16_t westTag;               // the west room's sector tag
-    std::uint16_t firstLineSpecial;
+    std::uint16_t firstLineSpecial;     // 11, an exit switch, unless told
+    std::int16_t westSpecial = 0;       // the west room's sector special
+    std::string westFloor = "FLOOR4_8";
 };
 
 MapLumps Map(const MapSpec& spec) {
@@ -31,16 +36,24 @@ MapLumps Map(const MapSpec& spec) {
     for (std::size_t k = 0; k < spec.walls.size(); ++k) walls[k].middle = spec.walls[k];
     std::vector<ThingSpec> things{{.x = 64, .y = 64, .type = 1}};
     for (std::uint16_t type : spec.things) things.push_back({.x = 96, .y = 96, .type = type});
-    MapLumps lumps = TwoRoomMap(things, walls, {.tag = spec.westTag}, {.floorHeight = 16});
+    MapLumps lumps = TwoRoomMap(things, walls, {.floorFlat = spec.westFloor, .special = spec.westSpecial, .tag = spec.westTag},
+                                {.floorHeight = 16});
     PutLittleEndian(lumps.linedefs, 6, spec.firstLineSpecial, 2);
     return lumps;
 }
 
-std::string Pwad(const std::vector<MapSpec>& maps, const std::vector<std::pair<std::string, std::string>>& extra = {}) {
-    PwadBuilder builder;
+using Lumps = std::vector<std::pair<std::string, std::string>>;
+
+std::string Pwad(const std::vector<MapSpec>& maps, const Lumps& extra = {}, const std::string& kind = "PWAD") {
+    PwadBuilder builder(kind);
     for (const auto& [name, data] : extra) builder.AddLump(name, data);
     for (const MapSpec& map : maps) builder.AddMap(map.marker, Map(map));
     return builder.Build();
+}
+
+MapSpec With(MapSpec map, const std::function<void(MapSpec&)>& change) {
+    change(map);
+    return map;
 }
 
 std::vector<MapSpec> Numbered(const std::string& format, int from, int to) {
@@ -61,13 +74,54 @@ std::vector<MapSpec> DoomEpisodes() {
     return maps;
 }
 
-// A TEXTURE1 lump naming `names` (the report reads only the names).
-std::string TextureList(const std::vector<std::string>& names) {
+std::vector<std::string> DoomTwoNames() {
+    std::vector<std::string> names;
+    std::ifstream lines(SourcePath("data/doom2-textures.txt"));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line[0] != '#') names.push_back(line);
+    }
+    return names;
+}
+
+std::vector<std::string> Without(std::vector<std::string> names, const std::vector<std::string>& drop) {
+    std::erase_if(names, [&](const std::string& name) { return std::find(drop.begin(), drop.end(), name) != drop.end(); });
+    return names;
+}
+
+// A TEXTURE1 lump defining `names`, each of one patch: PNAMES entry `patches[name]`, else 0.
+std::string TextureList(const std::vector<std::string>& names, const std::map<std::string, int>& patches = {}) {
     std::string lump = LittleEndianBytes(static_cast<std::uint32_t>(names.size()), 4);
+    constexpr std::size_t Definition = 22 + 10;
     const std::size_t start = 4 + 4 * names.size();
-    for (std::size_t k = 0; k < names.size(); ++k) lump += LittleEndianBytes(static_cast<std::uint32_t>(start + 22 * k), 4);
-    for (const std::string& name : names) lump += Name8(name) + std::string(14, '\0');
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        lump += LittleEndianBytes(static_cast<std::uint32_t>(start + Definition * k), 4);
+    }
+    for (const std::string& name : names) {
+        auto patch = patches.find(name);
+        lump += Name8(name) + std::string(12, '\0') + LittleEndianBytes(1, 2) + std::string(4, '\0') +
+                LittleEndianBytes(patch != patches.end() ? patch->second : 0, 2) + std::string(4, '\0');
+    }
     return lump;
+}
+
+std::string PatchNames(const std::vector<std::string>& names) {
+    std::string lump = LittleEndianBytes(static_cast<std::uint32_t>(names.size()), 4);
+    for (const std::string& name : names) lump += Name8(name);
+    return lump;
+}
+
+// DOOM II's own textures as a PWAD's TEXTURE1, less `drop`, plus `own`, with
+// a PNAMES whose patch 0 is one DOOM II has and patch 1 the PWAD's MYPATCH.
+Lumps OwnTextures(const std::vector<std::string>& drop, const std::vector<std::string>& own = {}, bool patchLump = true) {
+    std::vector<std::string> names = Without(DoomTwoNames(), drop);
+    std::map<std::string, int> patches;
+    for (const std::string& name : own) {
+        names.push_back(name);
+        patches[name] = 1;
+    }
+    Lumps lumps{{"TEXTURE1", TextureList(names, patches)}, {"PNAMES", PatchNames({"WALL00_1", "MYPATCH"})}};
+    if (patchLump) lumps.push_back({"MYPATCH", std::string(16, '\0')});
+    return lumps;
 }
 
 struct Case {
@@ -81,28 +135,88 @@ struct Case {
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
         {"clean DOOM PWAD", [] { return Pwad({{"E1M1"}, {"E1M2"}}); }, 0,
-         {"Conversion report for TEST.WAD (DOOM maps, slots as VORNPWI renames them)", "  E1M1     -> MAP01",
-          "  E1M2     -> MAP02", "Wall textures DOOM II lacks:", "  none", "Every map will load in DOOM II."},
-         {"MAP01 (E1M1):"}},
-        {"a DOOM-only name, and a name stored in lower case", [] { return Pwad({{"E1M1", {"COMPUTE2", "startan3", "-"}}}); }, 1,
-         {"  MAP01 (E1M1): COMPUTE2", "Something above will stop a DOOM II engine."}, {"STARTAN3 "}},
-        {"a DOOM-only name on a converted map",
-         [] { return Pwad({{"MAP01", {"LITERED"}}, {"MAP02"}}); }, 1,
-         {"Conversion report for TEST.WAD (DOOM II maps)", "  MAP01    -> MAP01", "  MAP01: LITERED"}, {"MAP02:"}},
-        {"the file's own TEXTURE1 knows the name", [] {
-             return Pwad({{"MAP01", {"COMPUTE2"}}}, {{"TEXTURE1", TextureList({"AASHITTY", "COMPUTE2", "STARTAN3"})}});
-         }, 0, {"Every map will load in DOOM II."}, {"COMPUTE2"}},
+         {"Conversion report for TEST.WAD (DOOM maps, slots as VORNPWI renames them)",
+          "  E1M1     -> MAP01: loads after the import", "  E1M2     -> MAP02: loads after the import",
+          "Every map will load in DOOM II."},
+         {"What stops", "Warnings:", "Notes:", "What VORNPWI puts"}},
+        {"DOOM-only names beside what each method puts in their place, each once",
+         [] {
+             return Pwad({{"E1M1", {"COMPUTE2", "startan3", "BROVINE", "LITE2"}}, {"E1M2", {"COMPUTE2", "LITE2"}},
+                          {"E1M3", {"LITE2"}}});
+         }, 1,
+         {"What VORNPWI puts in place of the names DOOM II lacks:", "  COMPUTE2 -> COMPTALL on: MAP01 (E1M1), MAP02 (E1M2)",
+          "  LITE2 -> LITE3 on: every map",
+          "  BROVINE -> BROVINE2 (methods 1, 2), TANROCK5 (method 3) on: MAP01 (E1M1)",
+          "As it stands the names above stop DOOM II; after VORNPWI's import every map will load."},
+         {"STARTAN3 ->", "What stops"}},
+        {"a name neither game has, still missing after the import",
+         [] { return Pwad({{"E1M1", {"VORNNONE"}}, {"E1M2"}}); }, 1,
+         {"  E1M1     -> MAP01: stops when it loads", "  E1M2     -> MAP02: loads after the import",
+          "What stops the engine on a map:", "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP01 (E1M1)",
+          "Something above will stop a DOOM II engine."}, {}},
+        {"a DOOM-only name on converted maps: each name once, with its maps",
+         [] { return Pwad({{"MAP01", {"LITERED"}}, {"MAP02"}, {"MAP03", {"LITERED"}}}); }, 1,
+         {"Conversion report for TEST.WAD (DOOM II maps)", "  MAP01    -> MAP01: stops when it loads",
+          "  MAP02    -> MAP02: loads", "  LITERED (\"R_TextureNumForName: LITERED not found\") on: MAP01, MAP03"},
+         {"What VORNPWI puts"}},
+        {"the file's own TEXTURE1 is DOOM's: the switch list stops the engine, and the merge mends it", [] {
+             return Pwad({{"E1M1", {"COMPUTE2"}}}, {{"TEXTURE1", TextureList({"AASTINKY", "COMPUTE2", "STARTAN3", "SKY1", "SKY3"})}});
+         }, 1,
+         {"  E1M1     -> MAP01: the engine stops at start-up", "What stops the engine at start-up:",
+          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it",
+          "  COMPUTE2 -> COMPTALL, still missing after the import (every method leaves COMPTALL) on: MAP01 (E1M1)"},
+         {}},
+        {"own TEXTURE1 holding DOOM II's textures and one of its own, whose patch the PWAD holds",
+         [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"})); }, 0,
+         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."}, {"merge", "What stops"}},
+        {"a patch no WAD holds", [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"}, false)); }, 1,
+         {"  the engine stops at start-up (\"R_InitTextures: Missing patch in texture MYWALL\"): no WAD holds patch "
+          "MYPATCH, which MYWALL use"}, {"merge"}},
+        {"own PNAMES without its own TEXTURE1", [] { return Pwad({{"MAP01"}}, {{"PNAMES", PatchNames({"WALL00_1"})}}); }, 1,
+         {"  MAP01    -> MAP01: the engine stops at start-up",
+          "  the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures take their "
+          "patches from it by number, and the engine stops at start-up as it reads them "
+          "(\"R_GenerateLookup: column without a patch\", or a crash)"}, {"merge"}},
+        {"SKY2 missing stops a game begun on MAP12 to MAP20 only", [] {
+             return Pwad({{"MAP01"}, {"MAP12"}}, OwnTextures({"SKY2"}));
+         }, 1,
+         {"  a game begun on MAP12 to MAP20 stops (\"R_TextureNumForName: SKY2 not found\"): MAP12",
+          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it"},
+         {"MAP01 to MAP11"}},
+        {"SKY2 missing with no map from MAP12 on", [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY2"})); }, 0,
+         {"Every map will load in DOOM II."}, {"SKY2", "merge"}},
+        {"SKY3 missing stops every game", [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY3"})); }, 1,
+         {"  every game stops as it begins (\"R_TextureNumForName: SKY3 not found\")"}, {}},
+        {"an animation whose last frame comes first; one whose first frame is missing is left out", [] {
+             auto names = Without(DoomTwoNames(), {"BFALL1", "SFALL1"});
+             names.insert(std::find(names.begin(), names.end(), "BFALL4") + 1, "BFALL1");
+             return Pwad({{"MAP01"}}, {{"TEXTURE1", TextureList(names)}});
+         }, 1,
+         {"  the engine stops at start-up on the animation BFALL1 to BFALL4, whose last frame comes before its first "
+          "(\"P_InitPicAnims: bad cycle\")"}, {"SFALL"}},
+        {"a flat no WAD holds, and one of the PWAD's own", [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "VORNFLAT"; }),
+                          With({"MAP02"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
+                         {{"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}});
+         }, 1,
+         {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads",
+          "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"}, {"MYFLAT"}},
         {"E4M1 keeps its name: never loaded, so its DOOM-only name stops nothing",
-         [] { return Pwad({{"E1M1"}, {"E4M1", {"PLANET1"}}}); }, 0,
-         {"  E4M1     -> none: DOOM II has no map of this name", "  E4M1: PLANET1",
-          "  E4M1: DOOM II never loads a map of this name", "Every map will load in DOOM II."}, {}},
+         [] { return Pwad({{"E1M1"}, {"E4M1", {"VORNNONE"}}}); }, 0,
+         {"  E4M1     -> none: DOOM II never loads a map of this name",
+          "  VORNNONE is missing, on maps DOOM II never loads: E4M1", "Every map will load in DOOM II."}, {}},
         {"tag 666 on MAP08", [] { return Pwad({{"MAP08", {}, {}, 666}}); }, 0,
          {"  MAP08: 1 sector tagged 666, which no boss death moves in DOOM II on MAP08"}, {}},
-        {"tag 666 on MAP07 with a Mancubus", [] { return Pwad({{"MAP07", {}, {67}, 666}}); }, 0,
-         {"  MAP07: 1 sector tagged 666: DOOM II newly lowers their floors when the last Mancubus dies\n"},
-         {"which no boss death"}},
+        {"tag 666 on E1M7 with a Mancubus: new in DOOM II", [] {
+             auto maps = Numbered("E1M%d", 1, 7);
+             maps.back() = {"E1M7", {}, {67}, 666};
+             return Pwad(maps);
+         }, 0, {"  MAP07 (E1M7): 1 sector tagged 666: DOOM II newly lowers their floors when the last Mancubus dies\n"}, {}},
+        {"tag 666 on MAP07 with a Mancubus: nothing new in a DOOM II file", [] { return Pwad({{"MAP07", {}, {67}, 666}}); }, 0,
+         {"  MAP07: 1 sector tagged 666: DOOM II lowers their floors when the last Mancubus dies\n"},
+         {"which no boss death", "newly"}},
         {"tag 667 on MAP07 without an Arachnotron", [] { return Pwad({{"MAP07", {}, {67}, 667}}); }, 0,
-         {"  MAP07: 1 sector tagged 667: DOOM II raises their floors when the last Arachnotron dies, and the "
+         {"Warnings:", "  MAP07: 1 sector tagged 667: DOOM II raises their floors when the last Arachnotron dies, and the "
           "map has none\n"}, {}},
         {"tag 666 on MAP08 with a Commander Keen", [] { return Pwad({{"MAP08", {}, {72}, 666}}); }, 0,
          {"  MAP08: 1 sector tagged 666: DOOM II opens them as doors when the last Commander Keen dies\n"},
@@ -110,31 +224,41 @@ const std::vector<Case>& Cases() {
         {"E1M8 loses its Barons' floor, E2M8 its exit", [] {
              auto maps = Numbered("E1M%d", 1, 8);
              maps.back().westTag = 666;
-             maps.push_back({"E2M8"});
+             maps.push_back({"E2M8", {}, {16}, 0, 0});
              return Pwad(maps);
          }, 0,
          {"  MAP08 (E1M8): In DOOM the death of the last Baron of Hell lowers the floors tagged 666; DOOM II "
           "does not run it\n",
           "  MAP08 (E1M8): 1 sector tagged 666, which no boss death moves in DOOM II on MAP08\n",
           "  MAP09 (E2M8): In DOOM the death of the last Cyberdemon ends the level; DOOM II does not run it, "
-          "and no line exits: the level never ends\n"}, {}},
-        {"a converted E2M8: a Cyberdemon and no exit line", [] {
-             return Pwad({{"MAP17", {}, {16}}, {"MAP18", {}, {16}, 0, 11}, {"MAP30", {}, {16, 88}}});
+          "and nothing else ends it: the level never ends\n"}, {}},
+        {"ends of a level: none, a boss that ends none, a type-11 sector, the Icon of Sin", [] {
+             return Pwad({{"MAP02", {}, {}, 0, 0}, {"MAP17", {}, {16}, 0, 0},
+                          With({"MAP18", {}, {16}, 0, 0}, [](MapSpec& m) { m.westSpecial = 11; }),
+                          {"MAP30", {}, {16, 88}, 0, 0}});
          }, 0,
-         {"  MAP17: no line exits, and the death of the last Cyberdemon ends no level in DOOM II: the level never ends\n"},
-         {"MAP18:", "MAP30:"}},
-        {"a secret exit on MAP03", [] { return Pwad({{"MAP03", {}, {}, 0, 51}}); }, 0,
-         {"Secret exits:", "  MAP03: 1 secret exit line: a normal exit in DOOM II"}, {}},
+         {"  MAP02: no line, sector or death exits: the level never ends\n",
+          "  MAP17: no line, sector or death exits, and the death of the last Cyberdemon ends no level in DOOM II: "
+          "the level never ends\n"},
+         {"\n  MAP18:", "\n  MAP30:"}},
+        {"a secret exit on MAP03 leads where the last normal exit led", [] { return Pwad({{"MAP03", {}, {}, 0, 51}}); }, 0,
+         {"Warnings:", "  MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in "
+          "a game begun here, back to MAP03 after a normal exit into it; the map has no normal exit, so no exit leads on\n"},
+         {"never ends"}},
         {"a secret exit on MAP15", [] { return Pwad({{"MAP15", {}, {}, 0, 124}}); }, 0,
-         {"  MAP15: 1 secret exit line, leading to MAP31"}, {"normal exit"}},
-        {"36 converted maps", [] { return Pwad(Numbered("MAP%02d", 1, 36)); }, 1,
-         {"  MAP32    -> MAP32", "  MAP33: no exit leads here; only a warp loads it", "  MAP35: no exit leads here; only a warp loads it",
-          "  MAP36: no exit leads here, and warping here stops the engine (\"Bad music number\")\n",
-          "Something above will stop a DOOM II engine."},
-         {"MAP32:", "MAP34 (", "Wall textures DOOM II lacks:\n  MAP"}},
+         {"Notes:", "  MAP15: 1 secret exit line, leading to MAP31"}, {"Warnings:"}},
+        {"36 converted maps: past MAP35 only a warp, which stops there", [] { return Pwad(Numbered("MAP%02d", 1, 36)); }, 0,
+         {"  MAP32    -> MAP32: loads", "  MAP33    -> MAP33: loads; no exit leads here, only a warp loads it",
+          "  MAP36    -> MAP36: no exit leads here; only a warp loads it, and there the engine stops (\"Bad music number\")\n",
+          "Every map will load in DOOM II."}, {"What stops"}},
         {"36 DOOM maps", [] { return Pwad(DoomEpisodes()); }, 0,
-         {"  E3M9     -> MAP27", "  E4M9     -> none: DOOM II has no map of this name", "  E4M1: DOOM II never loads a map of this name"},
-         {"MAP28"}},
+         {"  E3M9     -> MAP27: loads after the import", "  E4M9     -> none: DOOM II never loads a map of this name"},
+         {"MAP28", "E4M1:"}},
+        {"an IWAD, which VORNPWI refuses", [] { return Pwad({{"MAP01"}}, {}, "IWAD"); }, vorn::report::Refused,
+         {"VORNPWI will not import this file."}, {"MAP01"}},
+        {"bytes from the file reach the report only in the safe form", [] {
+             return Pwad({{"MAP01", {"\x1b[2J", "\x9b" "1", ""}}});
+         }, 1, {"  ?[2J (\"R_TextureNumForName: ?[2J not found\") on: MAP01", "  (blank name) ("}, {"\x1b", "\x9b"}},
     };
     return cases;
 }
@@ -198,6 +322,14 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
     }
     ScratchDirectory scratch;
     std::ostringstream out, err;
+    // A file name that would retitle the terminal, and one of broken UTF-8, shown safe on both streams.
+    scratch.WriteFile("A\x1b]0;X\x07.WAD", Pwad({{"MAP01"}}));
+    EXPECT_EQ(RunReportCommand({"A\x1b]0;X\x07.WAD"}, SourcePath("data").string(), out, err), vorn::report::EveryMapLoads);
+    EXPECT_TRUE(out.str().starts_with("Conversion report for A?]0;X?.WAD (DOOM II maps)\n")) << out.str();
+    EXPECT_EQ(RunReportCommand({"ni\xc3\xb1o\xff\x9b.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
+    EXPECT_EQ(err.str(), "vornhalder: ni\xc3\xb1o??.WAD cannot be read as a WAD: File not found\n");
+    out.str("");
+    err.str("");
     EXPECT_EQ(RunReportCommand({"MISSING.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
     EXPECT_EQ(err.str(), "vornhalder: MISSING.WAD cannot be read as a WAD: File not found\n");
     err.str("");

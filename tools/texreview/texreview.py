@@ -145,11 +145,23 @@ def documented_height_changes():
     return changes
 
 
+def documented_all_height_changes():
+    """(DOOM name, method, result, old height, new height) rows of data/README.md's table of every height change."""
+    rows = set()
+    with open(os.path.join(ROOT, "data", "README.md"), encoding="utf-8") as f:
+        for line in f:
+            m = re.match(r"\|\s*([A-Z0-9_]+)\s*\|\s*([1-3](?:, [1-3])*)\s*\|\s*([A-Z0-9_]+)\s*\|\s*(\d+) to (\d+)\s*\|\s*$", line)
+            if m:
+                for method in m.group(2).split(", "):
+                    rows.add((m.group(1), int(method), m.group(3), int(m.group(4)), int(m.group(5))))
+    return rows
+
+
 def documented_replacements():
     found = {}
     with open(os.path.join(ROOT, "data", "README.md"), encoding="utf-8") as f:
         for line in f:
-            m = re.match(r"\|\s*([A-Z0-9_]+)\s*\|\s*([A-Z0-9_]+)\s*\|", line)
+            m = re.match(r"\|\s*([A-Z0-9_]+)\s*\|\s*([A-Z][A-Z0-9_]*)\s*\|", line)
             if m:
                 found[m.group(1)] = m.group(2)
     return found
@@ -230,6 +242,21 @@ def check(args):
         if len(changed) > MAX_HEIGHT_CHANGES:
             failures.append("%d DOOM-only textures change height under method %d, at most %d may"
                             % (len(changed), method, MAX_HEIGHT_CHANGES))
+    # Every DOOM name, shared or not, under every method.
+    measured = set()
+    for name in doom:
+        for method in (1, 2, 3):
+            result = table.convert(name, method)
+            old, new = size(textures, name), size(textures, result)
+            if result != name and old and new and old[1] != new[1]:
+                measured.add((name, method, result, old[1], new[1]))
+    listed = documented_all_height_changes()
+    for name, method, result, old, new in sorted(measured - listed):
+        failures.append("height change not listed in data/README.md: %s -> %s under method %d, %d to %d"
+                        % (name, result, method, old, new))
+    for name, method, result, old, new in sorted(listed - measured):
+        failures.append("data/README.md lists a height change the table does not make: %s -> %s under method %d"
+                        % (name, result, method))
     replacements = documented_replacements()
     for name in only:
         if replacements.get(name) != table.convert(name, 1):
