@@ -2,9 +2,11 @@
 #include "frontend/FrontEndOptions.h"
 
 #include "frontend/DataSeeding.h"
+#include "frontend/merge/TextureMerge.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
 
@@ -23,6 +25,11 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
                  {pwad}, FindDataDirectory(platform::OwnProgramDirectory(), setting ? setting : ""), std::cout,
                  std::cerr);
          }},
+        {merge::MergeOption, "IWAD PWAD",
+         "merges the textures of IWAD, a DOOM II IWAD, into the texture lumps of PWAD, so that DOOM II\n"
+         "           starts with them; exit 0 when the engine then finds every texture it looks up, 1 when\n"
+         "           it still stops (listed), 2 for a file that is no IWAD or cannot be read or written",
+         nullptr, [](const std::vector<std::string>& files) { return merge::RunMergeCommand(files, std::cout, std::cerr); }},
     };
     return options;
 }
@@ -32,7 +39,9 @@ const FrontEndOption* FindFrontEndOption(const std::vector<FrontEndOption>& opti
     if (arguments.empty()) return nullptr;
     for (const auto& option : options) {
         if (arguments[0] != option.word) continue;
-        if (arguments.size() == (option.argument.empty() ? 1u : 2u)) return &option;
+        const std::size_t names =
+            option.argument.empty() ? 0 : 1 + static_cast<std::size_t>(std::ranges::count(option.argument, ' '));
+        if (arguments.size() == 1 + names) return &option;
     }
     return nullptr;
 }
