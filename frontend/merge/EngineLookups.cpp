@@ -59,7 +59,8 @@ std::vector<std::string> MissingLookups(const std::vector<wad::TextureDefinition
                               " (animation: the last comes before the first)");
         }
     }
-    std::set<std::string_view> skies;
+    // A new game looks SKY3 up first, whatever the map, then the map's own sky.
+    std::set<std::string_view> skies = {"SKY3"};
     for (const int map : mapNumbers) skies.insert(SkyTexture(map));
     for (const std::string_view sky : skies) {
         if (!defined(sky)) missing.push_back(std::string(sky) + " (sky)");

@@ -24,7 +24,9 @@ struct TextureAnimation {
 };
 const std::vector<TextureAnimation>& TextureAnimations();
 
-// SKY1 for MAP01-MAP11, SKY2 for MAP12-MAP20, SKY3 from MAP21 on.
+// SKY1 for MAP01-MAP11, SKY2 for MAP12-MAP20, SKY3 from MAP21 on. A new
+// game, a warp or a demo looks up SKY3 before the map's own sky, so SKY3 is
+// always needed.
 std::string_view SkyTexture(int mapNumber);
 
 // What still stops the engine with `textures` loaded: one line per cause,

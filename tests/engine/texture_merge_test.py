@@ -13,7 +13,10 @@ Then, under each import method:
   merged lumps;
 - running the merge again leaves the file byte for byte as it was.
 Finally, a PWAD whose own patch is gone from PNAMES: the merge exits 1 and
-names the texture.
+names the texture; and the names the merge checks are all the engine needs
+at start-up: over an IWAD that defines only MAP01's walls and texture 0, the
+merge lists the switches and the sky, and over one that adds just those,
+it exits 0 and the engine plays the map.
 
 Usage: texture_merge_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
 Exit 0 passed, 1 failed, 77 skipped (engine or Freedoom not installed).
@@ -228,6 +231,51 @@ def without_own_patch(pwad, path):
     write_wad(path, ident, kept)
 
 
+def sidedef_textures(data):
+    names = set()
+    for start in range(0, len(data) - 29, 30):
+        for slot in range(3):
+            name = data[start + 4 + 8 * slot:start + 12 + 8 * slot].rstrip(b"\0").decode("ascii").upper()
+            if not name.startswith("-"):
+                names.add(name)
+    return names
+
+
+def lookups_suffice(converted, freedoom2, tools, scratch):
+    """The failures of the proof that the merge checks all the engine looks up at start-up."""
+    engine, _, vornhalder = tools
+    ident, lumps = read_wad(converted)
+    walls = sidedef_textures(dict(lumps)["SIDEDEFS"]) - {OWN_TEXTURE}
+    own = {n: d for n, d in texture_definitions(dict(lumps)["TEXTURE1"]).items() if n == OWN_TEXTURE}
+    probe = os.path.join(scratch, "probe.wad")
+    write_wad(probe, ident, [[n, texture_lump(list(own.values())) if n == "TEXTURE1" else d] for n, d in lumps])
+    iwad_ident, iwad_lumps = read_wad(freedoom2)
+    definitions = texture_definitions(dict(iwad_lumps)["TEXTURE1"])
+
+    def iwad_with(names, path):
+        kept = [n for n in definitions if n in names or n == next(iter(definitions))]
+        texture1 = texture_lump([definitions[n] for n in kept])
+        write_wad(path, iwad_ident, [[n, texture1 if n == "TEXTURE1" else d] for n, d in iwad_lumps])
+
+    bare = os.path.join(scratch, "bare.wad")
+    iwad_with(walls, bare)
+    first = probe + ".first.wad"
+    shutil.copy(probe, first)
+    status, out, err = run([vornhalder, "--merge-textures", bare, first])
+    listed = set(re.findall(r"(\w+) \((?:switch list|sky)\)", err))
+    if status != 1 or not listed:
+        return ["over an IWAD of MAP01's walls alone the merge gave %d and listed nothing:\n%s%s" % (status, out, err)]
+    enough = os.path.join(scratch, "enough.wad")
+    iwad_with(walls | listed, enough)
+    status, out, err = run([vornhalder, "--merge-textures", enough, probe])
+    if status != 0:
+        return ["over an IWAD with what the merge listed, it gave %d:\n%s%s" % (status, out, err)]
+    loaded, output = play(engine, enough, probe, scratch)
+    if not loaded:
+        return ["with the %d names the merge checks, the engine still stopped: %s" % (len(listed), first_error(output))]
+    return []
+
+
 def check_method(method, converted, tools, scratch):
     """The failures of one method's imported PWAD."""
     engine, iwad, vornhalder = tools
@@ -284,6 +332,7 @@ def main():
             for found in pool.map(lambda m: check_method(m, converted[m], tools, scratch), METHOD_KEYS):
                 failures += found
 
+        failures += lookups_suffice(converted["1"], wads["freedoom2.wad"], tools, scratch)
         lost = os.path.join(scratch, "lost.wad")
         without_own_patch(converted["1"], lost)
         status, out, err = run([vornhalder, "--merge-textures", iwad, lost])
@@ -294,7 +343,7 @@ def main():
         print("\n".join(failures))
         return 1
     print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
-          "is named" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
+          "is named; the names the merge checks are all the engine looks up at start-up" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
     return 0
 
 
