@@ -92,6 +92,31 @@ TEST(TextureMerge, MergesTheIwadsTexturesIntoThePwadsOwnAndASecondRunChangesNoth
     EXPECT_EQ(scratch.ReadFile("OWN.WAD"), merged);
 }
 
+TEST(TextureMerge, APwadWithTexture2AloneGetsATexture1WhereItsLumpsStood) {
+    // The engine reads the IWAD's TEXTURE1, then this TEXTURE2, with this PNAMES.
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    PwadBuilder pwad;
+    pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("OWN2"), {}, {}))
+        .AddLump("TEXTURE2", TextureLumpBytes({TextureRecordBytes("OWN2", {0, 1})}))
+        .AddLump("PNAMES", PatchNamesBytes({"OWNPAT", "WALL00_1"}))
+        .AddLump("OWNPAT", "own patch");
+    scratch.WriteFile("OWN.WAD", pwad.Build());
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
+    vorn::platform::FileSystem files;
+    std::vector<std::string> order;
+    for (const auto& entry : vorn::wad::ReadWadDirectory(files.OpenBinary("OWN.WAD", vorn::platform::BinaryAccess::Read))
+                                 .entries) {
+        order.push_back(entry.name);
+    }
+    EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()),
+              (std::vector<std::string>{"TEXTURE1", "PNAMES", "OWNPAT"}));
+    const auto names = TextureNames(Lumps("OWN.WAD").at("TEXTURE1"));
+    EXPECT_EQ(names.back(), "OWN2");
+    EXPECT_EQ(Lumps("OWN.WAD").at("PNAMES"), PatchNamesBytes({"WALL00_1", "RSKY1", "OWNPAT"}));
+}
+
 TEST(TextureMerge, APwadWithoutTextureLumpsIsLeftAlone) {
     ScratchDirectory scratch;
     scratch.WriteFile("DOOM2.WAD", Iwad());
