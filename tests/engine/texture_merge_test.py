@@ -16,7 +16,9 @@ Finally, a PWAD whose own patch is gone from PNAMES: the merge exits 1 and
 names the texture; and the names the merge checks are all the engine needs
 at start-up: over an IWAD that defines only MAP01's walls and texture 0, the
 merge lists the switches and the sky, and over one that adds just those,
-it exits 0 and the engine plays the map.
+it exits 0 and the engine plays the map. An IWAD with a TEXTURE2 of its own
+gets an empty TEXTURE2 in the PWAD, so that the IWAD's does not come back
+behind the merge: that PWAD plays too.
 
 Usage: texture_merge_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
 Exit 0 passed, 1 failed, 77 skipped (engine or Freedoom not installed).
@@ -276,6 +278,34 @@ def lookups_suffice(converted, freedoom2, tools, scratch):
     return []
 
 
+def split_iwad(iwad, path):
+    """The IWAD with its TEXTURE1 split in two: its first 200 textures, then the rest as TEXTURE2."""
+    ident, lumps = read_wad(iwad)
+    records = list(texture_definitions(dict(lumps)["TEXTURE1"]).values())
+    split = []
+    for name, data in lumps:
+        if name == "TEXTURE1":
+            split += [["TEXTURE1", texture_lump(records[:200])], ["TEXTURE2", texture_lump(records[200:])]]
+        else:
+            split.append([name, data])
+    write_wad(path, ident, split)
+
+
+def check_split_iwad(pwad, tools, scratch):
+    engine, iwad, vornhalder = tools
+    split = os.path.join(scratch, "split.wad")
+    split_iwad(iwad, split)
+    status, out, err = run([vornhalder, "--merge-textures", split, pwad])
+    _, lumps = read_wad(pwad)
+    texture2 = [d for n, d in lumps if n == "TEXTURE2"]
+    if status != 0 or texture2 != [struct.pack("<I", 0)]:
+        return ["over an IWAD with TEXTURE2 the merge gave %d and TEXTURE2 %r:\n%s%s" % (status, texture2, out, err)]
+    loaded, output = play(engine, split, pwad, scratch)
+    if not loaded:
+        return ["over an IWAD with TEXTURE2 the merged MAP01 did not load: " + first_error(output)]
+    return []
+
+
 def check_method(method, converted, tools, scratch):
     """The failures of one method's imported PWAD."""
     engine, iwad, vornhalder = tools
@@ -333,6 +363,8 @@ def main():
                 failures += found
 
         failures += lookups_suffice(converted["1"], wads["freedoom2.wad"], tools, scratch)
+        again = convert([vornpwi, keyword], table, pwad, "1", scratch)
+        failures += check_split_iwad(again, tools, scratch)
         lost = os.path.join(scratch, "lost.wad")
         without_own_patch(converted["1"], lost)
         status, out, err = run([vornhalder, "--merge-textures", iwad, lost])
@@ -343,7 +375,7 @@ def main():
         print("\n".join(failures))
         return 1
     print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
-          "is named; the names the merge checks are all the engine looks up at start-up" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
+          "is named; the names the merge checks are all the engine looks up at start-up; an IWAD with TEXTURE2 is merged and plays" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
     return 0
 
 
