@@ -29,7 +29,8 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "merges the textures of IWAD, a DOOM II IWAD, into the texture lumps of PWAD, so that DOOM II\n"
          "           starts with them; exit 0 when the engine then finds every texture it looks up, 1 when\n"
          "           it still stops (listed), 2 for a file that is no IWAD or cannot be read or written",
-         nullptr, [](const std::vector<std::string>& files) { return merge::RunMergeCommand(files, std::cout, std::cerr); }},
+         nullptr,
+         [](const std::vector<std::string>& files) { return merge::RunMergeCommand(files, std::cout, std::cerr); }},
     };
     return options;
 }

@@ -64,15 +64,16 @@ std::vector<TextureDefinition> ReadTextureLump(std::span<const std::uint8_t> lum
     std::vector<TextureDefinition> textures;
     textures.reserve(static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint64_t offset = FieldValue(
-            lump, TextureLumpHeader::Count.size + i * TextureLumpHeader::OffsetSize, {0, TextureLumpHeader::OffsetSize});
+        const std::uint64_t offset = FieldValue(lump, TextureLumpHeader::Count.size + i * TextureLumpHeader::OffsetSize,
+                                                {0, TextureLumpHeader::OffsetSize});
         const std::string which = lumpText + " texture " + std::to_string(i + 1);
         if (offset > size || size - offset < TextureRecord::Size) {
             throw TextureLumpError(which + " lies at " + std::to_string(offset) + ", outside its " +
                                    std::to_string(size) + " bytes");
         }
         TextureDefinition texture;
-        texture.name = LookupName(lump.subspan(static_cast<std::size_t>(offset) + TextureRecord::Name.offset, NameLength));
+        texture.name =
+            LookupName(lump.subspan(static_cast<std::size_t>(offset) + TextureRecord::Name.offset, NameLength));
         const std::uint64_t patches = FieldValue(lump, offset, TextureRecord::PatchCount);
         const std::uint64_t end = offset + TextureRecord::Size + patches * PatchRecord::Size;
         if (patches > MaxSignedShort || end > size) {

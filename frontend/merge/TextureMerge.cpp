@@ -271,9 +271,9 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
     try {
         const auto ownPatchNames = NamedLump(pwadBytes, pwad.directory, PatchNames);
         pwadSet.patchNames = ownPatchNames ? wad::ReadPatchNames(*ownPatchNames) : iwadSet.patchNames;
-        pwadSet.textures = ReadTextures(NamedLump(pwadBytes, pwad.directory, Texture1),
-                                        NamedLump(pwadBytes, pwad.directory, Texture2), pwadSet.patchNames.size(),
-                                        pwadShown);
+        pwadSet.textures =
+            ReadTextures(NamedLump(pwadBytes, pwad.directory, Texture1), NamedLump(pwadBytes, pwad.directory, Texture2),
+                         pwadSet.patchNames.size(), pwadShown);
     } catch (const wad::TextureLumpError& error) {
         throw Refusal{pwadShown + ": " + ShownText(error.what())};
     }
@@ -293,11 +293,10 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
     const std::vector<std::string> missing = MissingLookups(merge.merged.textures, uses.textures, uses.numbers);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
-    const std::string rebuilt =
-        RebuiltWad(pwadBytes, pwad.directory, wad::WriteTextureLump(merge.merged.textures),
-                   wad::WritePatchNames(merge.merged.patchNames), iwadHasTexture2);
-    const bool unchanged = rebuilt.size() == pwadBytes.size() &&
-                           std::memcmp(rebuilt.data(), pwadBytes.data(), rebuilt.size()) == 0;
+    const std::string rebuilt = RebuiltWad(pwadBytes, pwad.directory, wad::WriteTextureLump(merge.merged.textures),
+                                           wad::WritePatchNames(merge.merged.patchNames), iwadHasTexture2);
+    const bool unchanged =
+        rebuilt.size() == pwadBytes.size() && std::memcmp(rebuilt.data(), pwadBytes.data(), rebuilt.size()) == 0;
     if (unchanged) {
         result.lines.push_back(pwadShown + " already holds the textures of " + iwadShown + ": nothing changed.");
     } else {

@@ -15,9 +15,9 @@ namespace vorn::merge {
 inline constexpr std::string_view MergeOption = "--merge-textures";
 
 // Exit statuses.
-inline constexpr int EngineLoads = 0;    // merged, already merged, or nothing to merge
-inline constexpr int EngineStops = 1;    // something the engine looks up is still undefined
-inline constexpr int MergeRefused = 2;   // usage, no IWAD, a bad lump, a file not read or written
+inline constexpr int EngineLoads = 0;   // merged, already merged, or nothing to merge
+inline constexpr int EngineStops = 1;   // something the engine looks up is still undefined
+inline constexpr int MergeRefused = 2;  // usage, no IWAD, a bad lump, a file not read or written
 
 struct MergeResult {
     int status = EngineLoads;

@@ -375,7 +375,8 @@ def main():
         print("\n".join(failures))
         return 1
     print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
-          "is named; the names the merge checks are all the engine looks up at start-up; an IWAD with TEXTURE2 is merged and plays" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
+          "is named; the names the merge checks are all the engine looks up at start-up; over an IWAD with "
+          "TEXTURE2 the merged PWAD plays" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
     return 0
 
 

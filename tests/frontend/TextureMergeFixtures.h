@@ -19,8 +19,10 @@ inline std::vector<SidedefSpec> Walls(const std::string& name) {
 // start-up, besides STARTAN3 and SHARED, all of one patch.
 inline std::string Iwad(const std::function<bool(const std::string&)>& keep = [](const std::string&) { return true; }) {
     std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0})};
-    for (const std::string_view name : vorn::merge::SwitchTextures()) records.push_back(TextureRecordBytes(std::string(name), {0}));
-    for (const char* name : {"SKY1", "SKY2", "SKY3", "STARTAN3", "SHARED"}) records.push_back(TextureRecordBytes(name, {1}));
+    for (const std::string_view name : vorn::merge::SwitchTextures())
+        records.push_back(TextureRecordBytes(std::string(name), {0}));
+    for (const char* name : {"SKY1", "SKY2", "SKY3", "STARTAN3", "SHARED"})
+        records.push_back(TextureRecordBytes(name, {1}));
     std::erase_if(records, [&](const std::string& record) { return !keep(vorn::wad::LookupName(ByteSpan(record))); });
     PwadBuilder iwad("IWAD");
     iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
@@ -33,8 +35,9 @@ inline std::string Iwad(const std::function<bool(const std::string&)>& keep = []
 
 struct PwadParts {
     std::string wall = "OWN1";
-    std::string texture1 = TextureLumpBytes({TextureRecordBytes("AASTINKY", {0}), TextureRecordBytes("STARTAN3", {0}),
-                                             TextureRecordBytes("SHARED", {1, 0}, 72), TextureRecordBytes("OWN1", {1})});
+    std::string texture1 =
+        TextureLumpBytes({TextureRecordBytes("AASTINKY", {0}), TextureRecordBytes("STARTAN3", {0}),
+                          TextureRecordBytes("SHARED", {1, 0}, 72), TextureRecordBytes("OWN1", {1})});
     std::string texture2 = TextureLumpBytes({TextureRecordBytes("OWN2", {0, 1})});
     std::string patchNames = PatchNamesBytes({"OWNPAT", "WALL00_1"});
 };

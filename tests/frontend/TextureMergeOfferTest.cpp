@@ -25,9 +25,11 @@ struct OfferRun {
     vorn::testing::RunResult Go(const std::vector<std::string>& places = {}) {
         frontend::ToolOutcome importer;
         importer.replacedFiles = {"OWN.WAD"};
-        return run.Run([&](platform::Pc& pc) {
-            frontend::OfferTextureMergeFor(pc, vorn::testing::SourcePath("data").string(), importer, places);
-        }, {});
+        return run.Run(
+            [&](platform::Pc& pc) {
+                frontend::OfferTextureMergeFor(pc, vorn::testing::SourcePath("data").string(), importer, places);
+            },
+            {});
     }
     bool Merged() const { return scratch.ReadFile("OWN.WAD") != vorn::testing::Pwad(); }
     ScratchDirectory scratch;
@@ -104,7 +106,9 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
     } cases[] = {
         {"own TEXTURE1", vorn::testing::Pwad(), true},
         {"no texture lumps",
-         vorn::testing::PwadBuilder().AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {})).Build(),
+         vorn::testing::PwadBuilder()
+             .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {}))
+             .Build(),
          false},
     };
     for (const auto& c : cases) {
@@ -115,10 +119,13 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
         ToolRun run("<Enter><Esc>");
         ImportingChildren children(c.pwad);
         frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
-        EXPECT_TRUE(run.Run([&](platform::Pc& pc) {
-                           pc.children = &children;
-                           frontend::RunFrontEnd(pc, paths);
-                       }, {}).scriptRanOut);
+        EXPECT_TRUE(run.Run(
+                           [&](platform::Pc& pc) {
+                               pc.children = &children;
+                               frontend::RunFrontEnd(pc, paths);
+                           },
+                           {})
+                        .scriptRanOut);
         std::string screen;
         for (int row = 1; row <= 25; ++row) screen += run.Row(row) + "\n";
         EXPECT_EQ(screen.find("Merge DOOM II's textures") != std::string::npos, c.asked) << screen;

@@ -20,15 +20,15 @@ namespace {
 
 using vorn::testing::ByteSpan;
 using vorn::testing::Iwad;
-using vorn::testing::Pwad;
-using vorn::testing::PwadParts;
-using vorn::testing::Walls;
 using vorn::testing::PatchNamesBytes;
+using vorn::testing::Pwad;
 using vorn::testing::PwadBuilder;
+using vorn::testing::PwadParts;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::SidedefSpec;
 using vorn::testing::TextureLumpBytes;
 using vorn::testing::TextureRecordBytes;
+using vorn::testing::Walls;
 
 struct MergeRun {
     int status;
@@ -55,7 +55,8 @@ std::map<std::string, std::string> Lumps(const std::string& path) {
 
 std::vector<std::string> TextureNames(const std::string& lump) {
     std::vector<std::string> names;
-    for (const auto& texture : vorn::wad::ReadTextureLump(ByteSpan(lump), "TEXTURE1", 0x8000)) names.push_back(texture.name);
+    for (const auto& texture : vorn::wad::ReadTextureLump(ByteSpan(lump), "TEXTURE1", 0x8000))
+        names.push_back(texture.name);
     return names;
 }
 
@@ -67,8 +68,9 @@ TEST(TextureMerge, MergesTheIwadsTexturesIntoThePwadsOwnAndASecondRunChangesNoth
     const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
     EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "Merged the textures of DOOM2.WAD into OWN.WAD: 89 textures, 3 of them the PWAD's own; "
-                       "3 patch names.\n");
+    EXPECT_EQ(run.out,
+              "Merged the textures of DOOM2.WAD into OWN.WAD: 89 textures, 3 of them the PWAD's own; "
+              "3 patch names.\n");
 
     const auto lumps = Lumps("OWN.WAD");
     const auto old = [&] {
@@ -106,8 +108,8 @@ TEST(TextureMerge, APwadWithTexture2AloneGetsATexture1WhereItsLumpsStood) {
     EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
     vorn::platform::FileSystem files;
     std::vector<std::string> order;
-    for (const auto& entry : vorn::wad::ReadWadDirectory(files.OpenBinary("OWN.WAD", vorn::platform::BinaryAccess::Read))
-                                 .entries) {
+    for (const auto& entry :
+         vorn::wad::ReadWadDirectory(files.OpenBinary("OWN.WAD", vorn::platform::BinaryAccess::Read)).entries) {
         order.push_back(entry.name);
     }
     EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()),
@@ -137,16 +139,23 @@ TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
         PwadParts pwad;
         const char* reason;
     } cases[] = {
-        {"a wall nothing defines", [](const std::string&) { return true; }, {.wall = "NOSUCH"},
+        {"a wall nothing defines",
+         [](const std::string&) { return true; },
+         {.wall = "NOSUCH"},
          "DOOM II still stops on textures nothing defines: NOSUCH (MAP01)"},
-        {"an IWAD without a switch", [](const std::string& name) { return name != "SW1BLUE" && name != "SKY1"; }, {},
+        {"an IWAD without a switch",
+         [](const std::string& name) { return name != "SW1BLUE" && name != "SKY1"; },
+         {},
          "SW1BLUE (switch list), SKY1 (sky)"},
-        {"a patch no WAD holds", [](const std::string&) { return true; },
+        {"a patch no WAD holds",
+         [](const std::string&) { return true; },
          {.patchNames = PatchNamesBytes({"OWNPAT", "LOSTPAT"})},
          "textures left out, as no WAD holds a patch of theirs: OWN1, OWN2; textures of the PWAD's own kept as the "
          "IWAD defines them, as no WAD holds a patch of theirs: SHARED; DOOM II still stops on textures nothing "
          "defines: OWN1 (MAP01)"},
-        {"a name shown safely", [](const std::string&) { return true; }, {.wall = "\x1b]0;x\a"},
+        {"a name shown safely",
+         [](const std::string&) { return true; },
+         {.wall = "\x1b]0;x\a"},
          "nothing defines: \\x1B]0;X\\x07 (MAP01)"},
     };
     for (const auto& c : cases) {
@@ -173,18 +182,29 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         std::string iwad = Iwad();
         bool readOnly = false;
     } cases[] = {
-        {"TEXTURE1 count", {.texture1 = vorn::testing::LittleEndianBytes(1000, 4)}, {"DOOM2.WAD", "OWN.WAD"},
+        {"TEXTURE1 count",
+         {.texture1 = vorn::testing::LittleEndianBytes(1000, 4)},
+         {"DOOM2.WAD", "OWN.WAD"},
          "OWN.WAD: TEXTURE1 counts 1000 textures, more than its 4 bytes hold"},
         {"TEXTURE1 offset",
          {.texture1 = vorn::testing::LittleEndianBytes(1, 4) + vorn::testing::LittleEndianBytes(99, 4) + goodRecord},
-         {"DOOM2.WAD", "OWN.WAD"}, "OWN.WAD: TEXTURE1 texture 1 lies at 99, outside its 40 bytes"},
-        {"patch count", {.texture2 = TextureLumpBytes({goodRecord}).substr(0, 8 + 22 + 5)}, {"DOOM2.WAD", "OWN.WAD"},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: TEXTURE1 texture 1 lies at 99, outside its 40 bytes"},
+        {"patch count",
+         {.texture2 = TextureLumpBytes({goodRecord}).substr(0, 8 + 22 + 5)},
+         {"DOOM2.WAD", "OWN.WAD"},
          "OWN.WAD: TEXTURE2 texture 1 (\"OWN1\") has 1 patches, which run past the lump"},
-        {"short PNAMES", {.patchNames = PatchNamesBytes({"OWNPAT", "WALL00_1"}).substr(0, 12)},
-         {"DOOM2.WAD", "OWN.WAD"}, "OWN.WAD: PNAMES counts 2 names but holds 1"},
-        {"patch index", {.patchNames = PatchNamesBytes({"OWNPAT"})}, {"DOOM2.WAD", "OWN.WAD"},
+        {"short PNAMES",
+         {.patchNames = PatchNamesBytes({"OWNPAT", "WALL00_1"}).substr(0, 12)},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: PNAMES counts 2 names but holds 1"},
+        {"patch index",
+         {.patchNames = PatchNamesBytes({"OWNPAT"})},
+         {"DOOM2.WAD", "OWN.WAD"},
          "uses patch 1 of a PNAMES of 1"},
-        {"duplicate names", {.texture2 = TextureLumpBytes({TextureRecordBytes("own1", {0})})}, {"DOOM2.WAD", "OWN.WAD"},
+        {"duplicate names",
+         {.texture2 = TextureLumpBytes({TextureRecordBytes("own1", {0})})},
+         {"DOOM2.WAD", "OWN.WAD"},
          "OWN.WAD defines texture \"OWN1\" twice"},
         {"IWAD is a PWAD", {}, {"OTHER.WAD", "OWN.WAD"}, "OTHER.WAD is a PWAD, not an IWAD"},
         {"IWAD is no WAD", {}, {"NOTES.TXT", "OWN.WAD"}, "NOTES.TXT: it is no WAD"},
@@ -192,9 +212,16 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         {"PWAD is an IWAD", {}, {"DOOM2.WAD", "DOOM2.WAD.COPY"}, "DOOM2.WAD.COPY is an IWAD, not a PWAD"},
         {"the same file twice", {}, {"OWN.WAD", "./OWN.WAD"}, "the IWAD and the PWAD are the same file"},
         {"the same file by a link", {}, {"LINK.WAD", "OWN.WAD"}, "the IWAD and the PWAD are the same file"},
-        {"read-only PWAD", {}, {"DOOM2.WAD", "OWN.WAD"}, "OWN.WAD cannot be written: Path/File access error", Iwad(),
+        {"read-only PWAD",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD cannot be written: Path/File access error",
+         Iwad(),
          true},
-        {"an IWAD without MAP01", {}, {"DOOM2.WAD", "OWN.WAD"}, "DOOM2.WAD is no DOOM II IWAD: it has no MAP01",
+        {"an IWAD without MAP01",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "DOOM2.WAD is no DOOM II IWAD: it has no MAP01",
          PwadBuilder("IWAD").AddLump("TEXTURE1", TextureLumpBytes({})).Build()},
         {"usage", {}, {"OWN.WAD"}, "usage: vornhalder --merge-textures IWAD PWAD"},
     };
@@ -208,8 +235,9 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         const std::string before = Pwad(c.pwad);
         scratch.WriteFile("OWN.WAD", before);
         std::filesystem::create_hard_link("OWN.WAD", "LINK.WAD");
-        if (c.readOnly) std::filesystem::permissions("OWN.WAD", std::filesystem::perms::owner_write,
-                                                     std::filesystem::perm_options::remove);
+        if (c.readOnly)
+            std::filesystem::permissions("OWN.WAD", std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
         const MergeRun run = Merge(c.arguments);
         EXPECT_EQ(run.status, vorn::merge::MergeRefused);
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -230,7 +258,8 @@ TEST(TextureMerge, TheOptionTakesBothFilesAndNothingElse) {
     EXPECT_EQ(found({"--merge-textures", "OWN.WAD"}), "");
     EXPECT_EQ(found({"--merge-textures", "A", "B", "C"}), "");
     EXPECT_EQ(found({"--report", "OWN.WAD"}), "--report");
-    EXPECT_NE(vorn::frontend::FrontEndUsage(options).find("vornhalder --merge-textures IWAD PWAD\n"), std::string::npos);
+    EXPECT_NE(vorn::frontend::FrontEndUsage(options).find("vornhalder --merge-textures IWAD PWAD\n"),
+              std::string::npos);
 }
 
 TEST(TextureMerge, TheMenuOffersTheMergeOnlyWhenThePwadsOwnLumpsHideDoomTwosTextures) {
@@ -241,10 +270,14 @@ TEST(TextureMerge, TheMenuOffersTheMergeOnlyWhenThePwadsOwnLumpsHideDoomTwosText
         bool lacks;
     } cases[] = {
         {"OWN.WAD", Pwad(), true},
-        {"FULL.WAD", PwadBuilder().AddLump("TEXTURE1", Lumps([&] {
-                                              scratch.WriteFile("I.WAD", Iwad());
-                                              return std::string("I.WAD");
-                                          }())["TEXTURE1"]).Build(), false},
+        {"FULL.WAD",
+         PwadBuilder()
+             .AddLump("TEXTURE1", Lumps([&] {
+                          scratch.WriteFile("I.WAD", Iwad());
+                          return std::string("I.WAD");
+                      }())["TEXTURE1"])
+             .Build(),
+         false},
         {"MAPS.WAD", PwadBuilder().AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("X"), {}, {})).Build(), false},
         {"ONLY2.WAD", PwadBuilder().AddLump("TEXTURE2", TextureLumpBytes({})).Build(), false},
         {"BROKEN.WAD", PwadBuilder().AddLump("TEXTURE1", "xx").Build(), false},

@@ -9,9 +9,9 @@
 
 namespace {
 
+using vorn::testing::ByteSpan;
 using vorn::testing::LittleEndianBytes;
 using vorn::testing::Name8;
-using vorn::testing::ByteSpan;
 using vorn::testing::PatchNamesBytes;
 using vorn::testing::TextureLumpBytes;
 using vorn::testing::TextureRecordBytes;
@@ -39,7 +39,8 @@ std::vector<std::string> PatchNamesOf(const TextureDefinition& texture, const Te
 }
 
 TEST(TextureLumps, ReadsWhatItWritesByteForByte) {
-    const std::string lump = TextureLumpBytes({TextureRecordBytes("startan3", {0, 1}), TextureRecordBytes("SKY1", {}), TextureRecordBytes("W", {1, 1, 0})});
+    const std::string lump = TextureLumpBytes(
+        {TextureRecordBytes("startan3", {0, 1}), TextureRecordBytes("SKY1", {}), TextureRecordBytes("W", {1, 1, 0})});
     const auto textures = vorn::wad::ReadTextureLump(ByteSpan(lump), "TEXTURE1", 2);
     EXPECT_EQ(Names(textures), (std::vector<std::string>{"STARTAN3", "SKY1", "W"}));
     EXPECT_EQ(textures[2].PatchCount(), 3u);
@@ -57,7 +58,9 @@ TEST(TextureLumps, ReadsWhatItWritesByteForByte) {
 
 TEST(TextureLumps, RefusesLumpsTheEngineWouldMisread) {
     const std::string good = TextureRecordBytes("A", {0});
-    auto withOffset = [&](std::uint32_t offset) { return LittleEndianBytes(1, 4) + LittleEndianBytes(offset, 4) + good; };
+    auto withOffset = [&](std::uint32_t offset) {
+        return LittleEndianBytes(1, 4) + LittleEndianBytes(offset, 4) + good;
+    };
     const struct {
         const char* what;
         std::string lump;
@@ -71,9 +74,11 @@ TEST(TextureLumps, RefusesLumpsTheEngineWouldMisread) {
         {"offset near 4 GB", withOffset(0xFFFFFFF0), 1, "outside"},
         {"record cut short", withOffset(8).substr(0, 8 + 21), 1, "outside"},
         {"patches past the lump", withOffset(8).substr(0, 8 + 22 + 9), 1, "has 1 patches, which run past the lump"},
-        {"patch count 0xFFFF", LittleEndianBytes(1, 4) + LittleEndianBytes(8, 4) + good.substr(0, 20) +
-                                   LittleEndianBytes(0xFFFF, 2), 1, "65535 patches"},
-        {"patch index past PNAMES", TextureLumpBytes({TextureRecordBytes("B", {0, 2})}), 2, "uses patch 2 of a PNAMES of 2"},
+        {"patch count 0xFFFF",
+         LittleEndianBytes(1, 4) + LittleEndianBytes(8, 4) + good.substr(0, 20) + LittleEndianBytes(0xFFFF, 2), 1,
+         "65535 patches"},
+        {"patch index past PNAMES", TextureLumpBytes({TextureRecordBytes("B", {0, 2})}), 2,
+         "uses patch 2 of a PNAMES of 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -102,22 +107,24 @@ TEST(TextureLumps, RefusesLumpsTheEngineWouldMisread) {
             },
             TextureLumpError);
     }
-    const auto twice = vorn::wad::ReadTextureLump(ByteSpan(TextureLumpBytes({TextureRecordBytes("Dup", {0}), TextureRecordBytes("DUP", {0})})), "T", 1);
+    const auto twice = vorn::wad::ReadTextureLump(
+        ByteSpan(TextureLumpBytes({TextureRecordBytes("Dup", {0}), TextureRecordBytes("DUP", {0})})), "T", 1);
     EXPECT_THROW(vorn::wad::CheckDistinctNames(twice, "X.WAD"), TextureLumpError);
 }
 
 TEST(TextureLumps, MergeKeepsTheIwadsOrderThePwadsDefinitionsAndRenumbersTheirPatches) {
-    const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SW1BLUE", {1}), TextureRecordBytes("SHARED", {0, 1}),
-                                 TextureRecordBytes("SKY1", {2})},
+    const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SW1BLUE", {1}),
+                                 TextureRecordBytes("SHARED", {0, 1}), TextureRecordBytes("SKY1", {2})},
                                 {"P0", "P1", "RSKY1"});
     // The PWAD's PNAMES is in another order, with one patch of its own.
-    const TextureSet pwad = Set({TextureRecordBytes("AASHITTY", {1}), TextureRecordBytes("OWN1", {2, 0}), TextureRecordBytes("SHARED", {1, 2, 0}, 72),
-                                 TextureRecordBytes("OWN2", {0})},
+    const TextureSet pwad = Set({TextureRecordBytes("AASHITTY", {1}), TextureRecordBytes("OWN1", {2, 0}),
+                                 TextureRecordBytes("SHARED", {1, 2, 0}, 72), TextureRecordBytes("OWN2", {0})},
                                 {"P1", "P0", "OWNPATCH"});
     const auto merge = vorn::wad::MergeTextureSets(iwad, pwad, [](const std::string&) { return true; });
     const TextureSet& merged = merge.merged;
     EXPECT_TRUE(merge.leftOut.empty());
-    EXPECT_EQ(Names(merged.textures), (std::vector<std::string>{"AASHITTY", "SW1BLUE", "SHARED", "SKY1", "OWN1", "OWN2"}));
+    EXPECT_EQ(Names(merged.textures),
+              (std::vector<std::string>{"AASHITTY", "SW1BLUE", "SHARED", "SKY1", "OWN1", "OWN2"}));
     std::vector<std::string> patchNames;
     for (const auto& name : merged.patchNames) patchNames.push_back(name.name);
     EXPECT_EQ(patchNames, (std::vector<std::string>{"P0", "P1", "RSKY1", "OWNPATCH"}));
@@ -141,7 +148,9 @@ TEST(TextureLumps, MergeKeepsTheIwadsOrderThePwadsDefinitionsAndRenumbersTheirPa
 
 TEST(TextureLumps, MergeLeavesOutDefinitionsWhosePatchNoWadHolds) {
     const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SHARED", {0})}, {"P0"});
-    const TextureSet pwad = Set({TextureRecordBytes("SHARED", {1}), TextureRecordBytes("OWN1", {1}), TextureRecordBytes("OWN2", {0})}, {"P0", "GONE"});
+    const TextureSet pwad =
+        Set({TextureRecordBytes("SHARED", {1}), TextureRecordBytes("OWN1", {1}), TextureRecordBytes("OWN2", {0})},
+            {"P0", "GONE"});
     const auto merge =
         vorn::wad::MergeTextureSets(iwad, pwad, [](const std::string& patch) { return patch != "GONE"; });
     EXPECT_EQ(Names(merge.merged.textures), (std::vector<std::string>{"AASHITTY", "SHARED", "OWN2"}));
