@@ -6,6 +6,7 @@
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <new>
@@ -25,6 +26,8 @@ constexpr std::string_view Texture1 = "TEXTURE1";
 constexpr std::string_view Texture2 = "TEXTURE2";
 constexpr std::string_view PatchNames = "PNAMES";
 constexpr std::string_view TextureLumpNames[] = {Texture1, Texture2, PatchNames};
+// A WAD's offsets and sizes are 32-bit.
+constexpr std::uint64_t MaxWadSize = 0xFFFFFFFF;
 
 // A refusal: the PWAD stays as it is.
 struct Refusal {
@@ -119,11 +122,38 @@ void PutLong(std::string& out, std::size_t at, std::uint64_t value) {
     for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// The PWAD with its texture lumps replaced: every other lump kept byte for
-// byte in directory order (lumps sharing one place still share it), TEXTURE2
-// folded into TEXTURE1, and the directory at the end.
+// True when the PWAD's texture lumps, as the engine finds them, are those of
+// the merge already.
+bool HoldsMerge(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
+                const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
+    auto equal = [&](std::string_view name, const std::vector<std::uint8_t>& bytes) {
+        const auto lump = NamedLump(file, directory, name);
+        return lump && std::equal(lump->begin(), lump->end(), bytes.begin(), bytes.end());
+    };
+    const auto texture2s = std::ranges::count_if(directory.entries, [](const WadEntry& e) { return e.name == Texture2; });
+    return equal(Texture1, texture1) && equal(PatchNames, patchNames) &&
+           (emptyTexture2 ? texture2s == 1 && equal(Texture2, wad::WriteTextureLump({})) : texture2s == 0);
+}
+
+// The bytes the lumps of `directory` take in a file that holds each once:
+// more than the file only where lumps overlap without sharing one place.
+std::uint64_t CompactedSize(const WadDirectory& directory) {
+    std::set<std::pair<std::uint64_t, std::uint64_t>> placed;
+    std::uint64_t size = 0;
+    for (const WadEntry& entry : directory.entries) {
+        if (placed.insert({entry.offset, entry.size}).second) size += entry.size;
+    }
+    return size;
+}
+
+// The PWAD with its texture lumps replaced and TEXTURE2 folded into TEXTURE1,
+// the directory at the end and every other lump kept byte for byte in
+// directory order. `compact`: the lumps are written one after another (lumps
+// sharing one place still share it); otherwise the file's bytes are kept as
+// they stand and the new lumps follow them, for a file whose lumps overlap,
+// which written one by one could grow without bound.
 std::string RebuiltWad(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
-                       const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
+                       const std::vector<std::uint8_t>& patchNames, bool emptyTexture2, bool compact) {
     const auto texture1At = wad::LastEntryNamed(directory, Texture1);
     const auto patchNamesAt = wad::LastEntryNamed(directory, PatchNames);
     std::optional<std::size_t> firstTextureLump;
@@ -131,7 +161,8 @@ std::string RebuiltWad(Bytes file, const WadDirectory& directory, const std::vec
         const std::string& name = directory.entries[i].name;
         if (name == Texture1 || name == Texture2 || name == PatchNames) firstTextureLump = i;
     }
-    std::string out(wad::WadHeader::Size, '\0');
+    std::string out = compact ? std::string(wad::WadHeader::Size, '\0')
+                              : std::string(reinterpret_cast<const char*>(file.data()), file.size());
     std::string directoryBytes;
     std::size_t count = 0;
     auto entry = [&](std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, 8>& name) {
@@ -166,8 +197,8 @@ std::string RebuiltWad(Bytes file, const WadDirectory& directory, const std::vec
             append(old.storedName, patchNames);
             continue;
         }
-        if (old.size == 0) {
-            entry(out.size(), 0, old.storedName);
+        if (!compact || old.size == 0) {
+            entry(compact ? out.size() : old.offset, old.size, old.storedName);
             continue;
         }
         const auto key = std::make_pair(old.offset, old.size);
@@ -293,13 +324,19 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
     const std::vector<std::string> missing = MissingLookups(merge.merged.textures, uses.textures, uses.numbers);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
-    const std::string rebuilt = RebuiltWad(pwadBytes, pwad.directory, wad::WriteTextureLump(merge.merged.textures),
-                                           wad::WritePatchNames(merge.merged.patchNames), iwadHasTexture2);
-    const bool unchanged =
-        rebuilt.size() == pwadBytes.size() && std::memcmp(rebuilt.data(), pwadBytes.data(), rebuilt.size()) == 0;
-    if (unchanged) {
+    const std::vector<std::uint8_t> texture1 = wad::WriteTextureLump(merge.merged.textures);
+    const std::vector<std::uint8_t> patchNames = wad::WritePatchNames(merge.merged.patchNames);
+    if (HoldsMerge(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2)) {
         result.lines.push_back(pwadShown + " already holds the textures of " + iwadShown + ": nothing changed.");
     } else {
+        const bool compact = CompactedSize(pwad.directory) <= pwadBytes.size();
+        const std::uint64_t added = texture1.size() + patchNames.size() + wad::WriteTextureLump({}).size() +
+                                    (pwad.directory.entries.size() + 2) * wad::DirectoryEntry::Size;
+        if (pwadBytes.size() + added > MaxWadSize) {
+            throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
+        }
+        const std::string rebuilt =
+            RebuiltWad(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2, compact);
         try {
             files.ReplaceFileSafely(pwadPath, rebuilt);
         } catch (const platform::DosError& error) {

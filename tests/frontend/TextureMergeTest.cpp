@@ -119,6 +119,46 @@ TEST(TextureMerge, APwadWithTexture2AloneGetsATexture1WhereItsLumpsStood) {
     EXPECT_EQ(Lumps("OWN.WAD").at("PNAMES"), PatchNamesBytes({"WALL00_1", "RSKY1", "OWNPAT"}));
 }
 
+TEST(TextureMerge, LumpsThatOverlapStayWhereTheyAreSoThatTheFileCannotGrowWithoutBound) {
+    // A thousand entries over one 256 KB stretch, each a byte further on:
+    // written one by one they would take 200 MB.
+    constexpr std::uint32_t Stretch = 256 * 1024, Entries = 1000, Size = 200 * 1024;
+    std::string blob(Stretch, '\0');
+    for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i * 7);
+    PwadBuilder builder;
+    builder.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("OWN1"), {}, {}))
+        .AddLump("TEXTURE1", PwadParts{}.texture1)
+        .AddLump("PNAMES", PwadParts{}.patchNames)
+        .AddLump("OWNPAT", "own patch")
+        .AddLump("BLOB", blob);
+    std::string file = builder.Build();
+    const std::uint64_t blobAt = builder.LumpOffset(builder.LumpCount() - 1);
+    for (std::uint32_t i = 0; i < Entries; ++i) {
+        file += vorn::testing::LittleEndianBytes(static_cast<std::uint32_t>(blobAt + i), 4) +
+                vorn::testing::LittleEndianBytes(Size, 4) + vorn::testing::Name8("DATA");
+    }
+    vorn::testing::PutLittleEndian(file, 4, static_cast<std::uint32_t>(builder.LumpCount() + Entries), 4);
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    scratch.WriteFile("OWN.WAD", file);
+
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
+    EXPECT_LT(scratch.ReadFile("OWN.WAD").size(), file.size() + 64 * 1024);
+    vorn::platform::FileSystem files;
+    const auto merged = files.OpenBinary("OWN.WAD", vorn::platform::BinaryAccess::Read);
+    std::size_t seen = 0;
+    for (const auto& entry : vorn::wad::ReadWadDirectory(merged).entries) {
+        if (entry.name != "DATA") continue;
+        const auto bytes = vorn::wad::ReadLump(merged, entry);
+        ASSERT_EQ(std::string(bytes.begin(), bytes.end()), blob.substr(seen, Size)) << "entry " << seen;
+        ++seen;
+    }
+    EXPECT_EQ(seen, Entries);
+    EXPECT_EQ(Merge({"DOOM2.WAD", "OWN.WAD"}).out,
+              "OWN.WAD already holds the textures of DOOM2.WAD: nothing changed.\n");
+}
+
 TEST(TextureMerge, APwadWithoutTextureLumpsIsLeftAlone) {
     ScratchDirectory scratch;
     scratch.WriteFile("DOOM2.WAD", Iwad());
