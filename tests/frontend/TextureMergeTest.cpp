@@ -150,9 +150,12 @@ TEST(TextureMerge, LumpsThatOverlapStayWhereTheyAreSoThatTheFileCannotGrowWithou
     std::size_t seen = 0;
     for (const auto& entry : vorn::wad::ReadWadDirectory(merged).entries) {
         if (entry.name != "DATA") continue;
-        const auto bytes = vorn::wad::ReadLump(merged, entry);
-        ASSERT_EQ(std::string(bytes.begin(), bytes.end()), blob.substr(seen, Size)) << "entry " << seen;
+        EXPECT_EQ(entry.offset, blobAt + seen);
+        EXPECT_EQ(entry.size, Size);
         ++seen;
+        if (seen < Entries) continue;
+        const auto bytes = vorn::wad::ReadLump(merged, entry);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), blob.substr(Entries - 1, Size));
     }
     EXPECT_EQ(seen, Entries);
     EXPECT_EQ(Merge({"DOOM2.WAD", "OWN.WAD"}).out,
