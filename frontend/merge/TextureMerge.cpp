@@ -1,6 +1,7 @@
 #include "frontend/merge/TextureMerge.h"
 
 #include "frontend/merge/EngineLookups.h"
+#include "frontend/merge/MergedWad.h"
 #include "platform/DosError.h"
 #include "wad/LittleEndian.h"
 #include "wad/TextureLumps.h"
@@ -22,29 +23,10 @@ using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
 
-constexpr std::string_view Texture1 = "TEXTURE1";
-constexpr std::string_view Texture2 = "TEXTURE2";
-constexpr std::string_view PatchNames = "PNAMES";
-constexpr std::string_view TextureLumpNames[] = {Texture1, Texture2, PatchNames};
-// A WAD's offsets and sizes are 32-bit.
-constexpr std::uint64_t MaxWadSize = 0xFFFFFFFF;
-
 // A refusal: the PWAD stays as it is.
 struct Refusal {
     std::string reason;
 };
-
-using Bytes = std::span<const std::uint8_t>;
-
-Bytes LumpBytes(Bytes file, const WadEntry& entry) {
-    return file.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size));
-}
-
-std::optional<Bytes> NamedLump(Bytes file, const WadDirectory& directory, std::string_view name) {
-    const auto at = wad::LastEntryNamed(directory, name);
-    if (!at) return std::nullopt;
-    return LumpBytes(file, directory.entries[*at]);
-}
 
 // The textures of one WAD as the engine reads them: TEXTURE1's, then
 // TEXTURE2's, their patch indexes checked against `patchNameCount`.
@@ -110,110 +92,6 @@ MapUses ReadMapUses(Bytes file, const WadDirectory& directory) {
         uses.textures.push_back({name, list});
     }
     return uses;
-}
-
-std::array<std::uint8_t, wad::NameLength> StoredName(std::string_view name) {
-    std::array<std::uint8_t, wad::NameLength> stored{};
-    std::memcpy(stored.data(), name.data(), name.size());
-    return stored;
-}
-
-void PutLong(std::string& out, std::size_t at, std::uint64_t value) {
-    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// True when the PWAD's texture lumps, as the engine finds them, are those of
-// the merge already.
-bool HoldsMerge(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
-                const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
-    auto equal = [&](std::string_view name, const std::vector<std::uint8_t>& bytes) {
-        const auto lump = NamedLump(file, directory, name);
-        return lump && std::equal(lump->begin(), lump->end(), bytes.begin(), bytes.end());
-    };
-    const auto texture2s = std::ranges::count_if(directory.entries, [](const WadEntry& e) { return e.name == Texture2; });
-    return equal(Texture1, texture1) && equal(PatchNames, patchNames) &&
-           (emptyTexture2 ? texture2s == 1 && equal(Texture2, wad::WriteTextureLump({})) : texture2s == 0);
-}
-
-// The bytes the lumps of `directory` take in a file that holds each once:
-// more than the file only where lumps overlap without sharing one place.
-std::uint64_t CompactedSize(const WadDirectory& directory) {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> placed;
-    std::uint64_t size = 0;
-    for (const WadEntry& entry : directory.entries) {
-        if (placed.insert({entry.offset, entry.size}).second) size += entry.size;
-    }
-    return size;
-}
-
-// The PWAD with its texture lumps replaced and TEXTURE2 folded into TEXTURE1,
-// the directory at the end and every other lump kept byte for byte in
-// directory order. `compact`: the lumps are written one after another (lumps
-// sharing one place still share it); otherwise the file's bytes are kept as
-// they stand and the new lumps follow them, for a file whose lumps overlap,
-// which written one by one could grow without bound.
-std::string RebuiltWad(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
-                       const std::vector<std::uint8_t>& patchNames, bool emptyTexture2, bool compact) {
-    const auto texture1At = wad::LastEntryNamed(directory, Texture1);
-    const auto patchNamesAt = wad::LastEntryNamed(directory, PatchNames);
-    std::optional<std::size_t> firstTextureLump;
-    for (std::size_t i = 0; i < directory.entries.size() && !firstTextureLump; ++i) {
-        const std::string& name = directory.entries[i].name;
-        if (name == Texture1 || name == Texture2 || name == PatchNames) firstTextureLump = i;
-    }
-    std::string out = compact ? std::string(wad::WadHeader::Size, '\0')
-                              : std::string(reinterpret_cast<const char*>(file.data()), file.size());
-    std::string directoryBytes;
-    std::size_t count = 0;
-    auto entry = [&](std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, 8>& name) {
-        std::string record(wad::DirectoryEntry::Size, '\0');
-        PutLong(record, 0, offset);
-        PutLong(record, 4, size);
-        std::memcpy(record.data() + 8, name.data(), name.size());
-        directoryBytes += record;
-        ++count;
-    };
-    auto append = [&](const std::array<std::uint8_t, 8>& name, Bytes bytes) {
-        entry(out.size(), bytes.size(), name);
-        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    };
-    // TEXTURE1 first, as the engine reads it; an empty TEXTURE2 where the
-    // IWAD has one, so that the IWAD's does not come back behind the merge.
-    auto appendOurs = [&] {
-        append(StoredName(Texture1), texture1);
-        if (emptyTexture2) append(StoredName(Texture2), wad::WriteTextureLump({}));
-        if (!patchNamesAt) append(StoredName(PatchNames), patchNames);
-    };
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> placed;
-    for (std::size_t i = 0; i < directory.entries.size(); ++i) {
-        const WadEntry& old = directory.entries[i];
-        if (!texture1At && i == firstTextureLump) appendOurs();
-        if (old.name == Texture2) continue;
-        if (texture1At && i == *texture1At) {
-            appendOurs();
-            continue;
-        }
-        if (patchNamesAt && i == *patchNamesAt) {
-            append(old.storedName, patchNames);
-            continue;
-        }
-        if (!compact || old.size == 0) {
-            entry(compact ? out.size() : old.offset, old.size, old.storedName);
-            continue;
-        }
-        const auto key = std::make_pair(old.offset, old.size);
-        if (const auto found = placed.find(key); found != placed.end()) {
-            entry(found->second, old.size, old.storedName);
-            continue;
-        }
-        placed.emplace(key, out.size());
-        append(old.storedName, LumpBytes(file, old));
-    }
-    std::memcpy(out.data(), directory.identification.data(), 4);
-    PutLong(out, 4, count);
-    PutLong(out, 8, out.size());
-    out += directoryBytes;
-    return out;
 }
 
 std::string JoinedNames(const std::vector<std::string>& names) {
@@ -329,16 +207,10 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
     if (HoldsMerge(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2)) {
         result.lines.push_back(pwadShown + " already holds the textures of " + iwadShown + ": nothing changed.");
     } else {
-        const bool compact = CompactedSize(pwad.directory) <= pwadBytes.size();
-        const std::uint64_t added = texture1.size() + patchNames.size() + wad::WriteTextureLump({}).size() +
-                                    (pwad.directory.entries.size() + 2) * wad::DirectoryEntry::Size;
-        if (pwadBytes.size() + added > MaxWadSize) {
-            throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
-        }
-        const std::string rebuilt =
-            RebuiltWad(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2, compact);
+        const auto rebuilt = RebuiltWad(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2);
+        if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
         try {
-            files.ReplaceFileSafely(pwadPath, rebuilt);
+            files.ReplaceFileSafely(pwadPath, *rebuilt);
         } catch (const platform::DosError& error) {
             throw Refusal{pwadShown + " cannot be written: " + error.what()};
         }
