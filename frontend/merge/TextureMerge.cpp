@@ -7,8 +7,6 @@
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
-#include <algorithm>
-#include <cstring>
 #include <map>
 #include <new>
 #include <optional>
