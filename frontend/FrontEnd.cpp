@@ -7,6 +7,7 @@
 #include "frontend/Menu.h"
 #include "frontend/Parameters.h"
 #include "frontend/StatusWindow.h"
+#include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolCommands.h"
 #include "frontend/ToolOutcome.h"
 #include "helpview/HelpPager.h"
@@ -178,6 +179,7 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
                         if (choice.action == Action::Run) {
                             const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
                             ShowImportReport(pc, paths.dataDirectory, outcome);
+                            OfferTextureMerge(pc, paths.dataDirectory, outcome);
                             AfterToolEnds(pc, inputs, state, outcome);
                         }
                         break;

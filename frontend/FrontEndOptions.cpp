@@ -2,6 +2,7 @@
 // it, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
+#include "frontend/merge/TextureMerge.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
 #include "platform/DataFiles.h"
@@ -44,6 +45,13 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
                  arguments, platform::FindDataDirectory(platform::OwnProgramDirectory(), setting ? setting : ""),
                  std::cout, std::cerr);
          }},
+        {merge::MergeOption, {"IWAD", "PWAD"},
+         "merges the textures of IWAD, a DOOM II IWAD, into the texture\n"
+         "lumps of PWAD, so that DOOM II starts with them; exit 0 when the\n"
+         "engine then finds every texture it looks up, 1 when it still\n"
+         "stops (listed), 2 for a file that is no IWAD or cannot be read\n"
+         "or written",
+         [](const std::vector<std::string>& files) { return merge::RunMergeCommand(files, std::cout, std::cerr); }},
     };
     return options;
 }

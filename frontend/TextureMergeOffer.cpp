@@ -1,0 +1,106 @@
+#include "frontend/TextureMergeOffer.h"
+
+#include "frame/FramedWindow.h"
+#include "frame/Prompts.h"
+#include "frontend/Colours.h"
+#include "frontend/ImportReport.h"
+#include "frontend/StatusWindow.h"
+#include "frontend/merge/TextureMerge.h"
+#include "platform/LineInput.h"
+
+namespace vorn::frontend {
+
+namespace {
+
+constexpr const char* Title = "Texture Merge";
+constexpr int Top = 6, Left = 5, Bottom = 18, Right = 77;
+constexpr int TextColumn = Left + 2;
+constexpr int TextWidth = Right - Left - 4;
+
+void DrawWindow(platform::TextScreen& screen) {
+    frame::DrawFramedWindow(screen, Top, Left, Bottom, Right, Title, FrameColour, WindowColour);
+}
+
+void WriteAt(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
+    screen.SetColour(colour, WindowColour);
+    screen.MoveCursor(row, TextColumn);
+    screen.WriteText(text.substr(0, TextWidth));
+}
+
+bool AskYesNo(platform::Pc& pc) {
+    while (true) {
+        const platform::Key key = pc.keyboard.WaitKey();
+        if (key.extended) continue;
+        if (key.code == 'Y' || key.code == 'y') return true;
+        if (key.code == 'N' || key.code == 'n' || key.code == platform::KeyCode::Escape) return false;
+    }
+}
+
+// A path too long for the window keeps its end, where the file's name is.
+std::string Fitted(const std::string& path, std::size_t width) {
+    if (path.size() <= width) return path;
+    return "..." + path.substr(path.size() - (width - 3));
+}
+
+}  // namespace
+
+std::string DefaultIwadPath(const platform::FileSystem& files, const std::vector<std::string>& places) {
+    const std::string here = files.SuiteName("doom2.wad");
+    if (files.FileExists(here)) return here;
+    for (const std::string& place : places) {
+        if (files.FileExists(place)) return place;
+    }
+    return "";
+}
+
+void OfferTextureMerge(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
+    if (importer.replacedFiles.empty()) return;
+    if (!merge::TextureLumpsLackDoomTwo(pc.files, importer.replacedFiles.back())) return;
+    OfferTextureMergeFor(pc, dataDirectory, importer);
+}
+
+void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
+                          const std::vector<std::string>& iwadPlaces) {
+    if (importer.replacedFiles.empty()) return;
+    platform::TextScreen& screen = pc.screen;
+    DrawWindow(screen);
+    WriteAt(screen, Top + 2, "DOOM II stops at start-up on this PWAD: its own texture lumps", TextColour);
+    WriteAt(screen, Top + 3, "hide the textures of DOOM II. They can be merged into it now.", TextColour);
+    WriteAt(screen, Top + 5, "Merge DOOM II's textures into the PWAD (Y/N)? ", HeadingColour);
+    if (!AskYesNo(pc)) return;
+    screen.WriteText("Y");
+
+    const std::string suggested = DefaultIwadPath(pc.files, iwadPlaces);
+    WriteAt(screen, Top + 7, "Path of your DOOM II IWAD (DOOM2.WAD or freedoom2.wad):", TextColour);
+    if (!suggested.empty()) {
+        WriteAt(screen, Top + 8, "ENTER takes " + Fitted(suggested, TextWidth - 12), TextColour);
+    }
+    screen.SetColour(EntryColour, WindowColour);
+    screen.MoveCursor(Top + 9, TextColumn);
+    const std::string typed = platform::ReadLineWithEcho(pc);
+    const std::string iwad = typed.empty() ? suggested : pc.files.HostName(typed);
+
+    merge::MergeResult result;
+    if (iwad.empty()) {
+        result = {merge::MergeRefused, {}, "No IWAD was given: the PWAD is left as it was."};
+    } else {
+        // A FileSystem of its own: the directory lock it takes ends with the merge.
+        platform::FileSystem files;
+        result = merge::MergeTextures(files, iwad, importer.replacedFiles.back());
+    }
+    std::vector<std::string> lines = result.lines;
+    if (!result.reason.empty()) lines.push_back(result.reason);
+    DrawWindow(screen);
+    int row = Top + 2;
+    for (const std::string& line : lines) {
+        for (const std::string& part : WrapText(line, TextWidth, Bottom - 3 - row)) {
+            if (row > Bottom - 3) break;
+            WriteAt(screen, row++, part, result.status == merge::EngineLoads ? TextColour : HeadingColour);
+        }
+    }
+    screen.SetColour(HeadingColour, WindowColour);
+    frame::ShowConfirmationPrompt(pc, Bottom - 2, TextColumn);
+    ShowImportReport(pc, dataDirectory, importer);
+}
+
+}  // namespace vorn::frontend

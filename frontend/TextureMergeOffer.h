@@ -1,0 +1,36 @@
+// The texture merge offered after an import from the menu, for a PWAD whose
+// own texture lumps would stop DOOM II at start-up: one question, the IWAD's
+// path with a default, the merge, then the report again.
+#pragma once
+
+#include "frontend/ToolOutcome.h"
+#include "platform/Pc.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::frontend {
+
+// Where a DOOM II IWAD is looked for when the current directory has no
+// DOOM2.WAD: Debian's places for doom2.wad, then for freedoom2.wad.
+inline const std::vector<std::string> DebianIwadPlaces = {
+    "/usr/share/games/doom/doom2.wad", "/usr/share/doom/doom2.wad", "/usr/share/games/doom/freedoom2.wad",
+    "/usr/share/doom/freedoom2.wad"};
+
+// DOOM2.WAD in the current directory (in any letter case), else the first of
+// `places` that exists; empty when there is none.
+std::string DefaultIwadPath(const platform::FileSystem& files,
+                            const std::vector<std::string>& places = DebianIwadPlaces);
+
+// After VORNPWI's run: when it replaced a file whose own texture lumps hide
+// DOOM II's, runs OfferTextureMergeFor on it.
+void OfferTextureMerge(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
+
+// Asks whether to merge DOOM II's textures into the importer's file (Y or N,
+// ESC is N); on Y asks for the IWAD, ENTER taking the default shown, merges,
+// shows how the merge went until ENTER, and shows the file's report again.
+void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
+                          const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
+
+}  // namespace vorn::frontend

@@ -1,0 +1,48 @@
+// `vornhalder --merge-textures IWAD PWAD`: DOOM II's textures merged into a
+// PWAD that carries texture lumps of its own, which would otherwise hide the
+// IWAD's from the engine.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::merge {
+
+inline constexpr std::string_view MergeOption = "--merge-textures";
+
+// Exit statuses.
+inline constexpr int EngineLoads = 0;   // merged, already merged, or nothing to merge
+inline constexpr int EngineStops = 1;   // something the engine looks up is still undefined
+inline constexpr int MergeRefused = 2;  // usage, no IWAD, a bad lump, a file not read or written
+
+struct MergeResult {
+    int status = EngineLoads;
+    std::vector<std::string> lines;  // what was done, for standard output
+    std::string reason;              // for EngineStops and MergeRefused: the one-line reason
+};
+
+// Merges the IWAD's texture lumps into the PWAD's and replaces the PWAD
+// through the safe replacement, unless the PWAD has no texture lumps or
+// already holds the merge. The PWAD is left untouched whenever the status is
+// MergeRefused. Takes the lock of the PWAD's directory for the rest of `files`.
+// Bytes of the files' names and lump names reach the lines shown safely.
+MergeResult MergeTextures(platform::FileSystem& files, const std::string& iwadPath, const std::string& pwadPath);
+
+// `arguments` are those behind the option. Prints the lines on `out`, the
+// reason on `err`, and returns the status.
+int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+// True when the PWAD's own TEXTURE1 hides a switch or sky texture DOOM II
+// looks up, so that the engine stops at start-up; false for a PWAD without
+// one, and for a file that cannot be read or is no WAD.
+bool TextureLumpsLackDoomTwo(platform::FileSystem& files, const std::string& pwadPath);
+
+// `text` with every byte outside printable ASCII as \xNN, and \ as \\, so that
+// no name from a file can move the cursor or retitle the terminal.
+std::string ShownText(std::string_view text);
+
+}  // namespace vorn::merge

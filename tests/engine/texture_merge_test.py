@@ -1,0 +1,384 @@
+#!/usr/bin/env python3
+"""A PWAD with texture lumps of its own, imported and merged, in a real DOOM II engine.
+
+Builds a DOOM II IWAD from freedoom2.wad whose TEXTURE1 holds only DOOM II's
+428 names. The PWAD is E1M1 of freedoom1.wad, carrying DOOM's textures as its
+own TEXTURE1 and PNAMES, as PWADs that added textures were shipped, plus a
+texture of its own (VORNWALL, on a wall of the map) with a patch of its own.
+Then, under each import method:
+- control: the imported PWAD stops the engine at start-up on a switch name;
+- `vornhalder --merge-textures` exits 0 and the merged MAP01 plays;
+- control: the merged PWAD with VORNWALL renamed in its TEXTURE1 stops the
+  engine on VORNWALL, which shows that the map's wall is looked up in the
+  merged lumps;
+- running the merge again leaves the file byte for byte as it was.
+Finally, a PWAD whose own patch is gone from PNAMES: the merge exits 1 and
+names the texture; and the names the merge checks are all the engine needs
+at start-up: over an IWAD that defines only MAP01's walls and texture 0, the
+merge lists the switches and the sky, and over one that adds just those,
+it exits 0 and the engine plays the map. An IWAD with a TEXTURE2 of its own
+gets an empty TEXTURE2 in the PWAD, so that the IWAD's does not come back
+behind the merge: that PWAD plays too.
+
+Usage: texture_merge_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
+Exit 0 passed, 1 failed, 77 skipped (engine or Freedoom not installed).
+"""
+import concurrent.futures
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+SKIP = 77
+FREEDOOM_DIRS = ["/usr/share/games/doom", "/usr/share/doom"]
+ENGINE_SECONDS = 60
+TOOL_SECONDS = 120
+COMMON_TEXTURE = b"STARTAN3"  # both games have it
+OWN_TEXTURE = "VORNWALL"
+OWN_PATCH = "VORNPAT1"
+METHOD_KEYS = {
+    "1": "TEST.WAD<Enter>1<Enter>",
+    "2": "TEST.WAD<Enter>2<Enter>1<Enter>",
+    "3": "TEST.WAD<Enter>3<Enter>2<Enter>",
+}
+MAP_LUMPS = 10  # THINGS to BLOCKMAP behind a marker
+
+
+def skip(reason):
+    print("SKIPPED: " + reason)
+    sys.exit(SKIP)
+
+
+def read_names(path):
+    with open(path, encoding="ascii") as f:
+        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
+
+
+def read_wad(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    ident, count, offset = struct.unpack_from("<4sII", data, 0)
+    lumps = []
+    for i in range(count):
+        lump_offset, size, raw = struct.unpack_from("<II8s", data, offset + 16 * i)
+        lumps.append([raw.rstrip(b"\0").decode("ascii"), data[lump_offset:lump_offset + size]])
+    return ident, lumps
+
+
+def write_wad(path, ident, lumps):
+    body = bytearray(12)
+    directory = bytearray()
+    for name, data in lumps:
+        directory += struct.pack("<II8s", len(body), len(data), name.encode("ascii"))
+        body += data
+    struct.pack_into("<4sII", body, 0, ident, len(lumps), len(body))
+    with open(path, "wb") as f:
+        f.write(bytes(body + directory))
+
+
+def texture_definitions(texture_lump):
+    """{NAME: record bytes}, in the lump's order."""
+    count = struct.unpack_from("<I", texture_lump, 0)[0]
+    definitions = {}
+    for offset in struct.unpack_from("<%dI" % count, texture_lump, 4):
+        patches = struct.unpack_from("<H", texture_lump, offset + 20)[0]
+        name = texture_lump[offset:offset + 8].rstrip(b"\0").decode("ascii").upper()
+        definitions[name] = texture_lump[offset:offset + 22 + 10 * patches]
+    return definitions
+
+
+def texture_lump(records):
+    table, body = bytearray(), bytearray()
+    start = 4 + 4 * len(records)
+    for record in records:
+        table += struct.pack("<I", start + len(body))
+        body += record
+    return struct.pack("<I", len(records)) + bytes(table) + bytes(body)
+
+
+def patch_names(lump):
+    count = struct.unpack_from("<I", lump, 0)[0]
+    return [lump[4 + 8 * i:12 + 8 * i].rstrip(b"\0").decode("ascii").upper() for i in range(count)]
+
+
+def patch_names_lump(names):
+    return struct.pack("<I", len(names)) + b"".join(n.encode("ascii").ljust(8, b"\0") for n in names)
+
+
+def cut_iwad(freedoom2, doom2_names, path):
+    """freedoom2.wad with TEXTURE1 cut to DOOM II's names, in DOOM II's order."""
+    ident, lumps = read_wad(freedoom2)
+    definitions = texture_definitions(dict(lumps)["TEXTURE1"])
+    texture1 = texture_lump([definitions[n] for n in doom2_names])
+    write_wad(path, ident, [[n, texture1 if n == "TEXTURE1" else d] for n, d in lumps if n != "TEXTURE2"])
+    return {n for n, _ in lumps}
+
+
+def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
+    """E1M1 with DOOM's textures as its own TEXTURE1/PNAMES, and VORNWALL of its own on its first wall."""
+    _, lumps = read_wad(freedoom1)
+    wad = dict(lumps)
+    definitions = texture_definitions(wad["TEXTURE1"])
+    definitions.update(texture_definitions(wad["TEXTURE2"]))
+    names = patch_names(wad["PNAMES"])
+    # VORNWALL: STARTAN3's canvas and patches, with its first patch a copy under a name of its own.
+    own = bytearray(definitions["STARTAN3"])
+    own[0:8] = OWN_TEXTURE.encode("ascii")
+    first_patch = names[struct.unpack_from("<H", own, 22 + 4)[0]]
+    struct.pack_into("<H", own, 22 + 4, len(names))
+    names.append(OWN_PATCH)
+    records = [definitions[n] for n in doom_names] + [bytes(own)]
+    patches = [[OWN_PATCH, wad[first_patch]]]
+    # The patches the IWAD lacks come with the PWAD, as they would from a PWAD's author.
+    patches += [[n, wad[n]] for n in names if n != OWN_PATCH and n not in iwad_lumps]
+
+    at = [n for n, _ in lumps].index("E1M1")
+    doom = {n.encode("ascii") for n in doom_names} | {b"-"}
+    pwad, placed = [["E1M1", b""]], False
+    for name, data in lumps[at + 1:at + 1 + MAP_LUMPS]:
+        if name == "SIDEDEFS":
+            data = bytearray(data)
+            for start in range(4, len(data), 30):
+                for slot in range(3):
+                    field = slot * 8 + start
+                    texture = bytes(data[field:field + 8]).rstrip(b"\0").upper()
+                    if texture == b"-":
+                        continue
+                    if not placed:
+                        data[field:field + 8] = OWN_TEXTURE.encode("ascii")
+                        placed = True
+                    elif texture not in doom:
+                        data[field:field + 8] = COMMON_TEXTURE.ljust(8, b"\0")
+            data = bytes(data)
+        pwad.append([name, data])
+    pwad += [["TEXTURE1", texture_lump(records)], ["PNAMES", patch_names_lump(names)]]
+    pwad += [["P_START", b""]] + patches + [["P_END", b""]]
+    write_wad(path, b"PWAD", pwad)
+
+
+def demo(map_number):
+    """A v1.9 demo of map_number: one player walking forward for a second."""
+    header = bytes([109, 2, 1, map_number, 0, 0, 0, 0, 0, 1, 0, 0, 0])
+    return header + bytes([25, 0, 0, 0]) * 35 + b"\x80"
+
+
+def run(command, **kwargs):
+    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TOOL_SECONDS, **kwargs)
+    return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
+
+
+def convert(command, table, pwad, method, scratch):
+    work = tempfile.mkdtemp(prefix="method%s-" % method, dir=scratch)
+    shutil.copy(table, os.path.join(work, "vornpwi.dat"))
+    shutil.copy(pwad, os.path.join(work, "TEST.WAD"))
+    keys = os.path.join(work, "keys")
+    with open(keys, "w") as f:
+        f.write(METHOD_KEYS[method])
+    env = dict(os.environ, VORN_KEY_SCRIPT=keys, VORN_SNAPSHOT=os.path.join(work, "screen"))
+    run(command, cwd=work, env=env)
+    with open(os.path.join(work, "screen"), encoding="utf-8", errors="replace") as f:
+        if "Conversion complete! DOOM Away!" not in f.read():
+            raise SystemExit("vornpwi method %s did not complete" % method)
+    return os.path.join(work, "TEST.WAD")
+
+
+def play(engine, iwad, pwad, scratch):
+    """(loaded, engine output) for MAP01: loaded when the engine timed the whole demo."""
+    where = tempfile.mkdtemp(prefix="play-", dir=scratch)
+    lump = os.path.join(where, "demo.lmp")
+    with open(lump, "wb") as f:
+        f.write(demo(1))
+    env = dict(os.environ, HOME=os.path.join(where, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    env.pop("DOOMWADDIR", None)
+    env.pop("DOOMWADPATH", None)
+    try:
+        done = subprocess.run([engine, "-iwad", iwad, "-file", pwad, "-timedemo", lump, "-nosound", "-nomusic",
+                               "-nogui"], cwd=where, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=ENGINE_SECONDS)
+    except subprocess.TimeoutExpired:
+        return False, "no end within %d seconds" % ENGINE_SECONDS
+    output = done.stdout.decode("utf-8", "replace")
+    return re.search(r"timed \d+ gametics", output) is not None, output
+
+
+def first_error(output):
+    for line in output.splitlines():
+        if "not found" in line or "Error" in line or "Missing" in line:
+            return line.strip()
+    return output.strip().splitlines()[-1] if output.strip() else "no output"
+
+
+def renamed_own_texture(merged, path):
+    """The merged PWAD with VORNWALL renamed in its TEXTURE1, so that the map's wall names nothing."""
+    ident, lumps = read_wad(merged)
+    for lump in lumps:
+        if lump[0] == "TEXTURE1":
+            lump[1] = lump[1].replace(OWN_TEXTURE.encode("ascii"), b"VORNGONE")
+    write_wad(path, ident, lumps)
+
+
+def without_own_patch(pwad, path):
+    """The PWAD with its own patch's name gone from PNAMES and from its lumps."""
+    ident, lumps = read_wad(pwad)
+    kept = []
+    for name, data in lumps:
+        if name == OWN_PATCH:
+            continue
+        if name == "PNAMES":
+            data = data.replace(OWN_PATCH.encode("ascii"), b"VORNLOST")
+        kept.append([name, data])
+    write_wad(path, ident, kept)
+
+
+def sidedef_textures(data):
+    names = set()
+    for start in range(0, len(data) - 29, 30):
+        for slot in range(3):
+            name = data[start + 4 + 8 * slot:start + 12 + 8 * slot].rstrip(b"\0").decode("ascii").upper()
+            if not name.startswith("-"):
+                names.add(name)
+    return names
+
+
+def lookups_suffice(converted, freedoom2, tools, scratch):
+    """The failures of the proof that the merge checks all the engine looks up at start-up."""
+    engine, _, vornhalder = tools
+    ident, lumps = read_wad(converted)
+    walls = sidedef_textures(dict(lumps)["SIDEDEFS"]) - {OWN_TEXTURE}
+    own = {n: d for n, d in texture_definitions(dict(lumps)["TEXTURE1"]).items() if n == OWN_TEXTURE}
+    probe = os.path.join(scratch, "probe.wad")
+    write_wad(probe, ident, [[n, texture_lump(list(own.values())) if n == "TEXTURE1" else d] for n, d in lumps])
+    iwad_ident, iwad_lumps = read_wad(freedoom2)
+    definitions = texture_definitions(dict(iwad_lumps)["TEXTURE1"])
+
+    def iwad_with(names, path):
+        kept = [n for n in definitions if n in names or n == next(iter(definitions))]
+        texture1 = texture_lump([definitions[n] for n in kept])
+        write_wad(path, iwad_ident, [[n, texture1 if n == "TEXTURE1" else d] for n, d in iwad_lumps])
+
+    bare = os.path.join(scratch, "bare.wad")
+    iwad_with(walls, bare)
+    first = probe + ".first.wad"
+    shutil.copy(probe, first)
+    status, out, err = run([vornhalder, "--merge-textures", bare, first])
+    listed = set(re.findall(r"(\w+) \((?:switch list|sky)\)", err))
+    if status != 1 or not listed:
+        return ["over an IWAD of MAP01's walls alone the merge gave %d and listed nothing:\n%s%s" % (status, out, err)]
+    enough = os.path.join(scratch, "enough.wad")
+    iwad_with(walls | listed, enough)
+    status, out, err = run([vornhalder, "--merge-textures", enough, probe])
+    if status != 0:
+        return ["over an IWAD with what the merge listed, it gave %d:\n%s%s" % (status, out, err)]
+    loaded, output = play(engine, enough, probe, scratch)
+    if not loaded:
+        return ["with the %d names the merge checks, the engine still stopped: %s" % (len(listed), first_error(output))]
+    return []
+
+
+def split_iwad(iwad, path):
+    """The IWAD with its TEXTURE1 split in two: its first 200 textures, then the rest as TEXTURE2."""
+    ident, lumps = read_wad(iwad)
+    records = list(texture_definitions(dict(lumps)["TEXTURE1"]).values())
+    split = []
+    for name, data in lumps:
+        if name == "TEXTURE1":
+            split += [["TEXTURE1", texture_lump(records[:200])], ["TEXTURE2", texture_lump(records[200:])]]
+        else:
+            split.append([name, data])
+    write_wad(path, ident, split)
+
+
+def check_split_iwad(pwad, tools, scratch):
+    engine, iwad, vornhalder = tools
+    split = os.path.join(scratch, "split.wad")
+    split_iwad(iwad, split)
+    status, out, err = run([vornhalder, "--merge-textures", split, pwad])
+    _, lumps = read_wad(pwad)
+    texture2 = [d for n, d in lumps if n == "TEXTURE2"]
+    if status != 0 or texture2 != [struct.pack("<I", 0)]:
+        return ["over an IWAD with TEXTURE2 the merge gave %d and TEXTURE2 %r:\n%s%s" % (status, texture2, out, err)]
+    loaded, output = play(engine, split, pwad, scratch)
+    if not loaded:
+        return ["over an IWAD with TEXTURE2 the merged MAP01 did not load: " + first_error(output)]
+    return []
+
+
+def check_method(method, converted, tools, scratch):
+    """The failures of one method's imported PWAD."""
+    engine, iwad, vornhalder = tools
+    failures = []
+    loaded, output = play(engine, iwad, converted, scratch)
+    if loaded or not re.search(r"R_TextureNumForName: SW\w+ not found", output):
+        failures.append("method %s control: the imported PWAD did not stop on a switch: %s"
+                        % (method, first_error(output)))
+    status, out, err = run([vornhalder, "--merge-textures", iwad, converted])
+    if status != 0:
+        return failures + ["method %s: the merge gave %d:\n%s%s" % (method, status, out, err)]
+    with open(converted, "rb") as f:
+        merged = f.read()
+    loaded, output = play(engine, iwad, converted, scratch)
+    if not loaded:
+        failures.append("method %s: the merged MAP01 did not load: %s" % (method, first_error(output)))
+    broken = converted + ".renamed.wad"
+    renamed_own_texture(converted, broken)
+    loaded, output = play(engine, iwad, broken, scratch)
+    if loaded or OWN_TEXTURE not in output:
+        failures.append("method %s control: without %s the merged MAP01 still loaded, so its wall was not "
+                        "looked up: %s" % (method, OWN_TEXTURE, first_error(output)))
+    status, out, err = run([vornhalder, "--merge-textures", iwad, converted])
+    with open(converted, "rb") as f:
+        again = f.read()
+    if status != 0 or again != merged:
+        failures.append("method %s: a second merge gave %d and %s the file:\n%s%s"
+                        % (method, status, "kept" if again == merged else "changed", out, err))
+    return failures
+
+
+def main():
+    vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
+    vornpwi, table, vornhalder = os.path.abspath(vornpwi), os.path.abspath(table), os.path.abspath(vornhalder)
+    engine = shutil.which("chocolate-doom") or shutil.which("chocolate-doom", path="/usr/games")
+    if not engine:
+        skip("chocolate-doom is not installed (Debian package chocolate-doom)")
+    wads = {}
+    for name in ("freedoom1.wad", "freedoom2.wad"):
+        found = [os.path.join(d, name) for d in FREEDOOM_DIRS if os.path.exists(os.path.join(d, name))]
+        if not found:
+            skip("%s is not installed (Debian package freedoom)" % name)
+        wads[name] = found[0]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="vorn-merge-") as scratch:
+        iwad = os.path.join(scratch, "doom2.wad")
+        iwad_lumps = cut_iwad(wads["freedoom2.wad"], read_names(doom2_list), iwad)
+        pwad = os.path.join(scratch, "own.wad")
+        own_textures_pwad(wads["freedoom1.wad"], read_names(doom_list), iwad_lumps, pwad)
+
+        converted = {m: convert([vornpwi, keyword], table, pwad, m, scratch) for m in METHOD_KEYS}
+        tools = (engine, iwad, vornhalder)
+        with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+            for found in pool.map(lambda m: check_method(m, converted[m], tools, scratch), METHOD_KEYS):
+                failures += found
+
+        failures += lookups_suffice(converted["1"], wads["freedoom2.wad"], tools, scratch)
+        again = convert([vornpwi, keyword], table, pwad, "1", scratch)
+        failures += check_split_iwad(again, tools, scratch)
+        lost = os.path.join(scratch, "lost.wad")
+        without_own_patch(converted["1"], lost)
+        status, out, err = run([vornhalder, "--merge-textures", iwad, lost])
+        if status != 1 or OWN_TEXTURE not in err:
+            failures.append("a merge with a missing patch gave %d without naming %s:\n%s%s"
+                            % (status, OWN_TEXTURE, out, err))
+    if failures:
+        print("\n".join(failures))
+        return 1
+    print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
+          "is named; the names the merge checks are all the engine looks up at start-up; over an IWAD with "
+          "TEXTURE2 the merged PWAD plays" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,135 @@
+// The texture merge offered after a menu import: the question, the IWAD's
+// path with its default, the merge and the report again.
+#include "TextureMergeFixtures.h"
+#include "frontend/FrontEnd.h"
+#include "frontend/TextureMergeOffer.h"
+#include "support/ToolHarness.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace vorn;
+using vorn::testing::ExpectScreenMatchesGolden;
+using vorn::testing::ScratchDirectory;
+using vorn::testing::ToolRun;
+
+// The scratch directory holds DOOM2.WAD and the imported OWN.WAD.
+struct OfferRun {
+    explicit OfferRun(std::string_view script) : run(script) {
+        scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        scratch.WriteFile("OWN.WAD", vorn::testing::Pwad());
+    }
+    vorn::testing::RunResult Go(const std::vector<std::string>& places = {}) {
+        frontend::ToolOutcome importer;
+        importer.replacedFiles = {"OWN.WAD"};
+        return run.Run(
+            [&](platform::Pc& pc) {
+                frontend::OfferTextureMergeFor(pc, vorn::testing::SourcePath("data").string(), importer, places);
+            },
+            {});
+    }
+    bool Merged() const { return scratch.ReadFile("OWN.WAD") != vorn::testing::Pwad(); }
+    ScratchDirectory scratch;
+    ToolRun run;
+};
+
+TEST(TextureMergeOffer, YesAndEnterMergeWithTheDefaultIwadAndShowTheReportAgain) {
+    OfferRun asked("");
+    EXPECT_TRUE(asked.Go().scriptRanOut) << "the question waits for a key";
+    ExpectScreenMatchesGolden(asked.run.Screen(), "frontend/texture-merge-question");
+
+    OfferRun merged("y<Enter>");
+    EXPECT_TRUE(merged.Go().scriptRanOut) << "the outcome waits for ENTER";
+    ExpectScreenMatchesGolden(merged.run.Screen(), "frontend/texture-merge-done");
+    EXPECT_TRUE(merged.Merged());
+
+    OfferRun reported("y<Enter><Enter>");
+    reported.Go();
+    EXPECT_NE(reported.run.Row(2).find("Conversion Report"), std::string::npos) << reported.run.Row(2);
+}
+
+TEST(TextureMergeOffer, NoOrEscLeaveThePwadAndATypedPathIsUsed) {
+    for (const char* script : {"n", "<Esc>"}) {
+        OfferRun declined(script);
+        EXPECT_FALSE(declined.Go().scriptRanOut) << script;
+        EXPECT_FALSE(declined.Merged()) << script;
+    }
+    // A PWAD typed as the IWAD: the refusal is shown and the file stays.
+    OfferRun refused("yOWN.WAD<Enter>");
+    EXPECT_TRUE(refused.Go().scriptRanOut);
+    EXPECT_FALSE(refused.Merged());
+    EXPECT_NE(refused.run.Row(8).find("the IWAD and the PWAD are the same file"), std::string::npos)
+        << refused.run.Row(8);
+    // No DOOM2.WAD here and none in the places: ENTER alone merges nothing.
+    OfferRun nothing("y<Enter>");
+    std::filesystem::rename("DOOM2.WAD", "IWADS.BIN");
+    EXPECT_TRUE(nothing.Go({"/nonexistent/doom2.wad"}).scriptRanOut);
+    EXPECT_FALSE(nothing.Merged());
+    EXPECT_NE(nothing.run.Row(8).find("No IWAD was given"), std::string::npos) << nothing.run.Row(8);
+    OfferRun typed("yIWADS.BIN<Enter>");
+    std::filesystem::rename("DOOM2.WAD", "IWADS.BIN");
+    typed.Go();
+    EXPECT_TRUE(typed.Merged());
+}
+
+TEST(TextureMergeOffer, TheDefaultIsDoomTwoWadHereThenTheFirstPlaceThatExists) {
+    ScratchDirectory scratch;
+    vorn::platform::FileSystem files;
+    scratch.WriteFile("freedoom2.wad", "x");
+    const std::string place = (scratch.Path() / "freedoom2.wad").string();
+    EXPECT_EQ(frontend::DefaultIwadPath(files, {"/nonexistent/doom2.wad", place}), place);
+    EXPECT_EQ(frontend::DefaultIwadPath(files, {"/nonexistent/doom2.wad"}), "");
+    scratch.WriteFile("Doom2.Wad", "x");
+    EXPECT_EQ(frontend::DefaultIwadPath(files, {place}), "Doom2.Wad");
+}
+
+// Stands in for VORNPWI: the import leaves OWN.WAD, with its own texture lumps.
+class ImportingChildren : public platform::ChildPrograms {
+public:
+    explicit ImportingChildren(std::string pwad) : pwad(std::move(pwad)) {}
+    platform::ChildEnd Run(const std::string&, const std::vector<std::string>&,
+                           const std::map<std::string, std::optional<std::string>>&) override {
+        std::ofstream("OWN.WAD", std::ios::binary) << pwad;
+        return {0, {}, {(std::filesystem::current_path() / "OWN.WAD").string()}};
+    }
+    std::string pwad;
+};
+
+TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwosTextures) {
+    const struct {
+        const char* what;
+        std::string pwad;
+        bool asked;
+    } cases[] = {
+        {"own TEXTURE1", vorn::testing::Pwad(), true},
+        {"no texture lumps",
+         vorn::testing::PwadBuilder()
+             .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {}))
+             .Build(),
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        // The import, ESC on the report: the question, or the status window.
+        ToolRun run("<Enter><Esc>");
+        ImportingChildren children(c.pwad);
+        frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
+        EXPECT_TRUE(run.Run(
+                           [&](platform::Pc& pc) {
+                               pc.children = &children;
+                               frontend::RunFrontEnd(pc, paths);
+                           },
+                           {})
+                        .scriptRanOut);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += run.Row(row) + "\n";
+        EXPECT_EQ(screen.find("Merge DOOM II's textures") != std::string::npos, c.asked) << screen;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,336 @@
+#include "frontend/FrontEndOptions.h"
+#include "frontend/merge/EngineLookups.h"
+#include "frontend/merge/TextureMerge.h"
+#include "platform/DosFile.h"
+#include "TextureMergeFixtures.h"
+#include "support/TextureLumpBuilder.h"
+#include "support/ToolHarness.h"
+#include "wad/TextureLumps.h"
+#include "wad/WadDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vorn::testing::ByteSpan;
+using vorn::testing::Iwad;
+using vorn::testing::PatchNamesBytes;
+using vorn::testing::Pwad;
+using vorn::testing::PwadBuilder;
+using vorn::testing::PwadParts;
+using vorn::testing::ScratchDirectory;
+using vorn::testing::SidedefSpec;
+using vorn::testing::TextureLumpBytes;
+using vorn::testing::TextureRecordBytes;
+using vorn::testing::Walls;
+
+struct MergeRun {
+    int status;
+    std::string out, err;
+};
+
+MergeRun Merge(const std::vector<std::string>& arguments) {
+    std::ostringstream out, err;
+    const int status = vorn::merge::RunMergeCommand(arguments, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Each lump of a WAD by name (the last of a name), read as the engine finds it.
+std::map<std::string, std::string> Lumps(const std::string& path) {
+    vorn::platform::FileSystem files;
+    const auto file = files.OpenBinary(path, vorn::platform::BinaryAccess::Read);
+    std::map<std::string, std::string> lumps;
+    for (const auto& entry : vorn::wad::ReadWadDirectory(file).entries) {
+        const auto bytes = vorn::wad::ReadLump(file, entry);
+        lumps[entry.name] = std::string(bytes.begin(), bytes.end());
+    }
+    return lumps;
+}
+
+std::vector<std::string> TextureNames(const std::string& lump) {
+    std::vector<std::string> names;
+    for (const auto& texture : vorn::wad::ReadTextureLump(ByteSpan(lump), "TEXTURE1", 0x8000))
+        names.push_back(texture.name);
+    return names;
+}
+
+TEST(TextureMerge, MergesTheIwadsTexturesIntoThePwadsOwnAndASecondRunChangesNothing) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    const std::string before = Pwad();
+    scratch.WriteFile("OWN.WAD", before);
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out,
+              "Merged the textures of DOOM2.WAD into OWN.WAD: 89 textures, 3 of them the PWAD's own; "
+              "3 patch names.\n");
+
+    const auto lumps = Lumps("OWN.WAD");
+    const auto old = [&] {
+        scratch.WriteFile("OLD.WAD", before);
+        return Lumps("OLD.WAD");
+    }();
+    EXPECT_FALSE(lumps.contains("TEXTURE2")) << "folded into TEXTURE1";
+    const auto names = TextureNames(lumps.at("TEXTURE1"));
+    ASSERT_EQ(names.size(), 89u);
+    EXPECT_EQ(names.front(), "AASHITTY");
+    EXPECT_EQ(std::vector<std::string>(names.end() - 5, names.end()),
+              (std::vector<std::string>{"STARTAN3", "SHARED", "AASTINKY", "OWN1", "OWN2"}));
+    EXPECT_EQ(lumps.at("PNAMES"), PatchNamesBytes({"WALL00_1", "RSKY1", "OWNPAT"}));
+    for (const char* kept : {"MAP01", "SIDEDEFS", "BLOCKMAP", "OWNPAT", "DEHACKED"}) {
+        EXPECT_EQ(lumps.at(kept), old.at(kept)) << kept;
+    }
+    const std::string merged = scratch.ReadFile("OWN.WAD");
+    const MergeRun again = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(again.status, vorn::merge::EngineLoads) << again.err;
+    EXPECT_EQ(again.out, "OWN.WAD already holds the textures of DOOM2.WAD: nothing changed.\n");
+    EXPECT_EQ(scratch.ReadFile("OWN.WAD"), merged);
+}
+
+TEST(TextureMerge, APwadWithTexture2AloneGetsATexture1WhereItsLumpsStood) {
+    // The engine reads the IWAD's TEXTURE1, then this TEXTURE2, with this PNAMES.
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    PwadBuilder pwad;
+    pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("OWN2"), {}, {}))
+        .AddLump("TEXTURE2", TextureLumpBytes({TextureRecordBytes("OWN2", {0, 1})}))
+        .AddLump("PNAMES", PatchNamesBytes({"OWNPAT", "WALL00_1"}))
+        .AddLump("OWNPAT", "own patch");
+    scratch.WriteFile("OWN.WAD", pwad.Build());
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
+    vorn::platform::FileSystem files;
+    std::vector<std::string> order;
+    for (const auto& entry :
+         vorn::wad::ReadWadDirectory(files.OpenBinary("OWN.WAD", vorn::platform::BinaryAccess::Read)).entries) {
+        order.push_back(entry.name);
+    }
+    EXPECT_EQ(std::vector<std::string>(order.end() - 3, order.end()),
+              (std::vector<std::string>{"TEXTURE1", "PNAMES", "OWNPAT"}));
+    const auto names = TextureNames(Lumps("OWN.WAD").at("TEXTURE1"));
+    EXPECT_EQ(names.back(), "OWN2");
+    EXPECT_EQ(Lumps("OWN.WAD").at("PNAMES"), PatchNamesBytes({"WALL00_1", "RSKY1", "OWNPAT"}));
+}
+
+TEST(TextureMerge, LumpsThatOverlapStayWhereTheyAreSoThatTheFileCannotGrowWithoutBound) {
+    // A thousand entries over one 256 KB stretch, each a byte further on:
+    // written one by one they would take 200 MB.
+    constexpr std::uint32_t Stretch = 256 * 1024, Entries = 1000, Size = 200 * 1024;
+    std::string blob(Stretch, '\0');
+    for (std::size_t i = 0; i < blob.size(); ++i) blob[i] = static_cast<char>(i * 7);
+    PwadBuilder builder;
+    builder.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("OWN1"), {}, {}))
+        .AddLump("TEXTURE1", PwadParts{}.texture1)
+        .AddLump("PNAMES", PwadParts{}.patchNames)
+        .AddLump("OWNPAT", "own patch")
+        .AddLump("BLOB", blob);
+    std::string file = builder.Build();
+    const std::uint64_t blobAt = builder.LumpOffset(builder.LumpCount() - 1);
+    for (std::uint32_t i = 0; i < Entries; ++i) {
+        file += vorn::testing::LittleEndianBytes(static_cast<std::uint32_t>(blobAt + i), 4) +
+                vorn::testing::LittleEndianBytes(Size, 4) + vorn::testing::Name8("DATA");
+    }
+    vorn::testing::PutLittleEndian(file, 4, static_cast<std::uint32_t>(builder.LumpCount() + Entries), 4);
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    scratch.WriteFile("OWN.WAD", file);
+
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
+    EXPECT_LT(scratch.ReadFile("OWN.WAD").size(), file.size() + 64 * 1024);
+    vorn::platform::FileSystem files;
+    const auto merged = files.OpenBinary("OWN.WAD", vorn::platform::BinaryAccess::Read);
+    std::size_t seen = 0;
+    for (const auto& entry : vorn::wad::ReadWadDirectory(merged).entries) {
+        if (entry.name != "DATA") continue;
+        EXPECT_EQ(entry.offset, blobAt + seen);
+        EXPECT_EQ(entry.size, Size);
+        ++seen;
+        if (seen < Entries) continue;
+        const auto bytes = vorn::wad::ReadLump(merged, entry);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), blob.substr(Entries - 1, Size));
+    }
+    EXPECT_EQ(seen, Entries);
+    EXPECT_EQ(Merge({"DOOM2.WAD", "OWN.WAD"}).out,
+              "OWN.WAD already holds the textures of DOOM2.WAD: nothing changed.\n");
+}
+
+TEST(TextureMerge, APwadWithoutTextureLumpsIsLeftAlone) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    PwadBuilder pwad;
+    pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}));
+    const std::string bytes = pwad.Build();
+    scratch.WriteFile("MAPS.WAD", bytes);
+    const MergeRun run = Merge({"DOOM2.WAD", "MAPS.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads);
+    EXPECT_EQ(run.out, "MAPS.WAD has no texture lumps: nothing to merge.\n");
+    EXPECT_EQ(scratch.ReadFile("MAPS.WAD"), bytes);
+}
+
+TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
+    const struct {
+        const char* what;
+        std::function<bool(const std::string&)> iwadKeeps;
+        PwadParts pwad;
+        const char* reason;
+    } cases[] = {
+        {"a wall nothing defines",
+         [](const std::string&) { return true; },
+         {.wall = "NOSUCH"},
+         "DOOM II still stops on textures nothing defines: NOSUCH (MAP01)"},
+        {"an IWAD without a switch",
+         [](const std::string& name) { return name != "SW1BLUE" && name != "SKY1"; },
+         {},
+         "SW1BLUE (switch list), SKY1 (sky)"},
+        {"a patch no WAD holds",
+         [](const std::string&) { return true; },
+         {.patchNames = PatchNamesBytes({"OWNPAT", "LOSTPAT"})},
+         "textures left out, as no WAD holds a patch of theirs: OWN1, OWN2; textures of the PWAD's own kept as the "
+         "IWAD defines them, as no WAD holds a patch of theirs: SHARED; DOOM II still stops on textures nothing "
+         "defines: OWN1 (MAP01)"},
+        {"a name shown safely",
+         [](const std::string&) { return true; },
+         {.wall = "\x1b]0;x\a"},
+         "nothing defines: \\x1B]0;X\\x07 (MAP01)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("DOOM2.WAD", Iwad(c.iwadKeeps));
+        scratch.WriteFile("OWN.WAD", Pwad(c.pwad));
+        const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+        EXPECT_EQ(run.status, vorn::merge::EngineStops);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
+        EXPECT_NE(scratch.ReadFile("OWN.WAD"), Pwad(c.pwad)) << "the merge is written all the same";
+    }
+}
+
+TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
+    const std::string goodRecord = TextureRecordBytes("OWN1", {1});
+    const struct {
+        const char* what;
+        PwadParts pwad;
+        std::vector<std::string> arguments;
+        const char* reason;
+        std::string iwad = Iwad();
+        bool readOnly = false;
+    } cases[] = {
+        {"TEXTURE1 count",
+         {.texture1 = vorn::testing::LittleEndianBytes(1000, 4)},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: TEXTURE1 counts 1000 textures, more than its 4 bytes hold"},
+        {"TEXTURE1 offset",
+         {.texture1 = vorn::testing::LittleEndianBytes(1, 4) + vorn::testing::LittleEndianBytes(99, 4) + goodRecord},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: TEXTURE1 texture 1 lies at 99, outside its 40 bytes"},
+        {"patch count",
+         {.texture2 = TextureLumpBytes({goodRecord}).substr(0, 8 + 22 + 5)},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: TEXTURE2 texture 1 (\"OWN1\") has 1 patches, which run past the lump"},
+        {"short PNAMES",
+         {.patchNames = PatchNamesBytes({"OWNPAT", "WALL00_1"}).substr(0, 12)},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: PNAMES counts 2 names but holds 1"},
+        {"patch index",
+         {.patchNames = PatchNamesBytes({"OWNPAT"})},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "uses patch 1 of a PNAMES of 1"},
+        {"duplicate names",
+         {.texture2 = TextureLumpBytes({TextureRecordBytes("own1", {0})})},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD defines texture \"OWN1\" twice"},
+        {"IWAD is a PWAD", {}, {"OTHER.WAD", "OWN.WAD"}, "OTHER.WAD is a PWAD, not an IWAD"},
+        {"IWAD is no WAD", {}, {"NOTES.TXT", "OWN.WAD"}, "NOTES.TXT: it is no WAD"},
+        {"IWAD is missing", {}, {"NONE.WAD", "OWN.WAD"}, "NONE.WAD cannot be read: File not found"},
+        {"PWAD is an IWAD", {}, {"DOOM2.WAD", "DOOM2.WAD.COPY"}, "DOOM2.WAD.COPY is an IWAD, not a PWAD"},
+        {"the same file twice", {}, {"OWN.WAD", "./OWN.WAD"}, "the IWAD and the PWAD are the same file"},
+        {"the same file by a link", {}, {"LINK.WAD", "OWN.WAD"}, "the IWAD and the PWAD are the same file"},
+        {"read-only PWAD",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD cannot be written: Path/File access error",
+         Iwad(),
+         true},
+        {"an IWAD without MAP01",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "DOOM2.WAD is no DOOM II IWAD: it has no MAP01",
+         PwadBuilder("IWAD").AddLump("TEXTURE1", TextureLumpBytes({})).Build()},
+        {"usage", {}, {"OWN.WAD"}, "usage: vornhalder --merge-textures IWAD PWAD"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("DOOM2.WAD", c.iwad);
+        scratch.WriteFile("DOOM2.WAD.COPY", c.iwad);
+        scratch.WriteFile("OTHER.WAD", Pwad());
+        scratch.WriteFile("NOTES.TXT", "not a WAD at all");
+        const std::string before = Pwad(c.pwad);
+        scratch.WriteFile("OWN.WAD", before);
+        std::filesystem::create_hard_link("OWN.WAD", "LINK.WAD");
+        if (c.readOnly)
+            std::filesystem::permissions("OWN.WAD", std::filesystem::perms::owner_write,
+                                         std::filesystem::perm_options::remove);
+        const MergeRun run = Merge(c.arguments);
+        EXPECT_EQ(run.status, vorn::merge::MergeRefused);
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(scratch.ReadFile("OWN.WAD"), before);
+        EXPECT_EQ(scratch.ReadFile("DOOM2.WAD"), c.iwad);
+    }
+}
+
+TEST(TextureMerge, TheOptionTakesBothFilesAndNothingElse) {
+    const auto& options = vorn::frontend::FrontEndOptions();
+    auto found = [&](std::vector<std::string> arguments) {
+        const auto command = vorn::frontend::ParseFrontEndCommandLine(options, arguments);
+        return command.option ? std::string(command.option->word) : std::string();
+    };
+    EXPECT_EQ(found({"--merge-textures", "DOOM2.WAD", "OWN.WAD"}), "--merge-textures");
+    EXPECT_EQ(found({"--merge-textures", "OWN.WAD"}), "");
+    EXPECT_EQ(found({"--merge-textures", "A", "B", "C"}), "");
+    EXPECT_EQ(found({"--report", "OWN.WAD"}), "--report");
+    EXPECT_NE(vorn::frontend::FrontEndUsage(options).find("vornhalder --merge-textures IWAD PWAD\n"),
+              std::string::npos);
+}
+
+TEST(TextureMerge, TheMenuOffersTheMergeOnlyWhenThePwadsOwnLumpsHideDoomTwosTextures) {
+    ScratchDirectory scratch;
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool lacks;
+    } cases[] = {
+        {"OWN.WAD", Pwad(), true},
+        {"FULL.WAD",
+         PwadBuilder()
+             .AddLump("TEXTURE1", Lumps([&] {
+                          scratch.WriteFile("I.WAD", Iwad());
+                          return std::string("I.WAD");
+                      }())["TEXTURE1"])
+             .Build(),
+         false},
+        {"MAPS.WAD", PwadBuilder().AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("X"), {}, {})).Build(), false},
+        {"ONLY2.WAD", PwadBuilder().AddLump("TEXTURE2", TextureLumpBytes({})).Build(), false},
+        {"BROKEN.WAD", PwadBuilder().AddLump("TEXTURE1", "xx").Build(), false},
+        {"NOWAD.WAD", "nothing", false},
+    };
+    vorn::platform::FileSystem files;
+    for (const auto& c : cases) {
+        scratch.WriteFile(c.name, c.bytes);
+        EXPECT_EQ(vorn::merge::TextureLumpsLackDoomTwo(files, c.name), c.lacks) << c.name;
+    }
+}
+
+}  // namespace

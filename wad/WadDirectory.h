@@ -1,0 +1,52 @@
+// The directory of a whole WAD, read for the tools that rewrite one: the
+// header and every entry checked against the file's length in 64-bit
+// arithmetic before any lump is read.
+#pragma once
+
+#include "platform/DosFile.h"
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn::wad {
+
+// A file that is no WAD, or whose directory points outside it.
+class WadFormatError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+struct WadEntry {
+    std::string name;  // as the engine looks it up: up to the first NUL, in upper case
+    std::array<std::uint8_t, 8> storedName{};
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
+
+struct WadDirectory {
+    std::string identification;  // "IWAD" or "PWAD"
+    std::vector<WadEntry> entries;
+};
+
+// Reads the header and the directory. Raises WadFormatError for another
+// identification, a directory or lump that runs past the end of the file, and
+// DosError when the file cannot be read.
+WadDirectory ReadWadDirectory(const platform::BinaryFile& file);
+
+// The index of the last entry named `name`: the one the engine finds, since
+// it looks names up from the end of the directory.
+std::optional<std::size_t> LastEntryNamed(const WadDirectory& directory, std::string_view name);
+
+// The whole lump, whose bounds ReadWadDirectory checked.
+std::vector<std::uint8_t> ReadLump(const platform::BinaryFile& file, const WadEntry& entry);
+
+// The name the engine compares: the bytes up to the first NUL, in upper case.
+std::string LookupName(std::span<const std::uint8_t> nameBytes);
+
+}  // namespace vorn::wad
