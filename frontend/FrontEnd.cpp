@@ -178,8 +178,9 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
                     case MenuEntry::Import:
                         if (choice.action == Action::Run) {
                             const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
-                            ShowImportReport(pc, paths.dataDirectory, outcome);
-                            OfferTextureMerge(pc, paths.dataDirectory, outcome);
+                            if (ShowImportReport(pc, paths.dataDirectory, outcome)) {
+                                OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+                            }
                             AfterToolEnds(pc, inputs, state, outcome);
                         }
                         break;

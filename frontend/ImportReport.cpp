@@ -138,21 +138,24 @@ void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& line
 
 }  // namespace
 
-void ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
+bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
     // VORNPWI replaces the user's PWAD only with a whole conversion.
-    if (importer.replacedFiles.empty()) return;
+    if (importer.replacedFiles.empty()) return false;
     const std::string path = ShownName(importer.replacedFiles.back());
     std::vector<std::string> lines;
+    bool ownTexturesLackDoomTwo = false;
     try {
         const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(pc.files, dataDirectory);
         lines = ImportChanges(pc, facts);
-        const auto converted =
-            report::ReportOnFile(pc.files, path, facts, ScreenName(path, pc.files.GetNameEncoding())).report.lines;
-        lines.insert(lines.end(), converted.begin(), converted.end());
+        const report::ConversionReport converted =
+            report::ReportOnFile(pc.files, path, facts, ScreenName(path, pc.files.GetNameEncoding())).report;
+        lines.insert(lines.end(), converted.lines.begin(), converted.lines.end());
+        ownTexturesLackDoomTwo = converted.ownTexturesLackDoomTwo;
     } catch (const report::FactsError& error) {
         lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
     }
     ShowReportPages(pc, lines);
+    return ownTexturesLackDoomTwo;
 }
 
 void ShowReportPages(platform::Pc& pc, const std::vector<std::string>& lines) {

@@ -53,12 +53,6 @@ std::string DefaultIwadPath(const platform::FileSystem& files, const std::vector
     return "";
 }
 
-void OfferTextureMerge(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
-    if (importer.replacedFiles.empty()) return;
-    if (!merge::TextureLumpsLackDoomTwo(pc.files, importer.replacedFiles.back())) return;
-    OfferTextureMergeFor(pc, dataDirectory, importer);
-}
-
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
                           const std::vector<std::string>& iwadPlaces) {
     if (importer.replacedFiles.empty()) return;

@@ -23,10 +23,6 @@ inline const std::vector<std::string> DebianIwadPlaces = {
 std::string DefaultIwadPath(const platform::FileSystem& files,
                             const std::vector<std::string>& places = DebianIwadPlaces);
 
-// After VORNPWI's run: when it replaced a file whose own texture lumps hide
-// DOOM II's, runs OfferTextureMergeFor on it.
-void OfferTextureMerge(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
-
 // Asks whether to merge DOOM II's textures into the importer's file (Y or N,
 // ESC is N); on Y asks for the IWAD, ENTER taking the default shown, merges,
 // shows how the merge went until ENTER, and shows the file's report again.

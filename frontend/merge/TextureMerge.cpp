@@ -300,39 +300,4 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out
     return result.status;
 }
 
-bool TextureLumpsLackDoomTwo(platform::FileSystem& files, const std::string& pwadPath) {
-    try {
-        const platform::BinaryFile file = files.OpenBinary(pwadPath, platform::BinaryAccess::Read);
-        const WadDirectory directory = wad::ReadWadDirectory(file);
-        const auto texture1 = wad::LastEntryNamed(directory, Texture1);
-        if (!texture1) return false;
-        // The patch indexes are not checked here: without the IWAD a PWAD
-        // that lacks PNAMES gives no count to check them against.
-        std::vector<std::uint8_t> bytes = wad::ReadLump(file, directory.entries[*texture1]);
-        std::vector<TextureDefinition> textures = wad::ReadTextureLump(bytes, Texture1, wad::MaxSignedShort + 1);
-        if (const auto texture2 = wad::LastEntryNamed(directory, Texture2)) {
-            bytes = wad::ReadLump(file, directory.entries[*texture2]);
-            auto more = wad::ReadTextureLump(bytes, Texture2, wad::MaxSignedShort + 1);
-            textures.insert(textures.end(), more.begin(), more.end());
-        }
-        std::unordered_set<std::string> defined;
-        for (const TextureDefinition& texture : textures) defined.insert(texture.name);
-        for (const std::string_view name : SwitchTextures()) {
-            if (!defined.contains(std::string(name))) return true;
-        }
-        for (const int map : {1, 12, 21}) {
-            if (!defined.contains(std::string(SkyTexture(map)))) return true;
-        }
-        return false;
-    } catch (const platform::DosError&) {
-        return false;
-    } catch (const wad::WadFormatError&) {
-        return false;
-    } catch (const wad::TextureLumpError&) {
-        return false;
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-}
-
 }  // namespace vorn::merge

@@ -36,11 +36,6 @@ MergeResult MergeTextures(platform::FileSystem& files, const std::string& iwadPa
 // reason on `err`, and returns the status.
 int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-// True when the PWAD's own TEXTURE1 hides a switch or sky texture DOOM II
-// looks up, so that the engine stops at start-up; false for a PWAD without
-// one, and for a file that cannot be read or is no WAD.
-bool TextureLumpsLackDoomTwo(platform::FileSystem& files, const std::string& pwadPath);
-
 // `text` with every byte outside printable ASCII as \xNN, and \ as \\, so that
 // no name from a file can move the cursor or retitle the terminal.
 std::string ShownText(std::string_view text);

@@ -305,32 +305,4 @@ TEST(TextureMerge, TheOptionTakesBothFilesAndNothingElse) {
               std::string::npos);
 }
 
-TEST(TextureMerge, TheMenuOffersTheMergeOnlyWhenThePwadsOwnLumpsHideDoomTwosTextures) {
-    ScratchDirectory scratch;
-    const struct {
-        const char* name;
-        std::string bytes;
-        bool lacks;
-    } cases[] = {
-        {"OWN.WAD", Pwad(), true},
-        {"FULL.WAD",
-         PwadBuilder()
-             .AddLump("TEXTURE1", Lumps([&] {
-                          scratch.WriteFile("I.WAD", Iwad());
-                          return std::string("I.WAD");
-                      }())["TEXTURE1"])
-             .Build(),
-         false},
-        {"MAPS.WAD", PwadBuilder().AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("X"), {}, {})).Build(), false},
-        {"ONLY2.WAD", PwadBuilder().AddLump("TEXTURE2", TextureLumpBytes({})).Build(), false},
-        {"BROKEN.WAD", PwadBuilder().AddLump("TEXTURE1", "xx").Build(), false},
-        {"NOWAD.WAD", "nothing", false},
-    };
-    vorn::platform::FileSystem files;
-    for (const auto& c : cases) {
-        scratch.WriteFile(c.name, c.bytes);
-        EXPECT_EQ(vorn::merge::TextureLumpsLackDoomTwo(files, c.name), c.lacks) << c.name;
-    }
-}
-
 }  // namespace
