@@ -50,13 +50,30 @@ void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     const std::uint64_t size = source.Size();
     Check(FileOperation::Create, to);
     BinaryFile target(OpenDescriptor(CreateOwnFile(to), to, &faultHook));
-    // Memory run out fails as a file failure does, into the step's trap.
-    std::uint64_t offset = 0;
-    CopyBytes(source, size, [&](std::span<const std::uint8_t> block) {
-        target.WriteAt(offset, block);
-        offset += block.size();
-    });
+    // Memory run out fails as a file failure does, into the step's trap. A
+    // copy that fails part-way is of no use and may hold the disk full: it goes.
+    try {
+        std::uint64_t offset = 0;
+        CopyBytes(source, size, [&](std::span<const std::uint8_t> block) {
+            target.WriteAt(offset, block);
+            offset += block.size();
+        });
+    } catch (...) {
+        RemovePartialCopy(target, to);
+        throw;
+    }
     target.Close();
+}
+
+void FileSystem::RemovePartialCopy(BinaryFile& copy, const std::string& path) {
+    // Only while the name still stands for the copy this run made.
+    struct stat made;
+    struct stat named;
+    if (::fstat(copy.Descriptor(), &made) == 0 && ::lstat(path.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino) {
+        ::unlink(path.c_str());
+    }
+    copy.Close();
 }
 
 void FileSystem::RemoveFile(const std::string& path) {

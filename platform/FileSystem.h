@@ -5,6 +5,7 @@
 
 #include "platform/DosFile.h"
 #include "platform/DosNames.h"
+#include "platform/SafeReplace.h"
 #include "platform/TextFiles.h"
 
 #include <cstdint>
@@ -61,8 +62,21 @@ public:
     void ReplaceFileSafely(const std::string& target, std::string_view content);
     // The same, with the bytes of the open file `source` from its start.
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
+    // The same for a target resolved earlier: only the file that stood at its
+    // name then is replaced; another file found there is refused with
+    // Path/File access error and left as it is.
+    void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source);
     // The same, with the bytes of the file `source`.
     void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
+    // The target of a later replacement, its links followed now, once. With
+    // `opened`, the name must stand for that open file: Path/File access error
+    // otherwise.
+    ReplacementTarget ResolveReplacement(const std::string& target) const;
+    ReplacementTarget ResolveReplacement(const std::string& target, const BinaryFile& opened) const;
+    // Whether the folder of `target` can take its replacement, tried before
+    // the work that leads to it: a temporary is made and removed there.
+    // Fails with the reason's DosError.
+    void CheckReplaceable(const ReplacementTarget& target);
     // Every file this run replaced, as absolute paths in the order replaced:
     // the parent learns from them which file a tool converted.
     const std::vector<std::string>& ReplacedFiles() const { return replaced; }
@@ -86,7 +100,8 @@ public:
 
 private:
     void Check(FileOperation operation, const std::string& path) const;
-    void ReplaceWith(const std::string& target, const std::function<void(int fd)>& write);
+    void RemovePartialCopy(BinaryFile& copy, const std::string& path);
+    void ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
 
     std::string driveRoot;
     FaultHook faultHook;

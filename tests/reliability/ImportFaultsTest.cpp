@@ -124,8 +124,8 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         {"no room for the work copy", 0, false, "No Matching File!"},
         // Room for the work copy and the log but not for the replacement beside the user's file.
         {"no room for the replacement", original.size() + 4096, false, "Disk full"},
-        // Neither the log nor the work copy can be made: the trap again.
-        {"a read-only disk", 0, true, "No Matching File!"},
+        // Nothing can be written: refused before any work, with the reason.
+        {"a read-only disk", 0, true, "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
