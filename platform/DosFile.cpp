@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/file.h>
@@ -107,6 +108,40 @@ int OpenDataFile(const std::string& path, int flags) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::exchange(opened.fd, -1);
+}
+
+int OpenReportFile(const std::string& path, bool terminalToo, std::string& why) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        why = "is no file name";
+        return -1;
+    }
+    auto acceptable = [&](const struct stat& info, int fd) {
+        return S_ISREG(info.st_mode) || (terminalToo && S_ISCHR(info.st_mode) && (fd < 0 || ::isatty(fd)));
+    };
+    // Looked at first, so that a device or FIFO is not even opened.
+    struct stat before;
+    if (::stat(path.c_str(), &before) == 0 && !acceptable(before, -1)) {
+        why = "is not a regular file";
+        return -1;
+    }
+    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        why = errno == ENXIO ? "is not a regular file" : std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !acceptable(info, fd)) {
+        ::close(fd);
+        why = "is not a regular file";
+        return -1;
+    }
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
 }
 
 int CreateOwnFile(const std::string& path) {

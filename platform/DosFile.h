@@ -62,6 +62,13 @@ private:
 // waiting for a writer or touching the device. `flags` is O_RDONLY or O_RDWR.
 int OpenDataFile(const std::string& path, int flags);
 
+// Opens for writing a file that a setting from outside names for a report
+// (a snapshot, a last screen): created when missing, emptied once it is found
+// to be a regular file. Anything else, a FIFO above all, is refused at once,
+// without waiting for a reader; a terminal only where `terminalToo`. Returns
+// -1 with `why` set when refused.
+int OpenReportFile(const std::string& path, bool terminalToo, std::string& why);
+
 // Creates one of the suite's own files under its fixed name (work copy, log),
 // empty. Whatever stands under the name, a link or a file with other names,
 // is removed first and never written through; a directory is refused.

@@ -19,6 +19,9 @@ namespace {
 // state outside objects: the signal that asks for the end, and what the
 // emergency restore writes. restoreFd is stored last, when the rest is in place.
 volatile std::sig_atomic_t pendingSignal = 0;
+// Set when the pending signal came from the kernel (the terminal's Ctrl-C or
+// hang-up), which sends it to the whole foreground group, a child included.
+volatile std::sig_atomic_t pendingFromTerminal = 0;
 std::atomic<int> restoreFd{-1};
 termios restoreModes;
 char restoreSequence[256];
@@ -26,8 +29,9 @@ std::size_t restoreLength = 0;
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnEndingSignal(int signal) {
+void OnEndingSignal(int signal, siginfo_t* info, void*) {
     if (pendingSignal == 0) {
+        pendingFromTerminal = info != nullptr && info->si_code == SI_KERNEL;
         pendingSignal = signal;
         return;
     }
@@ -43,16 +47,16 @@ void OnEndingSignal(int signal) {
 
 // Nothing to do: the signal's arrival cuts poll(2) short, and the wait then
 // looks at the terminal's size.
-void OnResize(int) {}
+void OnResize(int, siginfo_t*, void*) {}
 
-void Install(int signal, void (*handler)(int), struct sigaction* previous) {
+void Install(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous) {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_sigaction = handler;
     // An ending signal waits while the handler runs, so a second one finds the first noted.
     sigemptyset(&action.sa_mask);
     for (int ending : EndingSignals) sigaddset(&action.sa_mask, ending);
     // Other system calls carry on; poll(2) is cut short regardless.
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     ::sigaction(signal, &action, previous);
 }
 
@@ -60,6 +64,7 @@ void Install(int signal, void (*handler)(int), struct sigaction* previous) {
 
 SignalCatcher::SignalCatcher() {
     pendingSignal = 0;
+    pendingFromTerminal = 0;
     for (int i = 0; i < 3; ++i) Install(EndingSignals[i], OnEndingSignal, &previousEnding[i]);
     Install(SIGWINCH, OnResize, &previousResize);
 }
@@ -74,7 +79,21 @@ SignalCatcher::~SignalCatcher() {
 int SignalCatcher::Pending() const { return pendingSignal; }
 
 void SignalCatcher::ForgetInterrupt() {
-    if (pendingSignal == SIGINT) pendingSignal = 0;
+    if (pendingSignal == SIGINT && pendingFromTerminal) pendingSignal = 0;
+}
+
+ChildWatch SignalCatcher::WatchForChild() const {
+    ChildWatch watch;
+    watch.ending = [] {
+        ChildWatch::EndRequest request;
+        request.signal = pendingSignal;
+        request.forward = !pendingFromTerminal;
+        // Ctrl-C at the terminal reached the child itself, and ends only it.
+        if (request.signal == SIGINT && pendingFromTerminal) request.signal = 0;
+        return request;
+    };
+    watch.wait = [this](int fd, int timeoutMs) { WaitReadable(fd, timeoutMs); };
+    return watch;
 }
 
 bool SignalCatcher::WaitReadable(int fd, int timeoutMs) const {

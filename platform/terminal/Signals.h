@@ -2,6 +2,8 @@
 // and the one that tells of a resize (SIGWINCH).
 #pragma once
 
+#include "platform/ChildPrograms.h"
+
 #include <signal.h>
 #include <termios.h>
 
@@ -25,8 +27,12 @@ public:
 
     // The first ending signal that has arrived; 0 while none.
     int Pending() const;
-    // Drops a noted Ctrl-C: one typed while a child program ran was meant for it.
+    // Drops a noted Ctrl-C typed at the terminal: one typed while a child
+    // program ran was meant for it. A SIGINT another process sent stays.
     void ForgetInterrupt();
+    // What a parent watches while a child runs: the ending signal noted, to be
+    // passed on unless the terminal sent it to the child as well.
+    ChildWatch WatchForChild() const;
 
     // Waits up to `timeoutMs` for `fd` to become readable, as poll(2) does; an
     // ending signal noted before the wait or arriving during it, and SIGWINCH,

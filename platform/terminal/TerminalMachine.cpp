@@ -177,14 +177,21 @@ public:
     ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::map<std::string, std::optional<std::string>>& environment) override {
         session.Suspend();
-        ChildEnd end = SpawnedChildPrograms().Run(program, arguments, environment);
+        ChildEnd end = SpawnedChildPrograms(signals.WatchForChild()).Run(program, arguments, environment);
         signals.ForgetInterrupt();
+        EndAfterChildIfAsked();
         session.Resume();
         presenter.Invalidate();
         return end;
     }
 
 private:
+    // An ending signal that came while the child ran was passed to it; now
+    // that it has ended, the menu ends too, with the terminal still handed back.
+    void EndAfterChildIfAsked() {
+        if (const int signal = signals.Pending()) throw TerminalEnded{signal};
+    }
+
     TerminalSession& session;
     Presenter& presenter;
     SignalCatcher& signals;
