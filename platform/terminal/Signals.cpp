@@ -29,6 +29,53 @@ std::size_t restoreLength = 0;
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// What a stop writes around the stop handler that was there before.
+struct StopSequence {
+    char bytes[64];
+    std::size_t length = 0;
+};
+std::atomic<int> stopFd{-1};
+volatile std::sig_atomic_t stopActive = 0;
+StopSequence stopOff;
+StopSequence stopOn;
+struct sigaction stopPrevious;
+
+void WriteSequence(int fd, const StopSequence& sequence) {
+    [[maybe_unused]] ssize_t written = ::write(fd, sequence.bytes, sequence.length);
+}
+
+void OnStop(int signal, siginfo_t* info, void* context) {
+    const int saved = errno;
+    const int fd = stopFd.load();
+    const bool active = fd >= 0 && stopActive;
+    if (active) WriteSequence(fd, stopOff);
+    if (stopPrevious.sa_flags & SA_SIGINFO) {
+        stopPrevious.sa_sigaction(signal, info, context);
+    } else if (stopPrevious.sa_handler != SIG_DFL && stopPrevious.sa_handler != SIG_IGN) {
+        stopPrevious.sa_handler(signal);
+    } else if (stopPrevious.sa_handler == SIG_DFL) {
+        // No one else's handler: stop as the default would, and come back here after SIGCONT.
+        struct sigaction ours;
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigaction(SIGTSTP, &plain, &ours);
+        sigset_t unblocked;
+        sigemptyset(&unblocked);
+        sigaddset(&unblocked, SIGTSTP);
+        ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+        ::raise(SIGTSTP);
+        ::sigaction(SIGTSTP, &ours, nullptr);
+    }
+    // Continued by now.
+    if (active && stopActive) WriteSequence(fd, stopOn);
+    errno = saved;
+}
+
+void CopySequence(StopSequence& into, std::string_view text) {
+    into.length = std::min(text.size(), sizeof into.bytes);
+    std::memcpy(into.bytes, text.data(), into.length);
+}
+
 void OnEndingSignal(int signal, siginfo_t* info, void*) {
     if (pendingSignal == 0) {
         pendingFromTerminal = info != nullptr && info->si_code == SI_KERNEL;
@@ -124,6 +171,24 @@ void SignalCatcher::ArmEmergencyRestore(int fd, const termios& modes, std::strin
     restoreFd.store(fd);
 }
 
-void SignalCatcher::DisarmEmergencyRestore() { restoreFd.store(-1); }
+void SignalCatcher::DisarmEmergencyRestore() {
+    restoreFd.store(-1);
+    if (stopFd.exchange(-1) >= 0) ::sigaction(SIGTSTP, &stopPrevious, nullptr);
+}
+
+void SignalCatcher::ArmStopSequences(int fd, std::string_view off, std::string_view on) {
+    if (stopFd.load() >= 0) return;
+    CopySequence(stopOff, off);
+    CopySequence(stopOn, on);
+    stopActive = 1;
+    struct sigaction action {};
+    action.sa_sigaction = OnStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    stopFd.store(fd);
+    ::sigaction(SIGTSTP, &action, &stopPrevious);
+}
+
+void SignalCatcher::SetStopSequencesActive(bool active) { stopActive = active ? 1 : 0; }
 
 }  // namespace vorn::platform

@@ -44,6 +44,15 @@ public:
     void ArmEmergencyRestore(int fd, const termios& modes, std::string_view sequence);
     void DisarmEmergencyRestore();
 
+    // Stopping from outside (SIGTSTP): `off` is written to `fd` before the
+    // stop handler that was in place (the curses library's, which hands back
+    // the modes and the normal screen, and redraws on SIGCONT) runs, and `on`
+    // after the program has been continued, while reporting is marked on.
+    // Call after the curses library has started; undone by DisarmEmergencyRestore.
+    void ArmStopSequences(int fd, std::string_view off, std::string_view on);
+    // Whether `on` is due after a stop: off while a child program has the terminal.
+    void SetStopSequencesActive(bool active);
+
 private:
     struct sigaction previousEnding[3];
     struct sigaction previousResize;

@@ -93,6 +93,10 @@ public:
     void Resume();
 
 private:
+    // A stop from outside turns mouse reports off with the other modes; the
+    // curses library's own stop handling knows nothing of them.
+    void ArmMouseAroundStops() { signals.ArmStopSequences(STDOUT_FILENO, MouseOff, MouseOn); }
+
     SignalCatcher& signals;
     SCREEN* terminal = nullptr;
     bool mouse = false;
@@ -132,6 +136,7 @@ TerminalSession::TerminalSession(SignalCatcher& signals) : signals(signals) {
     mouse = !Capability("kmous").empty();
     // Straight to the terminal: ncurses' own output goes out only when it next draws.
     if (mouse) WriteAll(STDOUT_FILENO, MouseOn);
+    if (mouse) ArmMouseAroundStops();
     if (haveModes) {
         std::string emergency = mouse ? std::string(MouseOff) : std::string();
         emergency += Capability("oc") + Capability("rmcup") + Capability("cnorm") + Capability("sgr0") + "\r\n";
@@ -155,6 +160,7 @@ void TerminalSession::Restore(const TextScreen* finalScreen, int colours) {
 }
 
 void TerminalSession::Suspend() {
+    signals.SetStopSequencesActive(false);
     if (mouse) WriteAll(STDOUT_FILENO, MouseOff);
     const std::string cursorVisible = Capability("cnorm");
     endwin();
@@ -165,6 +171,7 @@ void TerminalSession::Suspend() {
 void TerminalSession::Resume() {
     reset_prog_mode();
     if (mouse) WriteAll(STDOUT_FILENO, MouseOn);
+    signals.SetStopSequencesActive(true);
 }
 
 // Child programs run on the terminal while ncurses rests, as DOS's EXEC let
@@ -224,7 +231,7 @@ private:
         explicit TerminalMouse(TerminalMachine& machine) : machine(machine) {}
 
     protected:
-        MouseState RawState() override { return machine.input.Mouse(); }
+        MouseState RawState() override { return machine.input.ReadMouse(); }
 
     private:
         TerminalMachine& machine;
@@ -284,7 +291,8 @@ void TerminalMachine::Present() {
 
 std::optional<CellPosition> TerminalMachine::PointerCell() {
     if (!mouse.PointerVisible() || !input.MouseReported()) return std::nullopt;
-    const MouseState state = mouse.GetState();
+    // Drawing the pointer reads no button change: those are the driver's.
+    const MouseState state = mouse.Clamped(input.LatestMouse());
     return CellPosition{std::clamp(state.y / MouseUnitsPerCell + 1, 1, ScreenRows),
                         std::clamp(state.x / MouseUnitsPerCell + 1, 1, ScreenColumns)};
 }
