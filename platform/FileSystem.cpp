@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DosError.h"
+#include "platform/EmergencyRestore.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -94,12 +95,22 @@ bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
     return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-void FileSystem::NoteUnfinished(const std::string& path) { unfinished.push_back(path); }
+// Each is also noted for the emergency end, which has no time to unwind.
+void FileSystem::NoteUnfinished(const std::string& path) {
+    unfinished.push_back(path);
+    NoteUnfinishedFile(path);
+}
 
-void FileSystem::NoteFinished(const std::string& path) { std::erase(unfinished, path); }
+void FileSystem::NoteFinished(const std::string& path) {
+    std::erase(unfinished, path);
+    ForgetUnfinishedFile(path);
+}
 
 void FileSystem::RemoveUnfinished() {
-    for (const auto& path : unfinished) ::unlink(path.c_str());
+    for (const auto& path : unfinished) {
+        ForgetUnfinishedFile(path);
+        ::unlink(path.c_str());
+    }
     unfinished.clear();
 }
 

@@ -1,6 +1,8 @@
 // Signal handlers and the little static state they need.
 #include "platform/terminal/Signals.h"
 
+#include "platform/EmergencyRestore.h"
+
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -83,6 +85,8 @@ void OnEndingSignal(int signal, siginfo_t* info, void*) {
         return;
     }
     const int saved = errno;
+    // The same putting right as the unwound end makes, only without waiting.
+    RunEmergencyRestore();
     const int fd = restoreFd.load();
     if (fd >= 0) {
         [[maybe_unused]] ssize_t written = ::write(fd, restoreSequence, restoreLength);

@@ -156,6 +156,8 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         here.reset();
         EXPECT_TRUE(shown) << c.shown;
         EXPECT_EQ(ReadWholeFile(disk.Path() / "USER.WAD"), original);
+        // A work copy cut short, or one left after the fatal report, would keep the disk full.
+        EXPECT_FALSE(std::filesystem::exists(disk.Path() / "vornwork.wad")) << "no work copy stays";
     }
 }
 
