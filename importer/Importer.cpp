@@ -166,7 +166,7 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     // A copy that fails part-way raises DosError, so the import never runs on
     // a partial work copy; a source that is the work copy itself is refused
     // before anything is written.
-    pc.files.CopyFile(state.openSourcePath, state.openWorkPath);
+    pc.files.CopyFile(state.replacement, state.openSourcePath, state.openWorkPath);
     // Both files are opened for reading and writing, as the DOS program did,
     // so a PWAD its user may not write is refused here rather than replaced at
     // the end; the user's file is only ever read.

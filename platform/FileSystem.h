@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -36,6 +37,10 @@ public:
     // When both name the same file (by another name, a link or a different
     // spelling), nothing is written: Path/File access error.
     void CopyFile(const std::string& from, const std::string& to);
+    // The same, from `from` only while it still names the file of `source`,
+    // resolved earlier: another file there is refused with Path/File access
+    // error before anything is written.
+    void CopyFile(const ReplacementTarget& source, const std::string& from, const std::string& to);
     void RemoveFile(const std::string& path);
     bool FileExists(const std::string& path) const;
     // True when both paths name one existing file (the same device and inode).
@@ -53,7 +58,9 @@ public:
     void NoteFinished(const std::string& path);
     void RemoveUnfinished();
 
-    // Replaces `target` as a whole: a temporary file beside it is written,
+    // Replaces `target` as a whole. A target this object has read (a text file,
+    // a binary file) must still be the file that was read: one put at its name
+    // since is refused with Path/File access error. Otherwise: a temporary file beside it is written,
     // flushed to disk and renamed over it, keeping the target's permissions and,
     // where this process may set them, its owner and group. A target with the
     // read-only attribute, or one this user may not write, is refused with
@@ -101,7 +108,12 @@ public:
 private:
     void Check(FileOperation operation, const std::string& path) const;
     void RemovePartialCopy(BinaryFile& copy, const std::string& path);
-    void ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
+    // Returns the identity of the file now at the target's name.
+    struct stat ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
+    void NoteRead(const std::string& path, int fd);
+    // `target`, resolved now, refused when it is no longer the file read under its name.
+    ReplacementTarget ResolveAsRead(const std::string& target) const;
+    void NoteReplaced(const std::string& path, const struct stat& now);
 
     std::string driveRoot;
     FaultHook faultHook;
@@ -109,6 +121,8 @@ private:
     std::optional<DirectoryLock> lock;
     std::vector<std::string> unfinished;
     std::vector<std::string> replaced;
+    // The files read, by the name they were opened under: device and inode.
+    std::map<std::string, std::pair<dev_t, ino_t>> readFiles;
 };
 
 }  // namespace vorn::platform

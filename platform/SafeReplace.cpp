@@ -228,7 +228,7 @@ void FileSystem::CheckReplaceable(const ReplacementTarget& target) {
     ::unlinkat(target.folder.fd, temp.c_str(), 0);
 }
 
-void FileSystem::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
+struct stat FileSystem::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
     const mode_t mode = CheckTarget(target);
     Check(FileOperation::Create, target.resolvedPath);
     RemoveLeftoversIn(target.folder.fd);
@@ -251,17 +251,21 @@ void FileSystem::ReplaceWith(const ReplacementTarget& target, const std::functio
     }
     // In place it is the user's file, no longer a temporary.
     ::fremovexattr(fd, TemporaryMark);
+    struct stat now {};
+    ::fstat(fd, &now);
     temporary.Close();
     ::fsync(target.folder.fd);
     replaced.push_back(target.reportedPath);
+    return now;
 }
 
 void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view content) {
     // The writes are reported under the target's name: the temporary's is of no use to anyone.
-    ReplaceWith(ResolveReplacement(target), [&](int fd) {
+    const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
         Check(FileOperation::Write, target);
         WriteAll(fd, content.data(), content.size(), 0, false);
     });
+    NoteReplaced(target, now);
 }
 
 void FileSystem::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
@@ -274,7 +278,10 @@ void FileSystem::ReplaceFileSafelyFrom(const ReplacementTarget& target, const Bi
 }
 
 void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
-    ReplaceFileSafelyFrom(ResolveReplacement(target), source);
+    ReplacementTarget resolved = ResolveAsRead(target);
+    ReplaceFileSafelyFrom(resolved, source);
+    struct stat now;
+    if (::fstatat(resolved.folder.fd, resolved.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) NoteReplaced(target, now);
 }
 
 void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const std::string& source) {

@@ -3,6 +3,7 @@
 // a link renamed over the PWAD mid-import, signals to the menu while a tool
 // runs. Each ends within seconds with a truthful result, and every file of the
 // user's that was there before is whole afterwards.
+#include "checker/Checker.h"
 #include "frame/CommandLine.h"
 #include "frontend/FrontEnd.h"
 #include "importer/Importer.h"
@@ -167,6 +168,30 @@ Outcome ImportWithLinkSwappedIn(const fs::path& directory, const char* watched) 
     Outcome outcome = Finished(run, run.Run(importer::RunImporter, {Keyword}));
     if (!swapped) outcome.faults += "the link was never swapped in; ";
     if (!fs::is_symlink(directory / "USER.WAD")) outcome.faults += "the link itself was replaced; ";
+    return outcome;
+}
+
+// The checker with a link to `victim` renamed over vornparm.dat between its
+// read of the file and its rewrite: while it looks at CONFIG.SYS.
+Outcome CheckerWithLinkSwappedIn(const fs::path& directory) {
+    WriteWholeFile(directory / "keys", "<Esc>");
+    Outcome menu = Run(Command(VORNHALDER_PROGRAM, {}, {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"},
+                                                        {"VORN_DATA_DIR", SourcePath("data").string()}}));
+    WriteWholeFile(directory / "victim", "a file of root's, 0640");
+    WriteWholeFile(directory / "config.sys", "FILES=30\r\n");
+    ToolRun run("<Enter><Enter>");
+    run.settings.Set("VORN_DRIVE_ROOT", directory.string());
+    bool swapped = false;
+    run.files.SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
+        if (swapped || operation != platform::FileOperation::Open || path.find("config.sys") == std::string::npos) return;
+        swapped = true;
+        fs::create_symlink(directory / "victim", directory / "swap");
+        fs::rename(directory / "swap", directory / "vornparm.dat");
+    });
+    Outcome outcome = Finished(run, run.Run(checker::RunChecker, {Keyword}));
+    if (menu.exitCode != 0) outcome.faults += "the menu made no parameter file; ";
+    if (!swapped) outcome.faults += "the link was never swapped in; ";
+    if (!fs::is_symlink(directory / "vornparm.dat")) outcome.faults += "the link itself was replaced; ";
     return outcome;
 }
 
@@ -361,6 +386,8 @@ std::vector<Attack> Attacks() {
         {"a link renamed over the PWAD while the work copy grows",
          [](const fs::path& d) { return ImportWithLinkSwappedIn(d, "vornwork.wad"); }, 0, "beeps: 1",
          untrueSuccess},
+        {"a link renamed over vornparm.dat between the checker's read and its rewrite", CheckerWithLinkSwappedIn, 1,
+         "Path/File access error", ""},
         {"another user holds a lock on the folder", ImportWhileAnotherUserHoldsTheFolder, 0, untrueSuccess, "No Matching File!"},
         {"VORN_SNAPSHOT names a FIFO nobody reads",
          [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_SNAPSHOT", "fifo"}}); }, 0,
