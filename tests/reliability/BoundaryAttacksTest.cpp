@@ -444,4 +444,59 @@ TEST(BoundaryAttacks, EachEndsInSecondsWithATruthfulResultAndTheUsersFilesWhole)
     }
 }
 
+// On a real terminal: SIGTERM to the menu while the help viewer has the
+// terminal ends both, and the terminal comes back in order.
+TEST(BoundaryAttacks, OnATerminalTheMenuPassesSigtermToItsToolAndGivesTheTerminalBack) {
+    ScratchDirectory scratch;
+    fs::create_directory(scratch.Path() / "tmp");
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    const pid_t menu = ::forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(menu, 0);
+    if (menu == 0) {
+        ::unsetenv("VORN_KEY_SCRIPT");
+        ::unsetenv("VORN_SNAPSHOT");
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("TMPDIR", (scratch.Path() / "tmp").c_str(), 1);
+        ::setenv("VORN_DATA_DIR", SourcePath("data").c_str(), 1);
+        ::execl(VORNHALDER_PROGRAM, VORNHALDER_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string output;
+    auto until = [&](const std::function<bool()>& done) {
+        for (auto giveUp = std::chrono::steady_clock::now() + Patience; !done();) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            pollfd entry{master, POLLIN, 0};
+            if (::poll(&entry, 1, 10) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        return true;
+    };
+    const bool drawn = until([&] { return output.find("ESC quits") != std::string::npos; });
+    ASSERT_EQ(::write(master, "\x1BOP", 3), 3);  // F1: the help viewer
+    const bool toolRuns = drawn && until([&] { return !fs::is_empty(scratch.Path() / "tmp"); });
+    const std::size_t before = output.size();
+    ::kill(menu, SIGTERM);
+    int status = 0;
+    const bool ended = until([&] { return ::waitpid(menu, &status, WNOHANG) == menu; });
+    if (!ended) {
+        ::kill(menu, SIGKILL);
+        ::waitpid(menu, &status, 0);
+    }
+    ::close(master);
+    ASSERT_TRUE(toolRuns) << "the help viewer started";
+    ASSERT_TRUE(ended) << "the menu ended within " << Patience.count() << " s";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "the menu's scratch folder is removed";
+    const std::string after = output.substr(before);
+    EXPECT_NE(after.find("\x1B[?1049l"), std::string::npos) << "the normal screen is back";
+    EXPECT_NE(after.find("\x1B[?25h"), std::string::npos) << "the cursor is shown";
+}
+
 }  // namespace
