@@ -46,9 +46,10 @@ public:
     // True when both paths name one existing file (the same device and inode).
     bool SameFile(const std::string& a, const std::string& b) const;
 
-    // Takes the exclusive lock of the directory `path` lies in and holds it
-    // to the end of this object, the end of the run: no other run of the suite
-    // takes it meanwhile. Taken already by another: File already open.
+    // Takes the exclusive lock of the directory `path` lies in (through a lock
+    // file of this user's there, see DirectoryLock) and holds it to the end of
+    // this object, the end of the run: no other run of the suite takes it
+    // meanwhile. Taken already by another: File already open.
     void LockDirectoryOf(const std::string& path);
 
     // A file of the suite that is incomplete until NoteFinished (the work copy
