@@ -14,7 +14,10 @@
 #include "importer/SubstitutionData.h"
 #include "modemgen/ModemCfg.h"
 #include "platform/DataFiles.h"
+#include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
+
+#include <functional>
 
 namespace vorn::frontend {
 
@@ -71,11 +74,29 @@ private:
     bool leftWasDown = false;
 };
 
+constexpr std::string_view SettingsNotSaved = "Settings not saved: ";
+
+// A settings file that cannot be written (a read-only folder, a full disk) is
+// told under the menu's entries, and the menu goes on; true when written.
+bool SettingsWritten(MenuState& state, const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const platform::DosError& error) {
+        state.status = std::string(SettingsNotSaved) + error.what();
+        return false;
+    }
+}
+
 // Seeds what the tool opens by bare name and runs it.
 ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
     SeedDataFile(pc.files, paths.dataDirectory, importer::SubstitutionFileName);
     SeedDataFile(pc.files, paths.dataDirectory, std::string(helpview::HelpFileName));
-    EnsureParameterFile(pc.files);
+    try {
+        EnsureParameterFile(pc.files);
+    } catch (const platform::DosError&) {
+        // A parameter file that cannot be made is the checker's to report.
+    }
     pc.mouse.HidePointer();
     const platform::ChildEnd end = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
     pc.mouse.ShowPointer();
@@ -150,14 +171,19 @@ MenuChoice ChoiceFor(const MenuInput& input, MenuState& state) {
 }  // namespace
 
 void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
-    EnsureParameterFile(pc.files);
-    const FrontEndChoices choices = ReadChoices(pc.files);
     MenuState state;
+    SettingsWritten(state, [&] { EnsureParameterFile(pc.files); });
+    const FrontEndChoices choices = ReadChoices(pc.files);
     state.port = choices.port;
     state.rate = choices.rate;
     MenuInputs inputs(pc);
     // Every step of a choice changes it, so each is kept at once.
-    auto remember = [&] { SaveChoices(pc.files, {state.port, state.rate}); };
+    auto remember = [&] {
+        if (SettingsWritten(state, [&] { SaveChoices(pc.files, {state.port, state.rate}); }) &&
+            state.status.starts_with(SettingsNotSaved)) {
+            state.status.clear();
+        }
+    };
     auto runTool = [&](const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); };
     pc.mouse.ShowPointer();
     bool running = true;

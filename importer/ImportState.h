@@ -31,6 +31,8 @@ struct ImportState {
 
     platform::BinaryFile sourceFile;
     platform::BinaryFile workFile;
+    // The PWAD's file as resolved when it was first opened: the one replaced at the end.
+    platform::ReplacementTarget replacement;
     ImportLog log;
 
     bool workChanged = false;

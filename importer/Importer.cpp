@@ -117,6 +117,20 @@ void CloseImportFiles(ImportState& state) {
     state.log.Close();
 }
 
+// The existence test. The file opened is the one replaced at the end, whatever
+// its name stands for by then; a folder that cannot take the replacement is
+// refused now, with the reason, rather than after the whole conversion.
+void OpenAndResolveSource(ImportState& state) {
+    auto& files = state.pc.files;
+    const platform::BinaryFile tested = files.OpenBinary(state.openSourcePath, platform::BinaryAccess::Read);
+    state.replacement = files.ResolveReplacement(state.openSourcePath, tested);
+    try {
+        files.CheckReplaceable(state.replacement);
+    } catch (const platform::DosError& error) {
+        throw platform::FatalError(error.what());
+    }
+}
+
 // Everything from the existence test to the opening of both WAD files: the
 // stretch the file dialogue's trap covers.
 void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& things) {
@@ -126,7 +140,7 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     state.openSourcePath = pc.files.HostName(typedPath);
     state.workPath = WorkFileName;
     state.openWorkPath = WorkFileName;
-    pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::Read).Close();
+    OpenAndResolveSource(state);
     // Held to the end of the run: a second import here writes nothing.
     pc.files.LockDirectoryOf(WorkFileName);
 
@@ -152,12 +166,15 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     // A copy that fails part-way raises DosError, so the import never runs on
     // a partial work copy; a source that is the work copy itself is refused
     // before anything is written.
-    pc.files.CopyFile(state.openSourcePath, state.openWorkPath);
+    pc.files.CopyFile(state.replacement, state.openSourcePath, state.openWorkPath);
     // Both files are opened for reading and writing, as the DOS program did,
     // so a PWAD its user may not write is refused here rather than replaced at
     // the end; the user's file is only ever read.
     state.sourceFile = pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::ReadWrite);
     state.workFile = pc.files.OpenBinary(state.openWorkPath, platform::BinaryAccess::ReadWrite);
+    if (!platform::IsTargetFile(state.replacement, state.sourceFile.Descriptor())) {
+        throw platform::DosError(platform::DosErrorCode::PathFileAccessError);
+    }
 }
 
 void FinishImport(ImportState& state, MessagePanel& panel) {
@@ -170,7 +187,7 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     // Only a whole, finished work copy replaces the user's file, and it does so
     // in one step: a failure leaves the user's file as it was. It is read from
     // the descriptor this run converted, whatever the name stands for by now.
-    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.openSourcePath, state.workFile);
+    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
     CloseImportFiles(state);
     pc.files.NoteFinished(state.openWorkPath);
     panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());

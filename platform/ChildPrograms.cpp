@@ -4,13 +4,18 @@
 #include "platform/LastScreen.h"
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <poll.h>
 #include <spawn.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,13 +25,45 @@ namespace vorn::platform {
 
 namespace {
 
+std::string Setting(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value ? value : "";
+}
+
+// `folder`, made where missing, when it is a directory of this user's alone.
+bool PrivateFolder(const std::string& folder) {
+    ::mkdir(folder.c_str(), 0700);
+    struct stat info;
+    return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+           (info.st_mode & 077) == 0;
+}
+
+// Where the child's report may go: the temporary folder, and where that cannot
+// take it, a private folder under the user's runtime or cache folder.
+std::vector<std::string> ReportBases() {
+    std::vector<std::string> bases;
+    const std::string temporary = Setting("TMPDIR");
+    bases.push_back(temporary.empty() ? "/tmp" : temporary);
+    if (const std::string runtime = Setting("XDG_RUNTIME_DIR"); !runtime.empty()) bases.push_back(runtime + "/vornhalder");
+    std::string cache = Setting("XDG_CACHE_HOME");
+    if (cache.empty() && !Setting("HOME").empty()) {
+        cache = Setting("HOME") + "/.cache";
+        ::mkdir(cache.c_str(), 0700);
+    }
+    if (!cache.empty()) bases.push_back(cache + "/vornhalder");
+    return bases;
+}
+
 // A private directory for the child's report, removed with everything in it.
 class ReportDirectory {
 public:
     ReportDirectory() {
-        const char* base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/vornhalder-XXXXXX";
-        if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        const auto bases = ReportBases();
+        for (std::size_t i = 0; i < bases.size() && path.empty(); ++i) {
+            if (i > 0 && !PrivateFolder(bases[i])) continue;
+            std::string pattern = bases[i] + "/vornhalder-XXXXXX";
+            if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+        }
     }
     ~ReportDirectory() {
         std::error_code ignored;
@@ -42,8 +79,54 @@ private:
     std::string path;
 };
 
+// The child's wait status, -1 when it cannot be had. With a watch, the wait
+// looks at the parent's signals: an ending one is passed on, and a child that
+// has not ended within the grace time is killed.
+int WaitForChild(pid_t pid, const ChildWatch& watch) {
+    int status = 0;
+    if (!watch.ending) {
+        while (::waitpid(pid, &status, 0) < 0) {
+            if (errno != EINTR) return -1;
+        }
+        return status;
+    }
+    // Readable when the child ends, where the kernel offers it; otherwise the waits are short.
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    std::optional<std::chrono::steady_clock::time_point> killAt;
+    for (;;) {
+        const pid_t got = ::waitpid(pid, &status, WNOHANG);
+        if (got == pid) break;
+        if (got < 0 && errno != EINTR) {
+            status = -1;
+            break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!killAt) {
+            if (const auto request = watch.ending(); request.signal != 0) {
+                if (request.forward) ::kill(pid, request.signal);
+                killAt = now + std::chrono::milliseconds(ChildGraceMs);
+            }
+        }
+        if (killAt && now >= *killAt) {
+            ::kill(pid, SIGKILL);
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+            }
+            break;
+        }
+        if (!killAt) {
+            watch.wait(ended, ended >= 0 ? 500 : 50);
+        } else {
+            // The signal is noted by now and would cut every wait short.
+            pollfd entry{ended, POLLIN, 0};
+            ::poll(&entry, 1, 50);
+        }
+    }
+    if (ended >= 0) ::close(ended);
+    return status;
+}
+
 int Spawn(const std::string& program, const std::vector<std::string>& arguments,
-          const std::map<std::string, std::optional<std::string>>& environment) {
+          const std::map<std::string, std::optional<std::string>>& environment, const ChildWatch& watch) {
     std::vector<std::string> env;
     for (char** e = environ; e && *e; ++e) {
         std::string entry(*e);
@@ -65,10 +148,8 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
 
     pid_t pid;
     if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
+    const int status = WaitForChild(pid, watch);
+    if (status < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;
@@ -82,7 +163,7 @@ ChildEnd SpawnedChildPrograms::Run(const std::string& program, const std::vector
     auto childEnvironment = environment;
     if (!directory.File().empty()) childEnvironment[LastScreenSetting] = directory.File();
     ChildEnd end;
-    end.exitCode = Spawn(program, arguments, childEnvironment);
+    end.exitCode = Spawn(program, arguments, childEnvironment, watch);
     if (!directory.File().empty()) {
         std::ifstream in(directory.File(), std::ios::binary);
         std::stringstream report;

@@ -2,6 +2,7 @@
 // front-end that runs the tools.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -29,13 +30,33 @@ public:
                     const std::map<std::string, std::optional<std::string>>& environment = {}) = 0;
 };
 
+// What a parent watches while its child runs: an ending signal it has been
+// sent, and a wait that such a signal cuts short.
+struct ChildWatch {
+    struct EndRequest {
+        int signal = 0;        // 0 while none
+        bool forward = false;  // false when the child was sent it too (the terminal's Ctrl-C, its hang-up)
+    };
+    std::function<EndRequest()> ending;
+    // Waits up to `timeoutMs` for `fd` (-1: for nothing) to become readable.
+    std::function<void(int fd, int timeoutMs)> wait;
+};
+
+// How long a child that was passed an ending signal has to end before it is killed.
+inline constexpr int ChildGraceMs = 3000;
+
 // Plain process start with posix_spawn; the caller's terminal is left as it
 // is. The child is asked for its last screen in a temporary file, and so
-// prints none of its own.
+// prints none of its own. With a watch, an ending signal to the parent is
+// passed to the child, which then has ChildGraceMs to end before SIGKILL.
 class SpawnedChildPrograms : public ChildPrograms {
 public:
+    explicit SpawnedChildPrograms(ChildWatch watch = {}) : watch(std::move(watch)) {}
     ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
             const std::map<std::string, std::optional<std::string>>& environment = {}) override;
+
+private:
+    ChildWatch watch;
 };
 
 // The directory that holds the running program.

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <sys/file.h>
@@ -109,6 +110,40 @@ int OpenDataFile(const std::string& path, int flags) {
     return std::exchange(opened.fd, -1);
 }
 
+int OpenReportFile(const std::string& path, bool terminalToo, std::string& why) {
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        why = "is no file name";
+        return -1;
+    }
+    auto acceptable = [&](const struct stat& info, int fd) {
+        return S_ISREG(info.st_mode) || (terminalToo && S_ISCHR(info.st_mode) && (fd < 0 || ::isatty(fd)));
+    };
+    // Looked at first, so that a device or FIFO is not even opened.
+    struct stat before;
+    if (::stat(path.c_str(), &before) == 0 && !acceptable(before, -1)) {
+        why = "is not a regular file";
+        return -1;
+    }
+    const int fd = OpenRetrying(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        why = errno == ENXIO ? "is not a regular file" : std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !acceptable(info, fd)) {
+        ::close(fd);
+        why = "is not a regular file";
+        return -1;
+    }
+    if (S_ISREG(info.st_mode) && ::ftruncate(fd, 0) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 int CreateOwnFile(const std::string& path) {
     CheckPath(path);
     struct stat info;
@@ -152,20 +187,65 @@ std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::uint64_t
     return done;
 }
 
+namespace {
+
+// The lock file as it stands in `folder`: opened, and made this user's alone.
+// One another user put there is removed where the folder allows it; where it
+// cannot be, the lock cannot be had.
+int OpenLockFile(int folder) {
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd;
+        do {
+            fd = ::openat(folder, LockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        struct stat info;
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
+            if ((info.st_mode & 077) != 0) ::fchmod(fd, 0600);
+            return fd;
+        }
+        const int error = fd < 0 ? errno : EEXIST;
+        if (fd >= 0) ::close(fd);
+        // ELOOP: a link stands there; a directory or another user's file gives EEXIST above.
+        if (error != ELOOP && error != EEXIST && error != EACCES && error != EISDIR) ThrowDosErrorFromErrno(error);
+        if (::unlinkat(folder, LockFileName, 0) != 0 && errno != ENOENT) break;
+    }
+    throw DosError(DosErrorCode::FileAlreadyOpen);
+}
+
+}  // namespace
+
 DirectoryLock::DirectoryLock(const std::string& directory) {
     CheckPath(directory);
-    const int fd = OpenRetrying(directory, O_RDONLY | O_DIRECTORY);
-    if (fd < 0) ThrowDosErrorFromErrno(errno);
-    OpenDescriptor opened(fd, directory, nullptr);
-    int result;
-    do {
-        result = ::flock(opened.fd, LOCK_EX | LOCK_NB);
-    } while (result != 0 && errno == EINTR);
-    if (result != 0) {
-        if (errno == EWOULDBLOCK) throw DosError(DosErrorCode::FileAlreadyOpen);
-        ThrowDosErrorFromErrno(errno);
+    OpenDescriptor opened(OpenRetrying(directory, O_RDONLY | O_DIRECTORY), directory, nullptr);
+    if (opened.fd < 0) ThrowDosErrorFromErrno(errno);
+    // A few rounds, for a holder that lets go and removes the file meanwhile.
+    for (int round = 0; round < 8; ++round) {
+        OpenDescriptor file(OpenLockFile(opened.fd), LockFileName, nullptr);
+        int result;
+        do {
+            result = ::flock(file.fd, LOCK_EX | LOCK_NB);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
+            if (errno == EWOULDBLOCK) throw DosError(DosErrorCode::FileAlreadyOpen);
+            ThrowDosErrorFromErrno(errno);
+        }
+        // Held only while the name still stands for the locked file: a
+        // holder that has just let go removed it.
+        struct stat held;
+        struct stat named;
+        if (::fstat(file.fd, &held) == 0 && ::fstatat(opened.fd, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+            folder = std::move(opened);
+            lockFile = std::move(file);
+            return;
+        }
     }
-    this->directory = std::move(opened);
+    throw DosError(DosErrorCode::FileAlreadyOpen);
+}
+
+DirectoryLock::~DirectoryLock() {
+    // Removed while still held, so the next holder finds a file of its own.
+    if (lockFile.fd >= 0 && folder.fd >= 0) ::unlinkat(folder.fd, LockFileName, 0);
 }
 
 void CopyBytes(const BinaryFile& source, std::uint64_t limit,

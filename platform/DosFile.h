@@ -50,6 +50,8 @@ public:
     void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Closes the file; a file that is not open is left alone.
     void Close();
+    // The descriptor, -1 when closed; for looking at the file, not for I/O.
+    int Descriptor() const { return file.fd; }
 
 private:
     OpenDescriptor file;
@@ -59,6 +61,13 @@ private:
 // device or socket is refused at once with Path/File access error, without
 // waiting for a writer or touching the device. `flags` is O_RDONLY or O_RDWR.
 int OpenDataFile(const std::string& path, int flags);
+
+// Opens for writing a file that a setting from outside names for a report
+// (a snapshot, a last screen): created when missing, emptied once it is found
+// to be a regular file. Anything else, a FIFO above all, is refused at once,
+// without waiting for a reader; a terminal only where `terminalToo`. Returns
+// -1 with `why` set when refused.
+int OpenReportFile(const std::string& path, bool terminalToo, std::string& why);
 
 // Creates one of the suite's own files under its fixed name (work copy, log),
 // empty. Whatever stands under the name, a link or a file with other names,
@@ -78,14 +87,23 @@ void CopyBytes(const BinaryFile& source, std::uint64_t limit,
 
 // An exclusive lock on a directory, held while the object lives; a second
 // holder in any process is refused with File already open, without waiting.
+// It is the lock of a file in the directory that the run creates for this
+// user alone (mode 0600), so no other user can take it; the folder itself is
+// never locked. The file goes when the lock is let go.
+inline constexpr const char* LockFileName = ".vornlock";
+
 class DirectoryLock {
 public:
     DirectoryLock() = default;
     explicit DirectoryLock(const std::string& directory);
-    bool Held() const { return directory.fd >= 0; }
+    ~DirectoryLock();
+    DirectoryLock(DirectoryLock&&) = default;
+    DirectoryLock& operator=(DirectoryLock&&) = default;
+    bool Held() const { return lockFile.fd >= 0; }
 
 private:
-    OpenDescriptor directory;
+    OpenDescriptor folder;
+    OpenDescriptor lockFile;
 };
 
 // The directory part of a path ("." for a bare name).

@@ -2,6 +2,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DosError.h"
+#include "platform/EmergencyRestore.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,6 +22,7 @@ BinaryFile FileSystem::OpenBinary(const std::string& path, BinaryAccess access) 
     Check(FileOperation::Open, path);
     const int fd = OpenDataFile(path, access == BinaryAccess::Read ? O_RDONLY : O_RDWR);
     BinaryFile file(OpenDescriptor(fd, path, &faultHook));
+    NoteRead(path, fd);
     struct stat info;
     // Root may open any file for writing; the read-only attribute holds for all.
     if (access == BinaryAccess::ReadWrite && ::fstat(fd, &info) == 0 && !(info.st_mode & S_IWUSR)) {
@@ -32,6 +34,7 @@ BinaryFile FileSystem::OpenBinary(const std::string& path, BinaryAccess access) 
 TextInput FileSystem::ReadTextFile(const std::string& path) {
     Check(FileOperation::Open, path);
     OpenDescriptor file(OpenDataFile(path, O_RDONLY), path, &faultHook);
+    NoteRead(path, file.fd);
     Check(FileOperation::Read, path);
     return TextInput(std::move(file));
 }
@@ -41,8 +44,13 @@ TextOutput FileSystem::CreateTextFile(const std::string& path) {
     return TextOutput(OpenDescriptor(CreateOwnFile(path), path, &faultHook));
 }
 
-void FileSystem::CopyFile(const std::string& from, const std::string& to) {
+void FileSystem::CopyFile(const std::string& from, const std::string& to) { CopyFile(ReplacementTarget(), from, to); }
+
+void FileSystem::CopyFile(const ReplacementTarget& expected, const std::string& from, const std::string& to) {
     BinaryFile source = OpenBinary(from, BinaryAccess::Read);
+    if (!expected.name.empty() && !IsTargetFile(expected, source.Descriptor())) {
+        throw DosError(DosErrorCode::PathFileAccessError);
+    }
     // Creating the target removes the old one, which would lose a source that is the same file.
     if (SameFile(from, to)) throw DosError(DosErrorCode::PathFileAccessError);
     // A file that grows while it is copied (or claims more than it holds) is
@@ -50,13 +58,30 @@ void FileSystem::CopyFile(const std::string& from, const std::string& to) {
     const std::uint64_t size = source.Size();
     Check(FileOperation::Create, to);
     BinaryFile target(OpenDescriptor(CreateOwnFile(to), to, &faultHook));
-    // Memory run out fails as a file failure does, into the step's trap.
-    std::uint64_t offset = 0;
-    CopyBytes(source, size, [&](std::span<const std::uint8_t> block) {
-        target.WriteAt(offset, block);
-        offset += block.size();
-    });
+    // Memory run out fails as a file failure does, into the step's trap. A
+    // copy that fails part-way is of no use and may hold the disk full: it goes.
+    try {
+        std::uint64_t offset = 0;
+        CopyBytes(source, size, [&](std::span<const std::uint8_t> block) {
+            target.WriteAt(offset, block);
+            offset += block.size();
+        });
+    } catch (...) {
+        RemovePartialCopy(target, to);
+        throw;
+    }
     target.Close();
+}
+
+void FileSystem::RemovePartialCopy(BinaryFile& copy, const std::string& path) {
+    // Only while the name still stands for the copy this run made.
+    struct stat made;
+    struct stat named;
+    if (::fstat(copy.Descriptor(), &made) == 0 && ::lstat(path.c_str(), &named) == 0 && made.st_dev == named.st_dev &&
+        made.st_ino == named.st_ino) {
+        ::unlink(path.c_str());
+    }
+    copy.Close();
 }
 
 void FileSystem::RemoveFile(const std::string& path) {
@@ -77,12 +102,41 @@ bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
     return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-void FileSystem::NoteUnfinished(const std::string& path) { unfinished.push_back(path); }
+// Each is also noted for the emergency end, which has no time to unwind.
+void FileSystem::NoteRead(const std::string& path, int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0) readFiles[path] = {info.st_dev, info.st_ino};
+}
 
-void FileSystem::NoteFinished(const std::string& path) { std::erase(unfinished, path); }
+void FileSystem::NoteReplaced(const std::string& path, const struct stat& now) {
+    if (auto read = readFiles.find(path); read != readFiles.end()) read->second = {now.st_dev, now.st_ino};
+}
+
+ReplacementTarget FileSystem::ResolveAsRead(const std::string& target) const {
+    ReplacementTarget resolved = ResolveReplacement(target);
+    const auto read = readFiles.find(target);
+    if (read != readFiles.end() && (!resolved.exists || resolved.identity.st_dev != read->second.first ||
+                                    resolved.identity.st_ino != read->second.second)) {
+        throw DosError(DosErrorCode::PathFileAccessError);
+    }
+    return resolved;
+}
+
+void FileSystem::NoteUnfinished(const std::string& path) {
+    unfinished.push_back(path);
+    NoteUnfinishedFile(path);
+}
+
+void FileSystem::NoteFinished(const std::string& path) {
+    std::erase(unfinished, path);
+    ForgetUnfinishedFile(path);
+}
 
 void FileSystem::RemoveUnfinished() {
-    for (const auto& path : unfinished) ::unlink(path.c_str());
+    for (const auto& path : unfinished) {
+        ForgetUnfinishedFile(path);
+        ::unlink(path.c_str());
+    }
     unfinished.clear();
 }
 

@@ -5,10 +5,12 @@
 
 #include "platform/DosFile.h"
 #include "platform/DosNames.h"
+#include "platform/SafeReplace.h"
 #include "platform/TextFiles.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,14 +37,19 @@ public:
     // When both name the same file (by another name, a link or a different
     // spelling), nothing is written: Path/File access error.
     void CopyFile(const std::string& from, const std::string& to);
+    // The same, from `from` only while it still names the file of `source`,
+    // resolved earlier: another file there is refused with Path/File access
+    // error before anything is written.
+    void CopyFile(const ReplacementTarget& source, const std::string& from, const std::string& to);
     void RemoveFile(const std::string& path);
     bool FileExists(const std::string& path) const;
     // True when both paths name one existing file (the same device and inode).
     bool SameFile(const std::string& a, const std::string& b) const;
 
-    // Takes the exclusive lock of the directory `path` lies in and holds it
-    // to the end of this object, the end of the run: no other run of the suite
-    // takes it meanwhile. Taken already by another: File already open.
+    // Takes the exclusive lock of the directory `path` lies in (through a lock
+    // file of this user's there, see DirectoryLock) and holds it to the end of
+    // this object, the end of the run: no other run of the suite takes it
+    // meanwhile. Taken already by another: File already open.
     void LockDirectoryOf(const std::string& path);
 
     // A file of the suite that is incomplete until NoteFinished (the work copy
@@ -52,7 +59,9 @@ public:
     void NoteFinished(const std::string& path);
     void RemoveUnfinished();
 
-    // Replaces `target` as a whole: a temporary file beside it is written,
+    // Replaces `target` as a whole. A target this object has read (a text file,
+    // a binary file) must still be the file that was read: one put at its name
+    // since is refused with Path/File access error. Otherwise: a temporary file beside it is written,
     // flushed to disk and renamed over it, keeping the target's permissions and,
     // where this process may set them, its owner and group. A target with the
     // read-only attribute, or one this user may not write, is refused with
@@ -61,8 +70,21 @@ public:
     void ReplaceFileSafely(const std::string& target, std::string_view content);
     // The same, with the bytes of the open file `source` from its start.
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
+    // The same for a target resolved earlier: only the file that stood at its
+    // name then is replaced; another file found there is refused with
+    // Path/File access error and left as it is.
+    void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source);
     // The same, with the bytes of the file `source`.
     void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
+    // The target of a later replacement, its links followed now, once. With
+    // `opened`, the name must stand for that open file: Path/File access error
+    // otherwise.
+    ReplacementTarget ResolveReplacement(const std::string& target) const;
+    ReplacementTarget ResolveReplacement(const std::string& target, const BinaryFile& opened) const;
+    // Whether the folder of `target` can take its replacement, tried before
+    // the work that leads to it: a temporary is made and removed there.
+    // Fails with the reason's DosError.
+    void CheckReplaceable(const ReplacementTarget& target);
     // Every file this run replaced, as absolute paths in the order replaced:
     // the parent learns from them which file a tool converted.
     const std::vector<std::string>& ReplacedFiles() const { return replaced; }
@@ -87,7 +109,13 @@ public:
 
 private:
     void Check(FileOperation operation, const std::string& path) const;
-    void ReplaceWith(const std::string& target, const std::function<void(int fd)>& write);
+    void RemovePartialCopy(BinaryFile& copy, const std::string& path);
+    // Returns the identity of the file now at the target's name.
+    struct stat ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
+    void NoteRead(const std::string& path, int fd);
+    // `target`, resolved now, refused when it is no longer the file read under its name.
+    ReplacementTarget ResolveAsRead(const std::string& target) const;
+    void NoteReplaced(const std::string& path, const struct stat& now);
 
     std::string driveRoot;
     FaultHook faultHook;
@@ -95,6 +123,8 @@ private:
     std::optional<DirectoryLock> lock;
     std::vector<std::string> unfinished;
     std::vector<std::string> replaced;
+    // The files read, by the name they were opened under: device and inode.
+    std::map<std::string, std::pair<dev_t, ino_t>> readFiles;
 };
 
 }  // namespace vorn::platform

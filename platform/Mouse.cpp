@@ -24,8 +24,9 @@ void Mouse::SetVerticalRange(int min, int max) {
     maxY = max;
 }
 
-MouseState Mouse::GetState() {
-    MouseState state = RawState();
+MouseState Mouse::GetState() { return Clamped(RawState()); }
+
+MouseState Mouse::Clamped(MouseState state) const {
     state.x = std::clamp(state.x, minX, maxX);
     state.y = std::clamp(state.y, minY, maxY);
     return state;

@@ -29,6 +29,8 @@ public:
 
     // Function 3.
     MouseState GetState();
+    // `state` kept within the ranges set, as function 3 reports it.
+    MouseState Clamped(MouseState state) const;
 
 protected:
     // The device's buttons and position, before clamping.

@@ -30,6 +30,9 @@ int RunTool(Pc& pc, const ToolEntry& entry) {
     } catch (const ScriptExhausted&) {
         throw;
     } catch (const std::exception& error) {
+        // A file of the suite still unfinished (a work copy converted part-way)
+        // is of no use after this: it goes before the report waits.
+        pc.files.RemoveUnfinished();
         ShowFatalReport(pc, error.what());
         return 1;
     }

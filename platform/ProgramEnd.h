@@ -32,7 +32,8 @@ using ToolEntry = std::function<void(Pc&)>;
 // Runs a tool's main routine and returns its exit code: 0 on every ordinary
 // end, the ProgramEnd's code, or 1 after the fatal error report that any other
 // failure leads to (a DosError, a FatalError, or a fault of ours, which still
-// ends with the report so that the terminal comes back in order).
+// ends with the report so that the terminal comes back in order). Before the
+// report, the files the run noted as unfinished are removed.
 // ScriptExhausted passes through.
 int RunTool(Pc& pc, const ToolEntry& entry);
 

@@ -1,40 +1,136 @@
-// Replacement of a whole file through a locked temporary beside it, keeping
-// the target's permissions and, where the process may set them, its owner
-// and group.
+// Replacement of a whole file through a locked, marked temporary beside it,
+// keeping the target's permissions and, where the process may set them, its
+// owner and group. The target is the file that stood at its name when it was
+// resolved: a file put there since is refused, never overwritten.
 #include "platform/SafeReplace.h"
 
 #include "platform/DosError.h"
 #include "platform/FileSystem.h"
 
 #include <cerrno>
-#include <cstdlib>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
-#include <vector>
 
 namespace vorn::platform {
 
 namespace {
 
+constexpr char MarkValue[] = "1";
+
 bool IsLetterOrDigit(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
 }
 
-// A temporary file of this run, locked from the moment it exists.
-int CreateTemporary(const std::string& directory, std::string& name) {
-    std::string pattern = directory + "/" + std::string(TemporaryPrefix) + "XXXXXX";
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    const int fd = ::mkostemp(buffer.data(), O_CLOEXEC);
-    if (fd < 0) ThrowDosErrorFromErrno(errno);
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+bool SameIdentity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+std::string RandomTemporaryName() {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        // Only the uniqueness matters, and O_EXCL keeps that.
+        for (auto& byte : bytes) byte = static_cast<unsigned char>(std::rand());
     }
-    name = buffer.data();
-    return fd;
+    std::string name(TemporaryPrefix);
+    for (unsigned char byte : bytes) name += Letters[byte % (sizeof Letters - 1)];
+    name += TemporarySuffix;
+    return name;
+}
+
+// A temporary file of this run in `folder`, locked and marked from the moment it exists.
+int CreateTemporary(int folder, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = RandomTemporaryName();
+        int fd;
+        do {
+            fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) ThrowDosErrorFromErrno(errno);
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+        // A file system without extended attributes keeps no mark: a temporary
+        // left there is then never removed, which costs space, never a file.
+        ::fsetxattr(fd, TemporaryMark, MarkValue, sizeof MarkValue - 1, 0);
+        return fd;
+    }
+    throw DosError(DosErrorCode::PathFileAccessError);
+}
+
+bool CarriesMark(int fd) {
+    char value[sizeof MarkValue] = {};
+    return ::fgetxattr(fd, TemporaryMark, value, sizeof value) == static_cast<ssize_t>(sizeof MarkValue - 1) &&
+           std::string_view(value, sizeof MarkValue - 1) == std::string_view(MarkValue, sizeof MarkValue - 1);
+}
+
+void RemoveLeftoversIn(int folder) {
+    const int listed = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (listed < 0) return;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return;
+    }
+    while (dirent* entry = ::readdir(dir)) {
+        if (!IsTemporaryName(entry->d_name)) continue;
+        const OpenDescriptor leftover(
+            ::openat(folder, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), entry->d_name,
+            nullptr);
+        const int fd = leftover.fd;
+        if (fd < 0) continue;
+        struct stat held;
+        struct stat named;
+        // Removed only when it is ours by proof, no run holds it, and the name
+        // still stands for the file that was looked at.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && CarriesMark(fd) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameIdentity(named, held)) {
+            ::unlinkat(folder, entry->d_name, 0);
+        }
+    }
+    ::closedir(dir);
+}
+
+bool RenameUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+
+// The temporary put in the target's place. Where the file system can swap two
+// names at once, the swap is made and then checked: if the old name held
+// another file than the one resolved, it is swapped back and refused, so no
+// moment exists in which a file put there is lost. `keepTemporaryName` is set
+// when the temporary's name may no longer hold our temporary.
+void PutInPlace(const ReplacementTarget& target, const std::string& temp, bool& keepTemporaryName) {
+    const int folder = target.folder.fd;
+    const char* name = target.name.c_str();
+    if (!target.exists) {
+        if (::renameat2(folder, temp.c_str(), folder, name, RENAME_NOREPLACE) == 0) return;
+        if (errno == EEXIST) throw DosError(DosErrorCode::PathFileAccessError);
+        if (!RenameUnsupported(errno)) ThrowDosErrorFromErrno(errno);
+    } else if (::renameat2(folder, temp.c_str(), folder, name, RENAME_EXCHANGE) == 0) {
+        struct stat old;
+        if (::fstatat(folder, temp.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && SameIdentity(old, target.identity)) {
+            ::unlinkat(folder, temp.c_str(), 0);
+            return;
+        }
+        if (::renameat2(folder, temp.c_str(), folder, name, RENAME_EXCHANGE) != 0) keepTemporaryName = true;
+        throw DosError(DosErrorCode::PathFileAccessError);
+    } else if (errno == ENOENT) {
+        throw DosError(DosErrorCode::PathFileAccessError);
+    } else if (!RenameUnsupported(errno)) {
+        ThrowDosErrorFromErrno(errno);
+    }
+    // No swap here: the name is checked once more just before the rename.
+    struct stat now;
+    const bool present = ::fstatat(folder, name, &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (present != target.exists || (present && !SameIdentity(now, target.identity))) {
+        throw DosError(DosErrorCode::PathFileAccessError);
+    }
+    if (::renameat(folder, temp.c_str(), folder, name) != 0) ThrowDosErrorFromErrno(errno);
 }
 
 // The owner and group of the old file, as far as this process may give them.
@@ -46,107 +142,146 @@ void KeepOwner(int fd, const struct stat& existing) {
     }
 }
 
+// The mode the replacement gets, once the target is found still to be the
+// file resolved and one this user may write.
+mode_t CheckTarget(const ReplacementTarget& target) {
+    struct stat now;
+    const bool present = ::fstatat(target.folder.fd, target.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!target.exists) {
+        if (present) throw DosError(DosErrorCode::PathFileAccessError);
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
+    if (!present || !SameIdentity(now, target.identity) || !S_ISREG(now.st_mode)) {
+        throw DosError(DosErrorCode::PathFileAccessError);
+    }
+    // The read-only attribute, and a file this user may not write, are
+    // refused as DOS refused them; a rename over the file would not.
+    if (!(now.st_mode & S_IWUSR)) throw DosError(DosErrorCode::PathFileAccessError);
+    if (::faccessat(target.folder.fd, target.name.c_str(), W_OK, 0) != 0) ThrowDosErrorFromErrno(errno);
+    return now.st_mode & 07777;
+}
+
 }  // namespace
 
 bool IsTemporaryName(std::string_view name) {
-    if (name.size() != TemporaryNameLength || !name.starts_with(TemporaryPrefix)) return false;
-    for (char c : name.substr(TemporaryPrefix.size())) {
+    if (name.size() != TemporaryNameLength || !name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) {
+        return false;
+    }
+    for (char c : name.substr(TemporaryPrefix.size(), TemporaryNameLength - TemporaryPrefix.size() - TemporarySuffix.size())) {
         if (!IsLetterOrDigit(c)) return false;
     }
     return true;
 }
 
 void RemoveLeftoverTemporaries(const std::string& directory) {
-    DIR* dir = ::opendir(directory.c_str());
-    if (!dir) return;
-    const int dirFd = ::dirfd(dir);
-    while (dirent* entry = ::readdir(dir)) {
-        if (!IsTemporaryName(entry->d_name)) continue;
-        const OpenDescriptor leftover(
-            ::openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), entry->d_name,
-            nullptr);
-        const int fd = leftover.fd;
-        if (fd < 0) continue;
-        struct stat held;
-        struct stat named;
-        // Removed only when no run holds it, and only while the name still
-        // stands for the file that was locked.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino) {
-            ::unlinkat(dirFd, entry->d_name, 0);
-        }
-    }
-    ::closedir(dir);
+    const OpenDescriptor folder(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), directory, nullptr);
+    if (folder.fd >= 0) RemoveLeftoversIn(folder.fd);
 }
 
-void FileSystem::ReplaceWith(const std::string& target, const std::function<void(int fd)>& write) {
+bool IsTargetFile(const ReplacementTarget& target, int fd) {
+    struct stat info;
+    return target.exists && fd >= 0 && ::fstat(fd, &info) == 0 && SameIdentity(info, target.identity);
+}
+
+ReplacementTarget FileSystem::ResolveReplacement(const std::string& target) const {
     if (target.empty()) throw DosError(DosErrorCode::FileNotFound);
-    // Through a symbolic link the file it names is replaced, not the link.
-    std::string realTarget = target;
+    if (target.find('\0') != std::string::npos) throw DosError(DosErrorCode::BadFileName);
+    ReplacementTarget resolved;
     std::error_code error;
+    auto named = std::filesystem::absolute(target, error);
+    resolved.reportedPath = error ? target : named.lexically_normal().string();
+    // Through a symbolic link the file it names is replaced, not the link;
+    // the link is followed here, once.
+    resolved.resolvedPath = target;
     if (std::filesystem::is_symlink(target, error)) {
-        auto resolved = std::filesystem::weakly_canonical(target, error);
-        if (!error) realTarget = resolved.string();
+        auto real = std::filesystem::weakly_canonical(target, error);
+        if (!error) resolved.resolvedPath = real.string();
     }
-    const std::string directory = DirectoryOf(realTarget);
-
-    struct stat existing;
-    const bool exists = ::stat(realTarget.c_str(), &existing) == 0;
-    mode_t mode;
-    if (exists) {
-        if (!S_ISREG(existing.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
-        // The read-only attribute, and a file this user may not write, are
-        // refused as DOS refused them; a rename over the file would not.
-        if (!(existing.st_mode & S_IWUSR)) throw DosError(DosErrorCode::PathFileAccessError);
-        if (::access(realTarget.c_str(), W_OK) != 0) ThrowDosErrorFromErrno(errno);
-        mode = existing.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+    const auto slash = resolved.resolvedPath.rfind('/');
+    resolved.name = slash == std::string::npos ? resolved.resolvedPath : resolved.resolvedPath.substr(slash + 1);
+    if (resolved.name.empty()) throw DosError(DosErrorCode::PathFileAccessError);
+    const std::string directory = DirectoryOf(resolved.resolvedPath);
+    resolved.folder = OpenDescriptor(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), directory, nullptr);
+    if (resolved.folder.fd < 0) ThrowDosErrorFromErrno(errno);
+    if (::fstatat(resolved.folder.fd, resolved.name.c_str(), &resolved.identity, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(resolved.identity.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
+        resolved.exists = true;
+    } else if (errno != ENOENT) {
+        ThrowDosErrorFromErrno(errno);
     }
+    return resolved;
+}
 
-    Check(FileOperation::Create, realTarget);
-    RemoveLeftoverTemporaries(directory);
+ReplacementTarget FileSystem::ResolveReplacement(const std::string& target, const BinaryFile& opened) const {
+    ReplacementTarget resolved = ResolveReplacement(target);
+    // The name must stand for the file that was opened through it.
+    if (!IsTargetFile(resolved, opened.Descriptor())) throw DosError(DosErrorCode::PathFileAccessError);
+    return resolved;
+}
+
+void FileSystem::CheckReplaceable(const ReplacementTarget& target) {
+    Check(FileOperation::Create, target.resolvedPath);
     std::string temp;
-    OpenDescriptor temporary(CreateTemporary(directory, temp), temp, nullptr);
+    OpenDescriptor probe(CreateTemporary(target.folder.fd, temp), temp, nullptr);
+    ::unlinkat(target.folder.fd, temp.c_str(), 0);
+}
+
+struct stat FileSystem::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
+    const mode_t mode = CheckTarget(target);
+    Check(FileOperation::Create, target.resolvedPath);
+    RemoveLeftoversIn(target.folder.fd);
+    std::string temp;
+    OpenDescriptor temporary(CreateTemporary(target.folder.fd, temp), temp, nullptr);
     const int fd = temporary.fd;
+    bool keepTemporaryName = false;
     try {
         write(fd);
-        Check(FileOperation::Sync, realTarget);
-        if (exists) KeepOwner(fd, existing);
+        Check(FileOperation::Sync, target.resolvedPath);
+        if (target.exists) KeepOwner(fd, target.identity);
         if (::fchmod(fd, mode) != 0) ThrowDosErrorFromErrno(errno);
         if (::fsync(fd) != 0) ThrowDosErrorFromErrno(errno);
-        Check(FileOperation::Rename, realTarget);
-        // Renamed while still locked, so that no cleaner takes it on the way.
-        if (::rename(temp.c_str(), realTarget.c_str()) != 0) ThrowDosErrorFromErrno(errno);
+        Check(FileOperation::Rename, target.resolvedPath);
+        // Put in place while still locked, so that no cleaner takes it on the way.
+        PutInPlace(target, temp, keepTemporaryName);
     } catch (...) {
-        ::unlink(temp.c_str());
+        if (!keepTemporaryName) ::unlinkat(target.folder.fd, temp.c_str(), 0);
         throw;
     }
+    // In place it is the user's file, no longer a temporary.
+    ::fremovexattr(fd, TemporaryMark);
+    struct stat now {};
+    ::fstat(fd, &now);
     temporary.Close();
-    const OpenDescriptor renamedIn(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC), directory, nullptr);
-    if (renamedIn.fd >= 0) ::fsync(renamedIn.fd);
-    auto named = std::filesystem::absolute(target, error);
-    replaced.push_back(error ? target : named.lexically_normal().string());
+    ::fsync(target.folder.fd);
+    replaced.push_back(target.reportedPath);
+    return now;
 }
 
 void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view content) {
     // The writes are reported under the target's name: the temporary's is of no use to anyone.
-    ReplaceWith(target, [&](int fd) {
+    const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
         Check(FileOperation::Write, target);
         WriteAll(fd, content.data(), content.size(), 0, false);
+    });
+    NoteReplaced(target, now);
+}
+
+void FileSystem::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
+    ReplaceWith(target, [&](int fd) {
+        CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {
+            Check(FileOperation::Write, target.resolvedPath);
+            WriteAll(fd, block.data(), block.size(), 0, false);
+        });
     });
 }
 
 void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
-    ReplaceWith(target, [&](int fd) {
-        CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {
-            Check(FileOperation::Write, target);
-            WriteAll(fd, block.data(), block.size(), 0, false);
-        });
-    });
+    ReplacementTarget resolved = ResolveAsRead(target);
+    ReplaceFileSafelyFrom(resolved, source);
+    struct stat now;
+    if (::fstatat(resolved.folder.fd, resolved.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) NoteReplaced(target, now);
 }
 
 void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const std::string& source) {

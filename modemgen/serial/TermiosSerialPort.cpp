@@ -4,6 +4,8 @@
 // has nothing waiting.
 #include "modemgen/serial/TermiosSerialPort.h"
 
+#include "platform/EmergencyRestore.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -123,7 +125,10 @@ void TermiosSerialPort::OpenPort(int portNumber, const PortSettings& settings) {
         CloseDevice(handle);
         return;
     }
+    // Noted first, so that even an emergency end puts the settings back.
+    platform::NoteDeviceSettings(handle, saved);
     if (SetSettings(handle, RawSettings(saved, settings)) != 0) {
+        platform::ForgetDeviceSettings(handle);
         CloseDevice(handle);
         return;
     }
@@ -215,6 +220,7 @@ void TermiosSerialPort::ClosePort() {
     if (fd < 0) return;
     DropHeldOutput();
     SetSettings(fd, saved);
+    platform::ForgetDeviceSettings(fd);
     CloseDevice(fd);
     fd = -1;
     received.Clear();

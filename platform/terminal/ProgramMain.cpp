@@ -12,6 +12,8 @@
 #include "platform/terminal/TerminalType.h"
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -24,7 +26,8 @@ namespace {
 // VORN_CHILD_KEY_SCRIPT and VORN_CHILD_SNAPSHOT, or run on the terminal.
 class ScriptedChildPrograms : public SpawnedChildPrograms {
 public:
-    explicit ScriptedChildPrograms(const Settings& settings) : settings(settings) {}
+    ScriptedChildPrograms(const Settings& settings, const SignalCatcher& signals)
+        : SpawnedChildPrograms(signals.WatchForChild()), settings(settings) {}
     ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::map<std::string, std::optional<std::string>>& environment) override {
         auto childEnvironment = environment;
@@ -37,10 +40,33 @@ private:
     const Settings& settings;
 };
 
+// A path from the environment is written only when it is a regular file (or
+// the terminal): a FIFO nobody reads must not hold the end of the run.
 void WriteFileOrSay(const std::string& path, const std::string& bytes, const char* what) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out) std::cerr << "cannot write " << what << " " << path << "\n";
+    std::string why;
+    const OpenDescriptor out(OpenReportFile(path, true, why), path, nullptr);
+    if (out.fd < 0) {
+        std::cerr << "cannot write " << what << " " << path << ": " << why << "\n";
+        return;
+    }
+    try {
+        WriteAll(out.fd, bytes.data(), bytes.size(), 0, false);
+    } catch (const DosError& error) {
+        std::cerr << "cannot write " << what << " " << path << ": " << error.what() << "\n";
+    }
+}
+
+// The key script, read as any data file is: a regular file only, never waited on.
+std::optional<std::string> ReadKeyScript(const std::string& path) {
+    try {
+        const BinaryFile script(OpenDescriptor(OpenDataFile(path, O_RDONLY), path, nullptr));
+        std::string text;
+        CopyBytes(script, UINT64_MAX, [&](std::span<const std::uint8_t> block) { text.append(block.begin(), block.end()); });
+        return text;
+    } catch (const DosError& error) {
+        std::cerr << "cannot read key script " << path << ": " << error.what() << "\n";
+        return std::nullopt;
+    }
 }
 
 // The tool, then the report its parent asked for, on every ending that leaves a screen.
@@ -62,17 +88,12 @@ ToolEntry Reporting(const ToolEntry& entry, const Settings& settings) {
 
 int RunScripted(const std::string& scriptPath, std::vector<std::string> arguments, FileSystem& files,
                 const Settings& settings, const ToolEntry& entry) {
-    std::ifstream in(scriptPath, std::ios::binary);
-    if (!in) {
-        std::cerr << "cannot read key script " << scriptPath << "\n";
-        return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::optional<std::string> text = ReadKeyScript(scriptPath);
+    if (!text) return 2;
     ScriptClock clock = settings.Get("VORN_SCRIPT_CLOCK") == "real" ? ScriptClock::Real : ScriptClock::Virtual;
     std::optional<ScriptedMachine> machine;
     try {
-        machine.emplace(text.str(), clock);
+        machine.emplace(*text, clock);
     } catch (const ScriptError& error) {
         std::cerr << "key script " << scriptPath << ": " << error.what() << "\n";
         return 2;
@@ -82,7 +103,7 @@ int RunScripted(const std::string& scriptPath, std::vector<std::string> argument
     SignalCatcher signals;
     machine->SetEndCheck([&signals] { return signals.Pending(); });
     Pc pc = machine->MakePc(std::move(arguments), files, settings);
-    ScriptedChildPrograms children(settings);
+    ScriptedChildPrograms children(settings, signals);
     pc.children = &children;
     int code;
     try {
@@ -151,6 +172,16 @@ int WithDataFileNotes(const ProgramDescription& program, int code) {
     return code;
 }
 
+// Keys from the terminal but the screen into a file or pipe: the user would
+// face a blank terminal waiting for keys.
+std::optional<std::string> RedirectedScreen() {
+    if (::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO)) {
+        return std::string("standard output is not a terminal; the screen would not be seen (a scripted run takes "
+                           "VORN_KEY_SCRIPT)");
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramDescription& program, const ToolEntry& entry) {
@@ -161,6 +192,10 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     FileSystem files(settings.Get("VORN_DRIVE_ROOT").value_or("/"));
     if (auto script = settings.Get("VORN_KEY_SCRIPT")) {
         return WithDataFileNotes(program, RunScripted(*script, std::move(arguments), files, settings, entry));
+    }
+    if (auto why = RedirectedScreen()) {
+        std::cerr << "VORNHALDER: " << *why << "\n";
+        return 2;
     }
     if (auto why = UnusableTerminalType()) {
         std::cerr << "VORNHALDER: " << *why << "\n";

@@ -1,6 +1,8 @@
 // Signal handlers and the little static state they need.
 #include "platform/terminal/Signals.h"
 
+#include "platform/EmergencyRestore.h"
+
 #include <poll.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -19,6 +21,9 @@ namespace {
 // state outside objects: the signal that asks for the end, and what the
 // emergency restore writes. restoreFd is stored last, when the rest is in place.
 volatile std::sig_atomic_t pendingSignal = 0;
+// Set when the pending signal came from the kernel (the terminal's Ctrl-C or
+// hang-up), which sends it to the whole foreground group, a child included.
+volatile std::sig_atomic_t pendingFromTerminal = 0;
 std::atomic<int> restoreFd{-1};
 termios restoreModes;
 char restoreSequence[256];
@@ -26,12 +31,62 @@ std::size_t restoreLength = 0;
 
 constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnEndingSignal(int signal) {
+// What a stop writes around the stop handler that was there before.
+struct StopSequence {
+    char bytes[64];
+    std::size_t length = 0;
+};
+std::atomic<int> stopFd{-1};
+volatile std::sig_atomic_t stopActive = 0;
+StopSequence stopOff;
+StopSequence stopOn;
+struct sigaction stopPrevious;
+
+void WriteSequence(int fd, const StopSequence& sequence) {
+    [[maybe_unused]] ssize_t written = ::write(fd, sequence.bytes, sequence.length);
+}
+
+void OnStop(int signal, siginfo_t* info, void* context) {
+    const int saved = errno;
+    const int fd = stopFd.load();
+    const bool active = fd >= 0 && stopActive;
+    if (active) WriteSequence(fd, stopOff);
+    if (stopPrevious.sa_flags & SA_SIGINFO) {
+        stopPrevious.sa_sigaction(signal, info, context);
+    } else if (stopPrevious.sa_handler != SIG_DFL && stopPrevious.sa_handler != SIG_IGN) {
+        stopPrevious.sa_handler(signal);
+    } else if (stopPrevious.sa_handler == SIG_DFL) {
+        // No one else's handler: stop as the default would, and come back here after SIGCONT.
+        struct sigaction ours;
+        struct sigaction plain {};
+        plain.sa_handler = SIG_DFL;
+        ::sigaction(SIGTSTP, &plain, &ours);
+        sigset_t unblocked;
+        sigemptyset(&unblocked);
+        sigaddset(&unblocked, SIGTSTP);
+        ::pthread_sigmask(SIG_UNBLOCK, &unblocked, nullptr);
+        ::raise(SIGTSTP);
+        ::sigaction(SIGTSTP, &ours, nullptr);
+    }
+    // Continued by now.
+    if (active && stopActive) WriteSequence(fd, stopOn);
+    errno = saved;
+}
+
+void CopySequence(StopSequence& into, std::string_view text) {
+    into.length = std::min(text.size(), sizeof into.bytes);
+    std::memcpy(into.bytes, text.data(), into.length);
+}
+
+void OnEndingSignal(int signal, siginfo_t* info, void*) {
     if (pendingSignal == 0) {
+        pendingFromTerminal = info != nullptr && info->si_code == SI_KERNEL;
         pendingSignal = signal;
         return;
     }
     const int saved = errno;
+    // The same putting right as the unwound end makes, only without waiting.
+    RunEmergencyRestore();
     const int fd = restoreFd.load();
     if (fd >= 0) {
         [[maybe_unused]] ssize_t written = ::write(fd, restoreSequence, restoreLength);
@@ -43,16 +98,16 @@ void OnEndingSignal(int signal) {
 
 // Nothing to do: the signal's arrival cuts poll(2) short, and the wait then
 // looks at the terminal's size.
-void OnResize(int) {}
+void OnResize(int, siginfo_t*, void*) {}
 
-void Install(int signal, void (*handler)(int), struct sigaction* previous) {
+void Install(int signal, void (*handler)(int, siginfo_t*, void*), struct sigaction* previous) {
     struct sigaction action {};
-    action.sa_handler = handler;
+    action.sa_sigaction = handler;
     // An ending signal waits while the handler runs, so a second one finds the first noted.
     sigemptyset(&action.sa_mask);
     for (int ending : EndingSignals) sigaddset(&action.sa_mask, ending);
     // Other system calls carry on; poll(2) is cut short regardless.
-    action.sa_flags = SA_RESTART;
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
     ::sigaction(signal, &action, previous);
 }
 
@@ -60,6 +115,7 @@ void Install(int signal, void (*handler)(int), struct sigaction* previous) {
 
 SignalCatcher::SignalCatcher() {
     pendingSignal = 0;
+    pendingFromTerminal = 0;
     for (int i = 0; i < 3; ++i) Install(EndingSignals[i], OnEndingSignal, &previousEnding[i]);
     Install(SIGWINCH, OnResize, &previousResize);
 }
@@ -74,7 +130,21 @@ SignalCatcher::~SignalCatcher() {
 int SignalCatcher::Pending() const { return pendingSignal; }
 
 void SignalCatcher::ForgetInterrupt() {
-    if (pendingSignal == SIGINT) pendingSignal = 0;
+    if (pendingSignal == SIGINT && pendingFromTerminal) pendingSignal = 0;
+}
+
+ChildWatch SignalCatcher::WatchForChild() const {
+    ChildWatch watch;
+    watch.ending = [] {
+        ChildWatch::EndRequest request;
+        request.signal = pendingSignal;
+        request.forward = !pendingFromTerminal;
+        // Ctrl-C at the terminal reached the child itself, and ends only it.
+        if (request.signal == SIGINT && pendingFromTerminal) request.signal = 0;
+        return request;
+    };
+    watch.wait = [this](int fd, int timeoutMs) { WaitReadable(fd, timeoutMs); };
+    return watch;
 }
 
 bool SignalCatcher::WaitReadable(int fd, int timeoutMs) const {
@@ -105,6 +175,24 @@ void SignalCatcher::ArmEmergencyRestore(int fd, const termios& modes, std::strin
     restoreFd.store(fd);
 }
 
-void SignalCatcher::DisarmEmergencyRestore() { restoreFd.store(-1); }
+void SignalCatcher::DisarmEmergencyRestore() {
+    restoreFd.store(-1);
+    if (stopFd.exchange(-1) >= 0) ::sigaction(SIGTSTP, &stopPrevious, nullptr);
+}
+
+void SignalCatcher::ArmStopSequences(int fd, std::string_view off, std::string_view on) {
+    if (stopFd.load() >= 0) return;
+    CopySequence(stopOff, off);
+    CopySequence(stopOn, on);
+    stopActive = 1;
+    struct sigaction action {};
+    action.sa_sigaction = OnStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_SIGINFO;
+    stopFd.store(fd);
+    ::sigaction(SIGTSTP, &action, &stopPrevious);
+}
+
+void SignalCatcher::SetStopSequencesActive(bool active) { stopActive = active ? 1 : 0; }
 
 }  // namespace vorn::platform

@@ -2,6 +2,8 @@
 // and the one that tells of a resize (SIGWINCH).
 #pragma once
 
+#include "platform/ChildPrograms.h"
+
 #include <signal.h>
 #include <termios.h>
 
@@ -25,8 +27,12 @@ public:
 
     // The first ending signal that has arrived; 0 while none.
     int Pending() const;
-    // Drops a noted Ctrl-C: one typed while a child program ran was meant for it.
+    // Drops a noted Ctrl-C typed at the terminal: one typed while a child
+    // program ran was meant for it. A SIGINT another process sent stays.
     void ForgetInterrupt();
+    // What a parent watches while a child runs: the ending signal noted, to be
+    // passed on unless the terminal sent it to the child as well.
+    ChildWatch WatchForChild() const;
 
     // Waits up to `timeoutMs` for `fd` to become readable, as poll(2) does; an
     // ending signal noted before the wait or arriving during it, and SIGWINCH,
@@ -37,6 +43,15 @@ public:
     // terminal modes it sets there, before the process ends.
     void ArmEmergencyRestore(int fd, const termios& modes, std::string_view sequence);
     void DisarmEmergencyRestore();
+
+    // Stopping from outside (SIGTSTP): `off` is written to `fd` before the
+    // stop handler that was in place (the curses library's, which hands back
+    // the modes and the normal screen, and redraws on SIGCONT) runs, and `on`
+    // after the program has been continued, while reporting is marked on.
+    // Call after the curses library has started; undone by DisarmEmergencyRestore.
+    void ArmStopSequences(int fd, std::string_view off, std::string_view on);
+    // Whether `on` is due after a stop: off while a child program has the terminal.
+    void SetStopSequencesActive(bool active);
 
 private:
     struct sigaction previousEnding[3];

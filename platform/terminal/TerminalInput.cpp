@@ -25,7 +25,7 @@ void TerminalInput::Pump(std::chrono::milliseconds wait) {
     using namespace std::chrono;
     std::vector<TerminalEvent> events;
     if (endSignal == 0) {
-        // A button change still to be shown is no reason to wait.
+        // A button change the driver has still to read is no reason to wait.
         auto timeout = mouseChanges.empty() ? wait : std::chrono::milliseconds(0);
         if (auto deadline = decoder.Deadline()) {
             timeout = std::clamp(ceil<milliseconds>(*deadline - KeyDecoder::Clock::now()), milliseconds(0), timeout);
@@ -35,11 +35,15 @@ void TerminalInput::Pump(std::chrono::milliseconds wait) {
     }
     decoder.Expire(KeyDecoder::Clock::now(), events);
     Take(events);
+}
+
+MouseState TerminalInput::ReadMouse() {
     if (!mouseChanges.empty()) {
         mouse = mouseChanges.front();
         mouseChanges.pop_front();
         mouseReported = true;
     }
+    return mouse;
 }
 
 void TerminalInput::TakeMouse(const MouseState& state) {

@@ -23,10 +23,13 @@ public:
     bool KeyWaiting() const { return !keys.empty(); }
     std::optional<Key> TakeKey();
 
-    // No button is down until the terminal reports one. Each Pump moves on by
-    // one change of the buttons, so that a press and its release read at once
-    // are both seen by the driver's polls in between, in order.
-    MouseState Mouse() const { return mouse; }
+    // The state the driver reports (function 3). No button is down until the
+    // terminal reports one. Each call moves on by one change of the buttons,
+    // however many pumps came between, so that a press and its release read
+    // at once are both seen by the driver's reads, in order.
+    MouseState ReadMouse();
+    // The latest position reported, for drawing the pointer; it moves on nothing.
+    MouseState LatestMouse() const { return mouseChanges.empty() ? mouse : mouseChanges.back(); }
     bool MouseReported() const { return mouseReported; }
 
     // The signal whose ending the input asks for: SIGINT after Ctrl-C, SIGHUP

@@ -95,6 +95,10 @@ public:
     void Resume();
 
 private:
+    // A stop from outside turns mouse reports off with the other modes; the
+    // curses library's own stop handling knows nothing of them.
+    void ArmMouseAroundStops() { signals.ArmStopSequences(STDOUT_FILENO, MouseOff, MouseOn); }
+
     SignalCatcher& signals;
     SCREEN* terminal = nullptr;
     bool mouse = false;
@@ -135,6 +139,7 @@ TerminalSession::TerminalSession(SignalCatcher& signals) : signals(signals) {
     mouse = !Capability("kmous").empty();
     // Straight to the terminal: ncurses' own output goes out only when it next draws.
     if (mouse) WriteAll(STDOUT_FILENO, MouseOn);
+    if (mouse) ArmMouseAroundStops();
     if (haveModes) {
         std::string emergency = mouse ? std::string(MouseOff) : std::string();
         emergency += Capability("oc") + Capability("rmcup") + Capability("cnorm") + Capability("sgr0") + "\r\n";
@@ -158,6 +163,7 @@ void TerminalSession::Restore(const TextScreen* finalScreen, int colours) {
 }
 
 void TerminalSession::Suspend() {
+    signals.SetStopSequencesActive(false);
     if (mouse) WriteAll(STDOUT_FILENO, MouseOff);
     const std::string cursorVisible = Capability("cnorm");
     endwin();
@@ -168,6 +174,7 @@ void TerminalSession::Suspend() {
 void TerminalSession::Resume() {
     reset_prog_mode();
     if (mouse) WriteAll(STDOUT_FILENO, MouseOn);
+    signals.SetStopSequencesActive(true);
 }
 
 // Child programs run on the terminal while ncurses rests, as DOS's EXEC let
@@ -180,14 +187,21 @@ public:
     ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::map<std::string, std::optional<std::string>>& environment) override {
         session.Suspend();
-        ChildEnd end = SpawnedChildPrograms().Run(program, arguments, environment);
+        ChildEnd end = SpawnedChildPrograms(signals.WatchForChild()).Run(program, arguments, environment);
         signals.ForgetInterrupt();
+        EndAfterChildIfAsked();
         session.Resume();
         presenter.Invalidate();
         return end;
     }
 
 private:
+    // An ending signal that came while the child ran was passed to it; now
+    // that it has ended, the menu ends too, with the terminal still handed back.
+    void EndAfterChildIfAsked() {
+        if (const int signal = signals.Pending()) throw TerminalEnded{signal};
+    }
+
     TerminalSession& session;
     Presenter& presenter;
     SignalCatcher& signals;
@@ -220,7 +234,7 @@ private:
         explicit TerminalMouse(TerminalMachine& machine) : machine(machine) {}
 
     protected:
-        MouseState RawState() override { return InView(machine.input.Mouse(), machine.presenter.ViewTop()); }
+        MouseState RawState() override { return InView(machine.input.ReadMouse(), machine.presenter.ViewTop()); }
 
     private:
         TerminalMachine& machine;
@@ -282,7 +296,8 @@ void TerminalMachine::Present() {
 
 std::optional<CellPosition> TerminalMachine::PointerCell() {
     if (!mouse.PointerVisible() || !input.MouseReported()) return std::nullopt;
-    const MouseState state = mouse.GetState();
+    // Drawing the pointer reads no button change: those are the driver's.
+    const MouseState state = mouse.Clamped(InView(input.LatestMouse(), presenter.ViewTop()));
     return CellPosition{std::clamp(state.y / MouseUnitsPerCell + 1, 1, ScreenRows),
                         std::clamp(state.x / MouseUnitsPerCell + 1, 1, ScreenColumns)};
 }

@@ -47,8 +47,10 @@ protected:
 TEST_F(SafeImport, ThePathIsNeverHandedToAShell) {
     const std::string name = "my map $(touch pwned) `touch pwned2`; touch pwned3 & >x.wad";
     directory.WriteFile(name, ConvertibleWad(false));
-    ToolRun run(name + "<Enter>1<Enter>");
-    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    {
+        ToolRun run(name + "<Enter>1<Enter>");
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+    }
     EXPECT_EQ(directory.ReadFile(name), ConvertibleWad(true));
     std::set<std::string> files;
     for (const auto& entry : fs::directory_iterator(directory.Path())) files.insert(entry.path().filename().string());
@@ -151,8 +153,10 @@ TEST_F(SafeImport, TheConvertedCopyReplacesTheUsersFileInOneStepKeepingItsPermis
     fs::permissions(directory.Path() / "e1.wad", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     struct stat before;
     ASSERT_EQ(::stat((directory.Path() / "e1.wad").c_str(), &before), 0);
-    ToolRun run("e1.wad<Enter>1<Enter>");
-    EXPECT_EQ(RunImporter(run).exitCode, 0);
+    {
+        ToolRun run("e1.wad<Enter>1<Enter>");
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+    }
     struct stat after;
     ASSERT_EQ(::stat((directory.Path() / "e1.wad").c_str(), &after), 0);
     EXPECT_EQ(after.st_mode & 07777, 0640u);
@@ -171,7 +175,7 @@ TEST_F(SafeImport, AFailedReplacementLeavesTheUsersFileAsItWas) {
     });
     EXPECT_EQ(RunImporter(run).exitCode, 1);
     EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(false));
-    EXPECT_EQ(directory.ReadFile("vornwork.wad"), ConvertibleWad(true)) << "the finished work copy stays";
+    EXPECT_FALSE(directory.Exists("vornwork.wad")) << "a work copy that replaced nothing is no use after the report";
     EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
 }
 

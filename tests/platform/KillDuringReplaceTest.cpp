@@ -11,6 +11,8 @@
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <set>
+#include <sys/xattr.h>
 #include <vector>
 
 namespace {
@@ -53,16 +55,22 @@ TEST(SafeReplace, KilledAtEveryFileOperationLeavesOldOrNewNeverAMix) {
     EXPECT_TRUE(completedOnce) << "some run got through every operation";
 }
 
-std::vector<std::string> Temporaries(const std::filesystem::path& directory) {
-    std::vector<std::string> names;
+std::set<std::string> DotFiles(const std::filesystem::path& directory) {
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
         const std::string name = entry.path().filename().string();
-        if (name.starts_with(".vorn")) names.push_back(name);
+        if (name.starts_with(".")) names.insert(name);
     }
     return names;
 }
 
-TEST(SafeReplace, TheNextRunRemovesAKilledRunsTemporaryButNeverOneStillHeld) {
+void Mark(const std::filesystem::path& file) {
+    ASSERT_EQ(::setxattr(file.c_str(), vorn::platform::TemporaryMark, "1", 1, 0), 0) << "extended attributes";
+}
+
+// Only a temporary that is ours by name and by mark, and that no run holds,
+// is removed; every file a user may have made stays.
+TEST(SafeReplace, TheNextRunRemovesAKilledRunsTemporaryAndNothingElse) {
     ScratchDirectory scratch;
     scratch.WriteFile("USER.WAD", "old");
     pid_t child = ::fork();
@@ -78,21 +86,32 @@ TEST(SafeReplace, TheNextRunRemovesAKilledRunsTemporaryButNeverOneStillHeld) {
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    const auto left = Temporaries(scratch.Path());
+    const auto left = DotFiles(scratch.Path());
     ASSERT_EQ(left.size(), 1u) << "the killed run left its temporary";
-    EXPECT_EQ(left[0].size(), 11u) << "short and of one length";
+    EXPECT_TRUE(vorn::platform::IsTemporaryName(*left.begin())) << *left.begin();
 
-    // Another run's temporary, locked as a run locks its own while it writes.
-    scratch.WriteFile(".vornHELD01", "being written");
-    const int held = ::open((scratch.Path() / ".vornHELD01").c_str(), O_RDONLY | O_CLOEXEC);
+    // The user's own files, some named as the suite's temporaries once were,
+    // one named as they are now but never marked.
+    const std::set<std::string> users = {".vornhalder", ".vornconfig", ".vornnotes1", ".vorn~notes1.tmp"};
+    for (const auto& name : users) scratch.WriteFile(name, "the user's " + name);
+    // Another run's temporary, locked and marked as a run keeps its own while it writes.
+    scratch.WriteFile(".vorn~HELD01.tmp", "being written");
+    Mark(scratch.Path() / ".vorn~HELD01.tmp");
+    const int held = ::open((scratch.Path() / ".vorn~HELD01.tmp").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
 
     FileSystem files;
     files.ReplaceFileSafely("USER.WAD", "new");
     EXPECT_EQ(scratch.ReadFile("USER.WAD"), "new");
-    EXPECT_EQ(Temporaries(scratch.Path()), std::vector<std::string>{".vornHELD01"});
+    std::set<std::string> expected = users;
+    expected.insert(".vorn~HELD01.tmp");
+    EXPECT_EQ(DotFiles(scratch.Path()), expected);
+    for (const auto& name : users) EXPECT_EQ(scratch.ReadFile(name), "the user's " + name);
     ::close(held);
+    char value[4];
+    EXPECT_LT(::getxattr((scratch.Path() / "USER.WAD").c_str(), vorn::platform::TemporaryMark, value, sizeof value), 0)
+        << "the replaced file carries no mark";
 }
 
 }  // namespace

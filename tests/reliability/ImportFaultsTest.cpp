@@ -124,8 +124,8 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         {"no room for the work copy", 0, false, "No Matching File!"},
         // Room for the work copy and the log but not for the replacement beside the user's file.
         {"no room for the replacement", original.size() + 4096, false, "Disk full"},
-        // Neither the log nor the work copy can be made: the trap again.
-        {"a read-only disk", 0, true, "No Matching File!"},
+        // Nothing can be written: refused before any work, with the reason.
+        {"a read-only disk", 0, true, "Permission denied"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -156,6 +156,8 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         here.reset();
         EXPECT_TRUE(shown) << c.shown;
         EXPECT_EQ(ReadWholeFile(disk.Path() / "USER.WAD"), original);
+        // A work copy cut short, or one left after the fatal report, would keep the disk full.
+        EXPECT_FALSE(std::filesystem::exists(disk.Path() / "vornwork.wad")) << "no work copy stays";
     }
 }
 

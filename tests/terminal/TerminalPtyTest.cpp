@@ -306,6 +306,34 @@ TEST_F(TerminalPty, EverySignalEndingRestoresTheTerminalAndLeavesTheScreen) {
     }
 }
 
+// kill -TSTP from outside: mouse reports go off with the other modes before
+// the stop, and come back after it, so a stopped program leaves no mouse
+// reporting on the user's shell.
+TEST_F(TerminalPty, AStopFromOutsideTurnsMouseReportsOffAndOnAgain) {
+    PtyProbe probe(LogPath(), 25, 80);
+    ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
+    const std::size_t before = probe.Output().size();
+    auto after = [&](const std::string& text, std::size_t from) { return probe.Output().find(text, from); };
+    // The curses library ignores a stop while it draws, so it is sent until it
+    // is seen; continued only then, since a SIGCONT sent with it would cancel it.
+    ASSERT_TRUE(probe.Until([&] {
+        const auto off = after(MouseOff, before);
+        if (off == std::string::npos) {
+            probe.Signal(SIGTSTP);
+            return false;
+        }
+        probe.Signal(SIGCONT);
+        return after(MouseOn, off) != std::string::npos;
+    })) << "off, then on";
+    const auto off = after(MouseOff, before);
+    bool modesBackBetween = false;
+    for (const auto& rmcup : Rmcup) modesBackBetween |= after(rmcup, off) < after(MouseOn, off);
+    EXPECT_TRUE(modesBackBetween) << "the normal screen came back while stopped";
+    EXPECT_EQ(KeyFor(probe, "x"), "ordinary 120") << "keys still arrive after the stop";
+    probe.Send("q");
+    EXPECT_EQ(probe.WaitForExit(), 0);
+}
+
 // A tool stuck in work never reaches a wait: the first signal is only noted,
 // a second one restores the terminal and ends the process at once.
 TEST_F(TerminalPty, SecondSignalEndsABusyProgram) {

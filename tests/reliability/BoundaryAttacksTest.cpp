@@ -1,0 +1,502 @@
+// Attacks at the programs' boundary, as another user or an unlucky moment
+// would make them, with real objects: a second user, FIFOs, a read-only disk,
+// a link renamed over the PWAD mid-import, signals to the menu while a tool
+// runs. Each ends within seconds with a truthful result, and every file of the
+// user's that was there before is whole afterwards.
+#include "checker/Checker.h"
+#include "frame/CommandLine.h"
+#include "frontend/FrontEnd.h"
+#include "importer/Importer.h"
+#include "support/SmallDisk.h"
+#include "support/ToolHarness.h"
+#include "tools/pwad/SampleWad.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace vorn;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using vorn::testing::ReadWholeFile;
+using vorn::testing::ScratchDirectory;
+using vorn::testing::SmallDisk;
+using vorn::testing::SourcePath;
+using vorn::testing::ToolRun;
+using vorn::testing::WriteWholeFile;
+
+// A run that takes longer than this is taken for a hang and killed.
+constexpr auto Patience = 20s;
+
+// What an attack came to.
+struct Outcome {
+    bool ended = false;  // within Patience
+    int exitCode = -1;
+    std::string said;    // stderr, the snapshot or the screen: where the run tells its result
+    std::string skipped; // why the attack could not be made here
+    std::string faults;  // what went wrong beyond the result itself
+};
+
+struct ProgramRun {
+    std::string program;
+    std::vector<std::string> arguments;
+    std::map<std::string, std::string> environment;  // an empty value unsets
+    int input = -1;                                   // standard input; /dev/null when -1
+    int output = -1;                                  // standard output; a file "stdout" when -1
+    // Done again and again while the program runs.
+    std::function<void(pid_t)> meanwhile;
+};
+
+ProgramRun Command(std::string program, std::vector<std::string> arguments,
+                   std::map<std::string, std::string> environment = {}) {
+    ProgramRun run;
+    run.program = std::move(program);
+    run.arguments = std::move(arguments);
+    run.environment = std::move(environment);
+    return run;
+}
+
+Outcome Skipped(std::string why) {
+    Outcome outcome;
+    outcome.skipped = std::move(why);
+    return outcome;
+}
+
+Outcome Run(const ProgramRun& run) {
+    int errors[2];
+    if (::pipe2(errors, O_CLOEXEC) != 0) return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (const auto& [name, value] : run.environment) {
+            if (value.empty()) {
+                ::unsetenv(name.c_str());
+            } else {
+                ::setenv(name.c_str(), value.c_str(), 1);
+            }
+        }
+        const int in = run.input >= 0 ? run.input : ::open("/dev/null", O_RDONLY);
+        const int out = run.output >= 0 ? run.output : ::open("stdout", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(in, STDIN_FILENO);
+        ::dup2(out, STDOUT_FILENO);
+        ::dup2(errors[1], STDERR_FILENO);
+        std::vector<char*> argv{const_cast<char*>(run.program.c_str())};
+        for (const auto& argument : run.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(run.program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    ::close(errors[1]);
+    Outcome outcome;
+    const auto giveUp = std::chrono::steady_clock::now() + Patience;
+    int status = 0;
+    for (;;) {
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            outcome.ended = true;
+            break;
+        }
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            break;
+        }
+        if (run.meanwhile) run.meanwhile(pid);
+        pollfd entry{errors[0], POLLIN, 0};
+        if (::poll(&entry, 1, 20) > 0) {
+            char buffer[4096];
+            const ssize_t n = ::read(errors[0], buffer, sizeof buffer);
+            if (n > 0) outcome.said.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+    char buffer[4096];
+    ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) outcome.said.append(buffer, static_cast<std::size_t>(n));
+    ::close(errors[0]);
+    outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return outcome;
+}
+
+std::string ScreenText(const ToolRun& run) {
+    std::string text;
+    for (int row = 1; row <= 25; ++row) text += run.Row(row) + "\n";
+    return text;
+}
+
+Outcome Finished(const ToolRun& run, const vorn::testing::RunResult& result) {
+    Outcome outcome;
+    outcome.ended = true;
+    outcome.exitCode = result.scriptRanOut ? 3 : result.exitCode;
+    // The file dialogue's trap shows itself by its beep; the screen is cleared by the end.
+    outcome.said = ScreenText(run) + "beeps: " + std::to_string(run.machine.beeps) + "\n";
+    return outcome;
+}
+
+const std::string Keyword(frame::LaunchKeyword());
+constexpr const char* ImportKeys = "USER.WAD<Enter>3<Enter>1<Enter><Enter>";
+
+void PlaceImport(const fs::path& directory) {
+    WriteWholeFile(directory / "vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+    WriteWholeFile(directory / "USER.WAD", vorn::testing::Sample().Build());
+}
+
+// A link to `victim`, renamed over the PWAD's name at the first write to
+// `watched`: the moment the work copy grows, or the conversion's first log line.
+Outcome ImportWithLinkSwappedIn(const fs::path& directory, const char* watched) {
+    PlaceImport(directory);
+    WriteWholeFile(directory / "victim", "a file of root's, 0640");
+    fs::permissions(directory / "victim", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    ToolRun run(ImportKeys);
+    bool swapped = false;
+    run.files.SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
+        if (swapped || operation != platform::FileOperation::Write || path != watched) return;
+        swapped = true;
+        fs::create_symlink(directory / "victim", directory / "swap");
+        fs::rename(directory / "swap", directory / "USER.WAD");
+    });
+    Outcome outcome = Finished(run, run.Run(importer::RunImporter, {Keyword}));
+    if (!swapped) outcome.faults += "the link was never swapped in; ";
+    if (!fs::is_symlink(directory / "USER.WAD")) outcome.faults += "the link itself was replaced; ";
+    return outcome;
+}
+
+// The checker with a link to `victim` renamed over vornparm.dat between its
+// read of the file and its rewrite: while it looks at CONFIG.SYS.
+Outcome CheckerWithLinkSwappedIn(const fs::path& directory) {
+    WriteWholeFile(directory / "keys", "<Esc>");
+    Outcome menu = Run(Command(VORNHALDER_PROGRAM, {}, {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"},
+                                                        {"VORN_DATA_DIR", SourcePath("data").string()}}));
+    WriteWholeFile(directory / "victim", "a file of root's, 0640");
+    WriteWholeFile(directory / "config.sys", "FILES=30\r\n");
+    ToolRun run("<Enter><Enter>");
+    run.settings.Set("VORN_DRIVE_ROOT", directory.string());
+    bool swapped = false;
+    run.files.SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
+        if (swapped || operation != platform::FileOperation::Open || path.find("config.sys") == std::string::npos) return;
+        swapped = true;
+        fs::create_symlink(directory / "victim", directory / "swap");
+        fs::rename(directory / "swap", directory / "vornparm.dat");
+    });
+    Outcome outcome = Finished(run, run.Run(checker::RunChecker, {Keyword}));
+    if (menu.exitCode != 0) outcome.faults += "the menu made no parameter file; ";
+    if (!swapped) outcome.faults += "the link was never swapped in; ";
+    if (!fs::is_symlink(directory / "vornparm.dat")) outcome.faults += "the link itself was replaced; ";
+    return outcome;
+}
+
+// A throwaway second user, where this test may make one.
+class SecondUser {
+public:
+    SecondUser() {
+        if (::geteuid() != 0) {
+            whyNot = "a second user needs root to be made";
+            return;
+        }
+        name = "vorn" + std::to_string(::getpid() % 100000);
+        Outcome added = Run(Command("/usr/sbin/useradd", {"-M", "-N", "-r", "-s", "/usr/sbin/nologin", name}));
+        if (added.exitCode != 0) whyNot = "useradd failed: " + added.said;
+    }
+    ~SecondUser() {
+        if (whyNot.empty()) Run(Command("/usr/sbin/userdel", {name}));
+    }
+    const std::string& WhyNot() const { return whyNot; }
+    // `command` run as this user.
+    ProgramRun As(std::vector<std::string> command) const {
+        std::vector<std::string> arguments{"--reuid=" + name, "--regid=nogroup", "--clear-groups"};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        return Command("/usr/bin/setpriv", arguments);
+    }
+
+private:
+    std::string name;
+    std::string whyNot;
+};
+
+// Another user holds a lock on the folder itself, as on the old lock; meanwhile
+// they try the run's own lock file too.
+Outcome ImportWhileAnotherUserHoldsTheFolder(const fs::path& directory) {
+    SecondUser user;
+    if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
+    fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                   fs::perms::others_read | fs::perms::others_exec);
+    PlaceImport(directory);
+    int holding[2];
+    int release[2];
+    if (::pipe(holding) != 0 || ::pipe(release) != 0) return {};
+    const pid_t holder = ::fork();
+    if (holder == 0) {
+        ::close(holding[0]);
+        ::close(release[1]);
+        ProgramRun hold = user.As({"/usr/bin/flock", "-n", directory.string(), "-c", "echo held; exec cat"});
+        hold.input = release[0];
+        hold.output = holding[1];
+        ::_exit(Run(hold).exitCode);
+    }
+    ::close(holding[1]);
+    ::close(release[0]);
+    pollfd entry{holding[0], POLLIN, 0};
+    char byte = 0;
+    const bool held = ::poll(&entry, 1, 10000) == 1 && ::read(holding[0], &byte, 1) == 1;
+    std::optional<int> tookOurs;
+    ToolRun run(ImportKeys);
+    run.files.SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
+        if (tookOurs || operation != platform::FileOperation::Write || path != "vornimpt.log") return;
+        tookOurs = Run(user.As({"/usr/bin/flock", "-n", (directory / ".vornlock").string(), "true"})).exitCode;
+    });
+    Outcome outcome = Finished(run, run.Run(importer::RunImporter, {Keyword}));
+    ::close(release[1]);
+    ::waitpid(holder, nullptr, 0);
+    ::close(holding[0]);
+    if (!held) outcome.faults += "the other user never held the folder; ";
+    if (!tookOurs || *tookOurs == 0) outcome.faults += "the other user could take the run's own lock; ";
+    return outcome;
+}
+
+Outcome HelpViewerWith(const fs::path& directory, std::map<std::string, std::string> environment) {
+    WriteWholeFile(directory / "vornhald.hlp", ReadWholeFile(SourcePath("data/vornhald.hlp")));
+    WriteWholeFile(directory / "keys", "<Esc>");
+    if (::mkfifo((directory / "fifo").c_str(), 0600) != 0) return Skipped("no FIFO here");
+    environment.try_emplace("VORN_KEY_SCRIPT", "keys");
+    environment.try_emplace("VORN_SNAPSHOT", "snapshot");
+    return Run(Command(VORNHLP_PROGRAM, {"1"}, environment));
+}
+
+// The menu started on a help screen that waits (in real time) far longer than
+// the test does; `signal` comes once the child's report folder exists.
+Outcome MenuSignalledWhileAToolRuns(const fs::path& directory, int signal) {
+    fs::create_directory(directory / "tmp");
+    WriteWholeFile(directory / "menu.keys", "<F1>");
+    WriteWholeFile(directory / "child.keys", "<ticks 100000><Esc>");
+    bool sent = false;
+    ProgramRun menu = Command(VORNHALDER_PROGRAM, {},
+                              {{"VORN_KEY_SCRIPT", "menu.keys"}, {"VORN_CHILD_KEY_SCRIPT", "child.keys"},
+                               {"VORN_SNAPSHOT", "menu.snapshot"}, {"VORN_SCRIPT_CLOCK", "real"},
+                               {"VORN_DATA_DIR", SourcePath("data").string()}, {"TMPDIR", (directory / "tmp").string()}});
+    menu.meanwhile = [&](pid_t pid) {
+        if (!sent && !fs::is_empty(directory / "tmp")) {
+            sent = true;
+            ::kill(pid, signal);
+        }
+    };
+    Outcome outcome = Run(menu);
+    if (!sent) outcome.faults += "the tool never started; ";
+    if (!fs::is_empty(directory / "tmp")) outcome.faults += "the menu's scratch folder stayed; ";
+    return outcome;
+}
+
+// A PWAD on a read-only disk, typed by its full path.
+Outcome ImportFromAReadOnlyFolder(const fs::path& directory) {
+    SmallDisk disk(256 * 1024);
+    if (!disk.Mounted()) return Skipped(disk.WhyNot());
+    PlaceImport(directory);
+    fs::remove(directory / "USER.WAD");
+    WriteWholeFile(disk.Path() / "USER.WAD", vorn::testing::Sample().Build());
+    disk.MakeReadOnly();
+    ToolRun run((disk.Path() / "USER.WAD").string() + "<Enter>3<Enter>1<Enter><Enter>");
+    Outcome outcome = Finished(run, run.Run(importer::RunImporter, {Keyword}));
+    if (fs::exists(directory / "vornimpt.log")) outcome.faults += "the import began before it was refused; ";
+    if (ReadWholeFile(disk.Path() / "USER.WAD") != vorn::testing::Sample().Build()) outcome.faults += "PWAD changed; ";
+    return outcome;
+}
+
+// The menu on a read-only disk with no parameter file, and the port changed.
+Outcome MenuOnAReadOnlyDisk(const fs::path&) {
+    SmallDisk disk(256 * 1024);
+    if (!disk.Mounted()) return Skipped(disk.WhyNot());
+    disk.MakeReadOnly();
+    vorn::testing::InDirectory here(disk.Path());
+    ToolRun run("<Down><Down><Right>");
+    const frontend::FrontEndPaths paths{"/nonexistent", SourcePath("data").string()};
+    return Finished(run, run.Run([&](platform::Pc& pc) { frontend::RunFrontEnd(pc, paths); }, {}));
+}
+
+// Keys from a terminal, the screen into a file.
+Outcome ScreenRedirectedToAFile(const fs::path& directory) {
+    int master = -1;
+    int slave = -1;
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return Skipped("no pseudo-terminal");
+    WriteWholeFile(directory / "vornhald.hlp", ReadWholeFile(SourcePath("data/vornhald.hlp")));
+    const int file = ::open((directory / "screen").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ProgramRun help = Command(VORNHLP_PROGRAM, {"1"}, {{"VORN_KEY_SCRIPT", ""}, {"TERM", "xterm-256color"}});
+    help.input = slave;
+    help.output = file;
+    Outcome outcome = Run(help);
+    ::close(file);
+    ::close(slave);
+    ::close(master);
+    if (!ReadWholeFile(directory / "screen").empty()) outcome.faults += "the screen stream went into the file; ";
+    return outcome;
+}
+
+// The menu with a temporary folder that does not exist runs the help viewer.
+Outcome MenuWithAnUnusableTmpdir(const fs::path& directory) {
+    fs::create_directory(directory / "run");
+    fs::permissions(directory / "run", fs::perms::owner_all);
+    WriteWholeFile(directory / "menu.keys", "<F1>");
+    WriteWholeFile(directory / "child.keys", "<Esc>");
+    Outcome outcome = Run(Command(VORNHALDER_PROGRAM, {},
+                           {{"VORN_KEY_SCRIPT", "menu.keys"}, {"VORN_CHILD_KEY_SCRIPT", "child.keys"},
+                            {"VORN_SNAPSHOT", "menu.snapshot"}, {"VORN_DATA_DIR", SourcePath("data").string()},
+                            {"TMPDIR", (directory / "missing").string()}, {"XDG_RUNTIME_DIR", (directory / "run").string()}}));
+    outcome.said += ReadWholeFile(directory / "menu.snapshot");
+    if (!fs::is_directory(directory / "run/vornhalder") || !fs::is_empty(directory / "run/vornhalder")) {
+        outcome.faults += "no private report folder, or one left full; ";
+    }
+    return outcome;
+}
+
+struct Attack {
+    const char* what;
+    std::function<Outcome(const fs::path&)> make;
+    int exitCode;
+    std::string says;       // where the run tells its result
+    std::string neverSays;  // a result that would be untrue
+};
+
+std::vector<Attack> Attacks() {
+    const std::string untrueSuccess = "Conversion complete!";
+    return {
+        {"the menu started where vornparm.dat is missing, a port change, then vornchk",
+         [](const fs::path& d) {
+             WriteWholeFile(d / "menu.keys", "<Down><Down><Right><Esc>");
+             WriteWholeFile(d / "keys", "<Enter><Enter>");
+             Outcome menu = Run(Command(VORNHALDER_PROGRAM, {}, {{"VORN_KEY_SCRIPT", "menu.keys"}, {"VORN_SNAPSHOT", "snapshot"},
+                                                         {"VORN_DATA_DIR", SourcePath("data").string()}}));
+             if (menu.exitCode != 0 || !fs::exists(d / "vornparm.dat")) menu.faults += "the menu: " + menu.said + "; ";
+             Outcome check = Run(Command(VORNCHK_PROGRAM, {Keyword}, {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"},
+                                                               {"VORN_DRIVE_ROOT", d.string()}}));
+             check.faults += menu.faults;
+             return check;
+         },
+         0, "", "cannot"},
+        {"a link renamed over the PWAD while it is converted",
+         [](const fs::path& d) { return ImportWithLinkSwappedIn(d, "vornimpt.log"); }, 1, "Path/File access error",
+         untrueSuccess},
+        {"a link renamed over the PWAD while the work copy grows",
+         [](const fs::path& d) { return ImportWithLinkSwappedIn(d, "vornwork.wad"); }, 0, "beeps: 1",
+         untrueSuccess},
+        {"a link renamed over vornparm.dat between the checker's read and its rewrite", CheckerWithLinkSwappedIn, 1,
+         "Path/File access error", ""},
+        {"another user holds a lock on the folder", ImportWhileAnotherUserHoldsTheFolder, 0, untrueSuccess, "No Matching File!"},
+        {"VORN_SNAPSHOT names a FIFO nobody reads",
+         [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_SNAPSHOT", "fifo"}}); }, 0,
+         "snapshot fifo: is not a regular file", ""},
+        {"VORN_LAST_SCREEN names a FIFO nobody reads",
+         [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_LAST_SCREEN", "fifo"}}); }, 0,
+         "last screen fifo: is not a regular file", ""},
+        {"VORN_KEY_SCRIPT names a FIFO nobody writes",
+         [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_KEY_SCRIPT", "fifo"}}); }, 2,
+         "key script fifo: Path/File access error", ""},
+        {"SIGTERM to the menu while a tool runs",
+         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGTERM); }, 143, "", ""},
+        {"SIGHUP to the menu while a tool runs",
+         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGHUP); }, 129, "", ""},
+        {"SIGINT sent to the menu while a tool runs",
+         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGINT); }, 130, "", ""},
+        {"a PWAD in a folder that cannot take its replacement", ImportFromAReadOnlyFolder, 1, "Permission denied", ""},
+        {"the port changed where the settings cannot be written", MenuOnAReadOnlyDisk, 3,
+         "Settings not saved: Permission denied", "Hit any key"},
+        {"standard output a file while the keys come from a terminal", ScreenRedirectedToAFile, 2,
+         "standard output is not a terminal", ""},
+        {"a TMPDIR that does not exist", MenuWithAnUnusableTmpdir, 3, "", "It left no message on its screen."},
+    };
+}
+
+// The user's own files, two named as the suite's temporaries once were.
+const std::map<std::string, std::string> UsersDotFiles = {
+    {".vornhalder", "the user's settings"},
+    {".vornconfig", "more of the user's"},
+    {".vornnotes1", "notes"},
+};
+
+TEST(BoundaryAttacks, EachEndsInSecondsWithATruthfulResultAndTheUsersFilesWhole) {
+    for (const Attack& attack : Attacks()) {
+        SCOPED_TRACE(attack.what);
+        ScratchDirectory scratch;
+        for (const auto& [name, content] : UsersDotFiles) scratch.WriteFile(name, content);
+        const Outcome outcome = attack.make(scratch.Path());
+        if (!outcome.skipped.empty()) {
+            std::cout << "not made here: " << attack.what << ": " << outcome.skipped << "\n";
+            continue;
+        }
+        EXPECT_TRUE(outcome.ended) << "it hung";
+        EXPECT_EQ(outcome.exitCode, attack.exitCode) << outcome.said;
+        EXPECT_NE(outcome.said.find(attack.says), std::string::npos) << attack.says << " in:\n" << outcome.said;
+        if (!attack.neverSays.empty()) {
+            EXPECT_EQ(outcome.said.find(attack.neverSays), std::string::npos) << outcome.said;
+        }
+        EXPECT_EQ(outcome.faults, "");
+        for (const auto& [name, content] : UsersDotFiles) EXPECT_EQ(scratch.ReadFile(name), content) << name;
+        if (fs::exists(scratch.Path() / "victim")) {
+            EXPECT_EQ(scratch.ReadFile("victim"), "a file of root's, 0640") << "the link's target is untouched";
+        }
+    }
+}
+
+// On a real terminal: SIGTERM to the menu while the help viewer has the
+// terminal ends both, and the terminal comes back in order.
+TEST(BoundaryAttacks, OnATerminalTheMenuPassesSigtermToItsToolAndGivesTheTerminalBack) {
+    ScratchDirectory scratch;
+    fs::create_directory(scratch.Path() / "tmp");
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    int master = -1;
+    const pid_t menu = ::forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(menu, 0);
+    if (menu == 0) {
+        ::unsetenv("VORN_KEY_SCRIPT");
+        ::unsetenv("VORN_SNAPSHOT");
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("TMPDIR", (scratch.Path() / "tmp").c_str(), 1);
+        ::setenv("VORN_DATA_DIR", SourcePath("data").c_str(), 1);
+        ::execl(VORNHALDER_PROGRAM, VORNHALDER_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string output;
+    auto until = [&](const std::function<bool()>& done) {
+        for (auto giveUp = std::chrono::steady_clock::now() + Patience; !done();) {
+            if (std::chrono::steady_clock::now() > giveUp) return false;
+            pollfd entry{master, POLLIN, 0};
+            if (::poll(&entry, 1, 10) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(master, buffer, sizeof buffer);
+                if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        return true;
+    };
+    const bool drawn = until([&] { return output.find("ESC quits") != std::string::npos; });
+    ASSERT_EQ(::write(master, "\x1BOP", 3), 3);  // F1: the help viewer
+    const bool toolRuns = drawn && until([&] { return !fs::is_empty(scratch.Path() / "tmp"); });
+    const std::size_t before = output.size();
+    ::kill(menu, SIGTERM);
+    int status = 0;
+    const bool ended = until([&] { return ::waitpid(menu, &status, WNOHANG) == menu; });
+    if (!ended) {
+        ::kill(menu, SIGKILL);
+        ::waitpid(menu, &status, 0);
+    }
+    ::close(master);
+    ASSERT_TRUE(toolRuns) << "the help viewer started";
+    ASSERT_TRUE(ended) << "the menu ended within " << Patience.count() << " s";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
+    EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "the menu's scratch folder is removed";
+    const std::string after = output.substr(before);
+    EXPECT_NE(after.find("\x1B[?1049l"), std::string::npos) << "the normal screen is back";
+    EXPECT_NE(after.find("\x1B[?25h"), std::string::npos) << "the cursor is shown";
+}
+
+}  // namespace
