@@ -41,6 +41,8 @@ public:
     void AppendLine(std::string_view text);
     // Blanks the panel rows in the current colours; the next message goes to the first row.
     void Clear();
+    // The colour the next texts are shown in, the screen's as SetForeground sets it.
+    void SetForeground(platform::PcColour colour) { screen.SetForeground(colour); }
 
     // The panel row of the last message, 1 to 16; 0 before the first and after a blanking.
     int Row() const { return row; }

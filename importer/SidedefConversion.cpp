@@ -105,16 +105,15 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
     return run;
 }
 
-void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const SubstitutionTable& table,
-                            const CurrentEntry& entry) {
-    auto& screen = state.pc.screen;
-    const bool protect = ProtectsSupportedTextures(state.methodText);
+bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect) {
+    MessagePanel& panel = pass.panel;
+    bool workChanged = false;
     // A map names few textures many times over: each distinct name is run
     // through the table once per lump, keyed by its 8 upper-cased bytes.
     RunCache runs;
     MessageText line;
     wad::ForEachLumpRecord(
-        state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::SidedefRecord::Size,
+        pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t offset) {
             // Decide.
             std::array<const SubstitutionRun*, 3> slotRun{};
@@ -129,7 +128,7 @@ void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const Subst
                     key, [&] { return ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())); });
             }
             // Show.
-            screen.SetForeground(ReportColour);
+            panel.SetForeground(ReportColour);
             bool recordChanged = false;
             // The record's part of the line is built once, the slot's once a slot.
             line.Clear().Add(" Comparing Textures").AddNumber(static_cast<std::int64_t>(offset + 1));
@@ -146,18 +145,18 @@ void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const Subst
                         panel.AppendLine("...OK");
                         continue;
                     }
-                    screen.SetForeground(ChangeColour);
+                    panel.SetForeground(ChangeColour);
                     recordChanged = true;
-                    state.workChanged = true;
+                    workChanged = true;
                     if (match.outcome == SubstitutionOutcome::Unchanged) {
                         panel.AppendLine("...UNCHANGED");
                     } else {
                         std::array<char, wad::NameLength> field;
                         panel.Append("...");
                         panel.AppendLine(PaddedName(substitution.newName, field));
-                        state.log.WriteLine(line.View(), "...FIXED");
+                        pass.log.WriteLine(line.View(), "...FIXED");
                     }
-                    screen.SetForeground(ReportColour);
+                    panel.SetForeground(ReportColour);
                 }
             }
             // Write.
@@ -168,6 +167,7 @@ void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const Subst
             }
             return true;
         });
+    return workChanged;
 }
 
 }  // namespace vorn::importer

@@ -1,9 +1,7 @@
 // The sidedef pass: wall texture names replaced from the substitution table.
 #pragma once
 
-#include "importer/ImportState.h"
-#include "importer/LumpDispatch.h"
-#include "importer/MessagePanel.h"
+#include "importer/LumpPass.h"
 #include "importer/SubstitutionData.h"
 
 #include <cstddef>
@@ -39,9 +37,10 @@ struct SubstitutionRun {
 // what an earlier one made of it, and no entry is tried twice.
 SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
 
-// Converts `entry`'s SIDEDEFS lump, reporting every comparison on the panel
-// and every replacement in the log.
-void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const SubstitutionTable& table,
-                            const CurrentEntry& entry);
+// Converts the entry's SIDEDEFS lump, reporting every comparison on the panel
+// and every replacement in the log. Returns whether the work copy counts as
+// changed: any slot that met an entry it does not protect, even one whose
+// newName is empty.
+bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported);
 
 }  // namespace vorn::importer

@@ -86,29 +86,30 @@ void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
     }
 }
 
-void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialogue, const CurrentEntry& entry) {
-    auto& screen = state.pc.screen;
+bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
+    MessagePanel& panel = pass.panel;
+    bool workChanged = false;
     MessageText line;
     wad::ForEachLumpRecord(
-        state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::ThingRecord::Size,
+        pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::ThingRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
             // Decide.
             auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type, state.lastHexText));
+            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type, pass.lastHexText));
             const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
             bool converted = false;
             if (convertible) {
                 ++dialogue.lumpThingCount;
                 ++dialogue.runThingCount;
                 converted = ThingSelected(dialogue);
-                state.workChanged = true;
+                workChanged = true;
             }
             // Show.
-            screen.SetForeground(ReportColour);
+            panel.SetForeground(ReportColour);
             line.Clear().Add(" Checking Thing = ").Add(kind ? kind->name : UnknownThing);
             panel.Show(line.View());
-            if (!kind) state.log.WriteLine(line.View());
-            if (convertible) screen.SetForeground(ChangeColour);
+            if (!kind) pass.log.WriteLine(line.View());
+            if (convertible) panel.SetForeground(ChangeColour);
             if (!converted) return false;
             panel.AppendLine("...FIXED");
             // Write.
@@ -116,6 +117,7 @@ void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialo
             type[1] = 0;
             return true;
         });
+    return workChanged;
 }
 
 }  // namespace vorn::importer
