@@ -32,6 +32,7 @@ void MessagePanel::Clear() {
         rowBlank[r] = blank;
         rowLength[r] = 0;
         rowColourRuns[r] = 0;
+        rowFacts[r].tell = nullptr;
         cursorHeld = true;
         cursorRow = PanelFirstRow + r;
         cursorColumn = PanelLastColumn + 1;
@@ -47,6 +48,10 @@ void MessagePanel::Settle(platform::TextScreen& target) {
             target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
         }
         if (rowLength[r] == 0) continue;
+        if (rowFacts[r].tell != nullptr) {
+            rowFacts[r].tell(rowFacts[r], rowText[r].data());
+            rowFacts[r].tell = nullptr;
+        }
         std::array<platform::Cell, PanelWidth> held;
         for (int k = 0; k < rowColourRuns[r]; ++k) {
             const ColourRun& run = rowColours[r][k];

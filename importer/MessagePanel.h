@@ -2,7 +2,8 @@
 // importer's messages, one a row, blanked every 16. An import shows them by
 // the million, faster than anyone can look, so the panel holds its writes as a
 // model of its rows since the last blanking and settles them into the screen
-// whenever anything reads, draws or writes it.
+// whenever anything reads, draws or writes it. A row may be held as the facts
+// it tells, its text built only when it settles: most rows are blanked unseen.
 #pragma once
 
 #include "platform/TextScreen.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vorn::importer {
@@ -20,6 +22,18 @@ inline constexpr int PanelRows = 16;
 inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
 inline constexpr int PanelLastColumn = PanelColumn + PanelWidth - 1;
+
+// What a row says, as facts: `tell` writes the row's `length` bytes of text
+// from them, the same text each time, reading `source` beside them.
+struct RowFacts {
+    using Teller = void (*)(const RowFacts& facts, char* text);
+    Teller tell = nullptr;
+    const void* source = nullptr;
+    std::uint64_t number = 0;
+    std::uint32_t item = 0;
+    std::uint32_t detail = 0;
+    std::size_t length = 0;
+};
 
 class MessagePanel : public platform::HeldWrites {
 public:
@@ -35,6 +49,9 @@ public:
     // the panel and starts again on its first row; the panel never scrolls,
     // and a text longer than the panel runs on past it.
     void Show(std::string_view text);
+    // Shows the text `facts` tell, as Show does, building it only when the
+    // screen settles.
+    void Show(const RowFacts& facts);
     // `text` at the cursor in the current colours, as TextScreen::WriteText.
     void Append(std::string_view text);
     // `text` and a line end at the cursor, as TextScreen::WriteLine.
@@ -53,7 +70,11 @@ private:
     // Whether the model can hold a text of `length` from `column` on: it ends
     // inside the panel and goes on from what the row holds.
     bool Holds(int cursorRow, int column, std::size_t length) const;
+    // The panel row the next message goes to, blanking the panel after the 16th.
+    int NextRow();
     void Put(std::string_view text);
+    // Counts `length` bytes put at the cursor in the current colours.
+    void Extend(std::size_t length);
 
     platform::TextScreen& screen;
     const bool holding;
@@ -75,6 +96,8 @@ private:
     std::array<std::array<ColourRun, MaxColourRuns>, PanelRows> rowColours{};
     std::array<int, PanelRows> rowColourRuns{};
     std::array<int, PanelRows> rowLength{};
+    // A row's first bytes as facts, for the rows whose `tell` is set.
+    std::array<RowFacts, PanelRows> rowFacts{};
     bool cursorHeld = false;
     int cursorRow = 1;
     int cursorColumn = 1;
@@ -91,26 +114,34 @@ inline bool MessagePanel::Holds(int onRow, int column, std::size_t length) const
 }
 
 inline void MessagePanel::Put(std::string_view text) {
+    if (!text.empty()) std::memcpy(rowText[cursorRow - PanelFirstRow].data() + rowLength[cursorRow - PanelFirstRow], text.data(), text.size());
+    Extend(text.size());
+}
+
+inline void MessagePanel::Extend(std::size_t length) {
     const int r = cursorRow - PanelFirstRow;
     const auto from = static_cast<std::uint8_t>(rowLength[r]);
-    if (!text.empty()) std::memcpy(rowText[r].data() + from, text.data(), text.size());
     const auto fg = static_cast<std::uint8_t>(screen.Foreground());
     const auto bg = static_cast<std::uint8_t>(screen.Background());
     int& runs = rowColourRuns[r];
     if (runs == 0 || rowColours[r][runs - 1].foreground != fg || rowColours[r][runs - 1].background != bg) {
         rowColours[r][runs++] = {from, fg, bg};
     }
-    rowLength[r] += static_cast<int>(text.size());
-    cursorColumn += static_cast<int>(text.size());
+    rowLength[r] += static_cast<int>(length);
+    cursorColumn += static_cast<int>(length);
 }
 
-inline void MessagePanel::Show(std::string_view text) {
+inline int MessagePanel::NextRow() {
     ++row;
     if (row > PanelRows) {
         Clear();
         row = 1;
     }
-    const int onRow = PanelFirstRow - 1 + row;
+    return PanelFirstRow - 1 + row;
+}
+
+inline void MessagePanel::Show(std::string_view text) {
+    const int onRow = NextRow();
     if (text.empty() || !Holds(onRow, PanelColumn, text.size())) {
         screen.MoveCursor(onRow, PanelColumn);
         screen.WriteText(text);
@@ -120,6 +151,23 @@ inline void MessagePanel::Show(std::string_view text) {
     cursorRow = onRow;
     cursorColumn = PanelColumn;
     Put(text);
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::Show(const RowFacts& facts) {
+    const int onRow = NextRow();
+    if (facts.length == 0 || !Holds(onRow, PanelColumn, facts.length)) {
+        std::string text(facts.length, ' ');
+        facts.tell(facts, text.data());
+        screen.MoveCursor(onRow, PanelColumn);
+        screen.WriteText(text);
+        return;
+    }
+    cursorHeld = true;
+    cursorRow = onRow;
+    cursorColumn = PanelColumn;
+    rowFacts[onRow - PanelFirstRow] = facts;
+    Extend(facts.length);
     screen.HeldChanged();
 }
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 #include <vector>
 
@@ -15,8 +16,6 @@ namespace vorn::importer {
 
 namespace {
 
-// The slot numbers as NumberText writes them.
-constexpr std::array<std::string_view, 3> SlotNumberText = {" 1", " 2", " 3"};
 // Bounds the memory a lump of ever new names could take.
 constexpr std::size_t MaxRememberedNames = 4096;
 
@@ -105,16 +104,45 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
     return run;
 }
 
+namespace {
+
+constexpr std::string_view Comparing = " Comparing Textures";
+// Each slot's part of a comparison line, after the record's number.
+constexpr std::array<std::string_view, 3> SlotPart = {" 1= ", " 2= ", " 3= "};
+constexpr std::string_view Fixed = "...FIXED";
+
+char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// A comparison row: " Comparing Textures", the record's number (`number`),
+// the slot (`detail`) and the oldName of table entry `item`.
+void TellComparison(const RowFacts& facts, char* text) {
+    const auto& table = *static_cast<const SubstitutionTable*>(facts.source);
+    char* at = Put(text, Comparing);
+    *at++ = ' ';
+    at = std::to_chars(at, at + 20, facts.number).ptr;
+    at = Put(at, SlotPart[facts.detail]);
+    Put(at, table.entries[facts.item].oldName);
+}
+
+}  // namespace
+
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect) {
     MessagePanel& panel = pass.panel;
     bool workChanged = false;
     // A map names few textures many times over: each distinct name is run
     // through the table once per lump, keyed by its 8 upper-cased bytes.
     RunCache runs;
-    MessageText line;
+    // The new names as the slots take them, padded to 8 bytes.
+    std::vector<std::array<char, wad::NameLength>> paddedNew(table.entries.size());
+    for (std::size_t k = 0; k < table.entries.size(); ++k) PaddedName(table.entries[k].newName, paddedNew[k]);
+    // The records' numbers, counted on from the first one's.
+    CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
+    bool firstRecord = true;
     wad::ForEachLumpRecord(
         pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
-        [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+        [&](std::span<std::uint8_t> record, std::uint64_t) {
+            if (!firstRecord) number.Advance(wad::SidedefRecord::Size);
+            firstRecord = false;
             // Decide.
             std::array<const SubstitutionRun*, 3> slotRun{};
             runs.MakeRoom(slotRun.size());
@@ -127,20 +155,20 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                 slotRun[s] = &runs.Find(
                     key, [&] { return ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())); });
             }
-            // Show.
+            // Show: each row kept as its facts, each log line formatted in place.
             panel.SetForeground(ReportColour);
             bool recordChanged = false;
-            // The record's part of the line is built once, the slot's once a slot.
-            line.Clear().Add(" Comparing Textures").AddNumber(static_cast<std::int64_t>(offset + 1));
-            const std::size_t recordPart = line.Size();
+            const std::string_view digits = number.Digits();
+            RowFacts row{.tell = TellComparison, .source = &table, .number = number.Value()};
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 if (slotRun[s]->matches.empty()) continue;
-                line.Truncate(recordPart).Add(SlotNumberText[s]).Add("= ");
-                const std::size_t slotPart = line.Size();
+                row.detail = static_cast<std::uint32_t>(s);
                 for (const SubstitutionMatch& match : slotRun[s]->matches) {
-                    const TextureSubstitution& substitution = table.entries[match.entryNumber - 1];
-                    line.Truncate(slotPart).Add(substitution.oldName);
-                    panel.Show(line.View());
+                    const std::size_t k = match.entryNumber - 1;
+                    const std::string_view oldName = table.entries[k].oldName;
+                    row.item = static_cast<std::uint32_t>(k);
+                    row.length = Comparing.size() + 1 + digits.size() + SlotPart[s].size() + oldName.size();
+                    panel.Show(row);
                     if (match.outcome == SubstitutionOutcome::Protected) {
                         panel.AppendLine("...OK");
                         continue;
@@ -151,10 +179,16 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                     if (match.outcome == SubstitutionOutcome::Unchanged) {
                         panel.AppendLine("...UNCHANGED");
                     } else {
-                        std::array<char, wad::NameLength> field;
                         panel.Append("...");
-                        panel.AppendLine(PaddedName(substitution.newName, field));
-                        pass.log.WriteLine(line.View(), "...FIXED");
+                        panel.AppendLine(std::string_view(paddedNew[k].data(), paddedNew[k].size()));
+                        pass.log.WriteFormatted(row.length + Fixed.size(), [&](char* at) {
+                            at = Put(at, Comparing);
+                            *at++ = ' ';
+                            at = Put(at, digits);
+                            at = Put(at, SlotPart[s]);
+                            at = Put(at, oldName);
+                            return Put(at, Fixed);
+                        });
                     }
                     panel.SetForeground(ReportColour);
                 }

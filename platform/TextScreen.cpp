@@ -61,10 +61,6 @@ void TextScreen::SetColour(PcColour foreground, PcColour background) {
     SetBackground(background);
 }
 
-void TextScreen::SetForeground(PcColour foreground) { this->foreground = ColourNumber(foreground) & 15; }
-
-void TextScreen::SetBackground(PcColour background) { this->background = ColourNumber(background) & 7; }
-
 void TextScreen::MoveCursor(int row, int column) {
     SettleHeld();
     cursorRow = std::clamp(row, 1, ScreenRows);

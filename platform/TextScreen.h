@@ -62,8 +62,9 @@ public:
     // Colours stay in effect until set again; a background is one of the
     // first eight (a brighter one is reduced to its dark half, as the adapter does).
     void SetColour(PcColour foreground, PcColour background);
-    void SetForeground(PcColour foreground);
-    void SetBackground(PcColour background);
+    // Inline, since an import sets a colour for every message.
+    void SetForeground(PcColour colour) { foreground = ColourNumber(colour) & 15; }
+    void SetBackground(PcColour colour) { background = ColourNumber(colour) & 7; }
     int Foreground() const { return foreground; }
     int Background() const { return background; }
 
