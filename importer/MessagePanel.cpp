@@ -14,6 +14,7 @@ MessagePanel::~MessagePanel() {
 
 void MessagePanel::Clear() {
     row = 0;
+    factsHeld = false;
     if (!holding) {
         const std::string blanks(PanelWidth, ' ');
         for (int r = PanelFirstRow; r < PanelFirstRow + PanelRows; ++r) {
@@ -32,11 +33,24 @@ void MessagePanel::Clear() {
         rowBlank[r] = blank;
         rowLength[r] = 0;
         rowColourRuns[r] = 0;
-        rowFacts[r].tell = nullptr;
+        rowIsFacts[r] = false;
         cursorHeld = true;
         cursorRow = PanelFirstRow + r;
         cursorColumn = PanelLastColumn + 1;
         screen.HeldChanged();
+    }
+}
+
+void MessagePanel::ShowNextPartAsText() {
+    const RowFacts& facts = rowFacts[factsRow];
+    char text[RowFacts::MaxLength];
+    facts.tell(facts, text);
+    const std::string_view part(text + facts.partEnd[factsShown - 1],
+                                facts.partEnd[factsShown] - facts.partEnd[factsShown - 1]);
+    if (++factsShown == facts.parts && facts.endsLine) {
+        AppendLine(part);
+    } else {
+        Append(part);
     }
 }
 
@@ -48,11 +62,23 @@ void MessagePanel::Settle(platform::TextScreen& target) {
             target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
         }
         if (rowLength[r] == 0) continue;
-        if (rowFacts[r].tell != nullptr) {
-            rowFacts[r].tell(rowFacts[r], rowText[r].data());
-            rowFacts[r].tell = nullptr;
-        }
         std::array<platform::Cell, PanelWidth> held;
+        if (rowIsFacts[r]) {
+            // Built now, from the facts, in each shown part's colours.
+            const RowFacts& facts = rowFacts[r];
+            char text[RowFacts::MaxLength];
+            facts.tell(facts, text);
+            for (int part = 0, from = 0; from < rowLength[r]; ++part) {
+                const int end = facts.partEnd[part];
+                const ColourRun colours = rowPartColours[r][part];
+                for (int i = from; i < end; ++i) {
+                    held[i] = {static_cast<std::uint8_t>(text[i]), colours.foreground, colours.background};
+                }
+                from = end;
+            }
+            target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
+            continue;
+        }
         for (int k = 0; k < rowColourRuns[r]; ++k) {
             const ColourRun& run = rowColours[r][k];
             const int end = k + 1 < rowColourRuns[r] ? rowColours[r][k + 1].from : rowLength[r];
@@ -63,6 +89,8 @@ void MessagePanel::Settle(platform::TextScreen& target) {
         target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
+    factsHeld = false;
+    rowIsFacts.fill(false);
     blankedRows.fill(false);
     rowLength.fill(0);
     rowColourRuns.fill(0);

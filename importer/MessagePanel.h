@@ -23,16 +23,24 @@ inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
 inline constexpr int PanelLastColumn = PanelColumn + PanelWidth - 1;
 
-// What a row says, as facts: `tell` writes the row's `length` bytes of text
-// from them, the same text each time, reading `source` beside them.
+// What a row says, as facts: `tell` writes the whole row's text from them,
+// the same each time, reading `source` beside them. The text comes in parts,
+// shown one at a time (the first by Show, the others by ShowNextPart), each
+// in the colours current when it is shown, as Show and Append would.
 struct RowFacts {
+    // The longest text a row of facts may tell.
+    static constexpr std::size_t MaxLength = 255;
     using Teller = void (*)(const RowFacts& facts, char* text);
     Teller tell = nullptr;
     const void* source = nullptr;
     std::uint64_t number = 0;
     std::uint32_t item = 0;
     std::uint32_t detail = 0;
-    std::size_t length = 0;
+    // Where each part's text ends; a part may be empty.
+    std::array<std::uint8_t, 4> partEnd{};
+    std::uint8_t parts = 1;
+    // The last part ends with a line end, as AppendLine's text does.
+    bool endsLine = false;
 };
 
 class MessagePanel : public platform::HeldWrites {
@@ -49,9 +57,13 @@ public:
     // the panel and starts again on its first row; the panel never scrolls,
     // and a text longer than the panel runs on past it.
     void Show(std::string_view text);
-    // Shows the text `facts` tell, as Show does, building it only when the
-    // screen settles.
+    // Shows the first part of the text `facts` tell, as Show does, building
+    // it only when the screen settles.
     void Show(const RowFacts& facts);
+    // The next part of the row of facts shown last, as Append would (the last
+    // part as AppendLine, when the facts end the line); nothing may be shown
+    // between.
+    void ShowNextPart();
     // `text` at the cursor in the current colours, as TextScreen::WriteText.
     void Append(std::string_view text);
     // `text` and a line end at the cursor, as TextScreen::WriteLine.
@@ -96,8 +108,18 @@ private:
     std::array<std::array<ColourRun, MaxColourRuns>, PanelRows> rowColours{};
     std::array<int, PanelRows> rowColourRuns{};
     std::array<int, PanelRows> rowLength{};
-    // A row's first bytes as facts, for the rows whose `tell` is set.
+    // A row held as facts: the parts shown so far (rowLength bytes), each
+    // in its own colours. Such a row takes no other held text: its colour
+    // runs count as full.
+    std::array<bool, PanelRows> rowIsFacts{};
     std::array<RowFacts, PanelRows> rowFacts{};
+    std::array<std::array<ColourRun, 4>, PanelRows> rowPartColours{};
+    // The row of facts shown last, which ShowNextPart goes on with; how many
+    // of its parts are shown; and whether it is still held as it stands.
+    int factsRow = 0;
+    int factsShown = 0;
+    bool factsHeld = false;
+    void ShowNextPartAsText();
     bool cursorHeld = false;
     int cursorRow = 1;
     int cursorColumn = 1;
@@ -141,6 +163,7 @@ inline int MessagePanel::NextRow() {
 }
 
 inline void MessagePanel::Show(std::string_view text) {
+    factsHeld = false;
     const int onRow = NextRow();
     if (text.empty() || !Holds(onRow, PanelColumn, text.size())) {
         screen.MoveCursor(onRow, PanelColumn);
@@ -156,22 +179,52 @@ inline void MessagePanel::Show(std::string_view text) {
 
 inline void MessagePanel::Show(const RowFacts& facts) {
     const int onRow = NextRow();
-    if (facts.length == 0 || !Holds(onRow, PanelColumn, facts.length)) {
-        std::string text(facts.length, ' ');
-        facts.tell(facts, text.data());
+    const int r = onRow - PanelFirstRow;
+    rowFacts[r] = facts;
+    factsRow = r;
+    factsShown = 1;
+    const std::size_t length = facts.partEnd[0];
+    // Held only when the whole row fits, so that its further parts need no test.
+    factsHeld = length > 0 && Holds(onRow, PanelColumn, facts.partEnd[facts.parts - 1]);
+    if (!factsHeld) {
+        char text[RowFacts::MaxLength];
+        facts.tell(facts, text);
         screen.MoveCursor(onRow, PanelColumn);
-        screen.WriteText(text);
+        screen.WriteText(std::string_view(text, length));
         return;
     }
     cursorHeld = true;
     cursorRow = onRow;
-    cursorColumn = PanelColumn;
-    rowFacts[onRow - PanelFirstRow] = facts;
-    Extend(facts.length);
+    cursorColumn = PanelColumn + static_cast<int>(length);
+    rowIsFacts[r] = true;
+    rowLength[r] = static_cast<int>(length);
+    rowColourRuns[r] = MaxColourRuns;
+    rowPartColours[r][0] = {0, static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::ShowNextPart() {
+    if (!factsHeld) {
+        ShowNextPartAsText();
+        return;
+    }
+    const RowFacts& facts = rowFacts[factsRow];
+    const int length = facts.partEnd[factsShown] - facts.partEnd[factsShown - 1];
+    rowPartColours[factsRow][factsShown] = {0, static_cast<std::uint8_t>(screen.Foreground()),
+                                            static_cast<std::uint8_t>(screen.Background())};
+    rowLength[factsRow] += length;
+    cursorColumn += length;
+    if (++factsShown == facts.parts && facts.endsLine) {
+        // The panel ends on row 22, so the new line never scrolls.
+        ++cursorRow;
+        cursorColumn = 1;
+        factsHeld = false;
+    }
     screen.HeldChanged();
 }
 
 inline void MessagePanel::Append(std::string_view text) {
+    factsHeld = false;
     if (text.empty() || !cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
         screen.WriteText(text);
         return;
@@ -181,6 +234,7 @@ inline void MessagePanel::Append(std::string_view text) {
 }
 
 inline void MessagePanel::AppendLine(std::string_view text) {
+    factsHeld = false;
     if (!cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
         screen.WriteLine(text);
         return;

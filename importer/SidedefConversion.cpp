@@ -25,13 +25,6 @@ std::string PaddedName(const std::string& name) {
     return padded;
 }
 
-// A name of at most 8 bytes as its 8-byte field, without building a string.
-std::string_view PaddedName(const std::string& name, std::array<char, wad::NameLength>& field) {
-    field.fill('\0');
-    std::copy_n(name.begin(), std::min(name.size(), field.size()), field.begin());
-    return {field.data(), field.size()};
-}
-
 // The runs of the distinct names met in one lump, found by the name's 8
 // upper-cased bytes read as one number, in an open-addressed table.
 class RunCache {
@@ -114,14 +107,57 @@ constexpr std::string_view Fixed = "...FIXED";
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
 // A comparison row: " Comparing Textures", the record's number (`number`),
-// the slot (`detail`) and the oldName of table entry `item`.
+// the slot (`detail` & 3) and the oldName of table entry `item`; then the
+// outcome (`detail` >> 2): "...OK", "...UNCHANGED", or "..." and the
+// entry's newName padded with NULs to 8 bytes.
 void TellComparison(const RowFacts& facts, char* text) {
     const auto& table = *static_cast<const SubstitutionTable*>(facts.source);
+    const TextureSubstitution& entry = table.entries[facts.item];
     char* at = Put(text, Comparing);
     *at++ = ' ';
     at = std::to_chars(at, at + 20, facts.number).ptr;
-    at = Put(at, SlotPart[facts.detail]);
-    Put(at, table.entries[facts.item].oldName);
+    at = Put(at, SlotPart[facts.detail & 3]);
+    at = Put(at, entry.oldName);
+    switch (static_cast<SubstitutionOutcome>(facts.detail >> 2)) {
+    case SubstitutionOutcome::Protected:
+        Put(at, "...OK");
+        break;
+    case SubstitutionOutcome::Unchanged:
+        Put(at, "...UNCHANGED");
+        break;
+    case SubstitutionOutcome::Replaced:
+        at = Put(Put(at, "..."), std::string_view(entry.newName).substr(0, wad::NameLength));
+        std::fill(at, text + facts.partEnd[2], '\0');
+        break;
+    }
+}
+
+// Where the comparison row's parts end, for a record number of `digits`
+// digits, in slot `slot`, of an entry whose oldName has `oldLength` bytes.
+RowFacts ComparisonRow(const SubstitutionTable& table, std::uint64_t number, std::size_t digits, std::size_t slot,
+                       std::size_t entry, SubstitutionOutcome outcome) {
+    RowFacts row{.tell = TellComparison, .source = &table, .number = number,
+                 .item = static_cast<std::uint32_t>(entry),
+                 .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
+                 .endsLine = true};
+    const std::size_t shown = Comparing.size() + 1 + digits + SlotPart[slot].size() + table.entries[entry].oldName.size();
+    row.partEnd[0] = static_cast<std::uint8_t>(shown);
+    switch (outcome) {
+    case SubstitutionOutcome::Protected:
+        row.partEnd[1] = static_cast<std::uint8_t>(shown + 5);
+        row.parts = 2;
+        break;
+    case SubstitutionOutcome::Unchanged:
+        row.partEnd[1] = static_cast<std::uint8_t>(shown + 12);
+        row.parts = 2;
+        break;
+    case SubstitutionOutcome::Replaced:
+        row.partEnd[1] = static_cast<std::uint8_t>(shown + 3);
+        row.partEnd[2] = static_cast<std::uint8_t>(shown + 3 + wad::NameLength);
+        row.parts = 3;
+        break;
+    }
+    return row;
 }
 
 }  // namespace
@@ -132,9 +168,6 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     // A map names few textures many times over: each distinct name is run
     // through the table once per lump, keyed by its 8 upper-cased bytes.
     RunCache runs;
-    // The new names as the slots take them, padded to 8 bytes.
-    std::vector<std::array<char, wad::NameLength>> paddedNew(table.entries.size());
-    for (std::size_t k = 0; k < table.entries.size(); ++k) PaddedName(table.entries[k].newName, paddedNew[k]);
     // The records' numbers, counted on from the first one's.
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
     bool firstRecord = true;
@@ -159,29 +192,25 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             panel.SetForeground(ReportColour);
             bool recordChanged = false;
             const std::string_view digits = number.Digits();
-            RowFacts row{.tell = TellComparison, .source = &table, .number = number.Value()};
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
-                if (slotRun[s]->matches.empty()) continue;
-                row.detail = static_cast<std::uint32_t>(s);
                 for (const SubstitutionMatch& match : slotRun[s]->matches) {
                     const std::size_t k = match.entryNumber - 1;
                     const std::string_view oldName = table.entries[k].oldName;
-                    row.item = static_cast<std::uint32_t>(k);
-                    row.length = Comparing.size() + 1 + digits.size() + SlotPart[s].size() + oldName.size();
+                    const RowFacts row = ComparisonRow(table, number.Value(), digits.size(), s, k, match.outcome);
                     panel.Show(row);
                     if (match.outcome == SubstitutionOutcome::Protected) {
-                        panel.AppendLine("...OK");
+                        panel.ShowNextPart();
                         continue;
                     }
                     panel.SetForeground(ChangeColour);
                     recordChanged = true;
                     workChanged = true;
                     if (match.outcome == SubstitutionOutcome::Unchanged) {
-                        panel.AppendLine("...UNCHANGED");
+                        panel.ShowNextPart();
                     } else {
-                        panel.Append("...");
-                        panel.AppendLine(std::string_view(paddedNew[k].data(), paddedNew[k].size()));
-                        pass.log.WriteFormatted(row.length + Fixed.size(), [&](char* at) {
+                        panel.ShowNextPart();
+                        panel.ShowNextPart();
+                        pass.log.WriteFormatted(row.partEnd[0] + Fixed.size(), [&](char* at) {
                             at = Put(at, Comparing);
                             *at++ = ' ';
                             at = Put(at, digits);
@@ -197,7 +226,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             if (!recordChanged) return false;
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                std::copy(slotRun[s]->slotName.begin(), slotRun[s]->slotName.end(), bytes.begin());
+                std::memcpy(bytes.data(), slotRun[s]->slotName.data(), std::min(bytes.size(), slotRun[s]->slotName.size()));
             }
             return true;
         });
