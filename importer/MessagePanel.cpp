@@ -28,6 +28,19 @@ void MessagePanel::Clear() {
     // text lies inside the blanks and is forgotten.
     const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
                                static_cast<std::uint8_t>(screen.Background())};
+    if (!screen.Observed()) {
+        // Nobody can look between the rows: all sixteen at once.
+        blankedRows.fill(true);
+        rowBlank.fill(blank);
+        rowLength.fill(0);
+        rowColourRuns.fill(0);
+        rowIsFacts.fill(false);
+        cursorHeld = true;
+        cursorRow = PanelFirstRow + PanelRows - 1;
+        cursorColumn = PanelLastColumn + 1;
+        screen.HeldChanged(PanelRows);
+        return;
+    }
     for (int r = 0; r < PanelRows; ++r) {
         blankedRows[r] = true;
         rowBlank[r] = blank;

@@ -103,6 +103,9 @@ constexpr std::string_view Comparing = " Comparing Textures";
 // Each slot's part of a comparison line, after the record's number.
 constexpr std::array<std::string_view, 3> SlotPart = {" 1= ", " 2= ", " 3= "};
 constexpr std::string_view Fixed = "...FIXED";
+// A log line's start, of a size known here, so that its copy costs no call.
+constexpr std::array<char, 20> LogHead = {' ', 'C', 'o', 'm', 'p', 'a', 'r', 'i', 'n', 'g', ' ',
+                                          'T', 'e', 'x', 't', 'u', 'r', 'e', 's', ' '};
 
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
@@ -168,6 +171,14 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     // A map names few textures many times over: each distinct name is run
     // through the table once per lump, keyed by its 8 upper-cased bytes.
     RunCache runs;
+    // A log line's part after the record's number, for each slot and entry.
+    std::vector<std::string> logTails;
+    logTails.reserve(SlotPart.size() * table.entries.size());
+    for (std::string_view slot : SlotPart) {
+        for (const TextureSubstitution& entry : table.entries) {
+            logTails.push_back(std::string(slot).append(entry.oldName).append(Fixed));
+        }
+    }
     // The records' numbers, counted on from the first one's.
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
     bool firstRecord = true;
@@ -195,7 +206,6 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 for (const SubstitutionMatch& match : slotRun[s]->matches) {
                     const std::size_t k = match.entryNumber - 1;
-                    const std::string_view oldName = table.entries[k].oldName;
                     const RowFacts row = ComparisonRow(table, number.Value(), digits.size(), s, k, match.outcome);
                     panel.Show(row);
                     if (match.outcome == SubstitutionOutcome::Protected) {
@@ -210,13 +220,11 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                     } else {
                         panel.ShowNextPart();
                         panel.ShowNextPart();
-                        pass.log.WriteFormatted(row.partEnd[0] + Fixed.size(), [&](char* at) {
-                            at = Put(at, Comparing);
-                            *at++ = ' ';
-                            at = Put(at, digits);
-                            at = Put(at, SlotPart[s]);
-                            at = Put(at, oldName);
-                            return Put(at, Fixed);
+                        const std::string& tail = logTails[s * table.entries.size() + k];
+                        pass.log.WriteFormatted(LogHead.size() + digits.size() + tail.size(), [&](char* at) {
+                            std::memcpy(at, LogHead.data(), LogHead.size());
+                            at = Put(at + LogHead.size(), digits);
+                            return Put(at, tail);
                         });
                     }
                     panel.SetForeground(ReportColour);
@@ -226,7 +234,8 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             if (!recordChanged) return false;
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                std::memcpy(bytes.data(), slotRun[s]->slotName.data(), std::min(bytes.size(), slotRun[s]->slotName.size()));
+                // A run's slotName is 8 bytes, padded or upper-cased.
+                std::memcpy(bytes.data(), slotRun[s]->slotName.data(), wad::NameLength);
             }
             return true;
         });

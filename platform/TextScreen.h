@@ -125,6 +125,14 @@ public:
         heldPending = true;
         Changed();
     }
+    // Whether anyone is told of each change, and so may look between two.
+    bool Observed() const { return observer != nullptr; }
+    // `count` changes at once, for a holder whose model stands the same
+    // after each of them: only for a screen nobody observes.
+    void HeldChanged(std::uint64_t count) {
+        heldPending = true;
+        generation += count;
+    }
     // For a holder's Settle: `count` cells from (row, column) on the same row,
     // as they are; no cursor move, wrap or counted change.
     void PlaceCells(int row, int column, const Cell* cells, int count);
