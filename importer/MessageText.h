@@ -64,6 +64,18 @@ public:
     // Adds `step` digit by digit, carrying as far as it must.
     void Advance(std::uint64_t step) {
         value += step;
+        // The common case, a small step that carries no further than the
+        // last two digits, at once.
+        constexpr std::size_t Last = sizeof digits - 1;
+        if (step < 100 && first < Last) {
+            const std::uint64_t low = static_cast<std::uint64_t>(digits[Last - 1] - '0') * 10 +
+                                      static_cast<std::uint64_t>(digits[Last] - '0') + step;
+            if (low < 100) {
+                digits[Last - 1] = static_cast<char>('0' + low / 10);
+                digits[Last] = static_cast<char>('0' + low % 10);
+                return;
+            }
+        }
         std::size_t i = sizeof digits;
         for (std::uint64_t carry = step; carry > 0; carry /= 10) {
             --i;

@@ -4,7 +4,6 @@
 #include "importer/MessageText.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
-#include "platform/UpperCase.h"
 
 #include <algorithm>
 #include <array>
@@ -61,6 +60,18 @@ private:
 };
 
 }  // namespace
+
+std::uint64_t UpperCaseNameBytes(std::uint64_t bytes) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    // Each byte's low seven bits, raised so that the high bit tells whether
+    // they reach 'a', and whether they pass 'z'; no sum carries into the next byte.
+    const std::uint64_t low = bytes & ~HighBits;
+    const std::uint64_t fromA = low + (0x80 - 'a') * Ones;
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * Ones;
+    const std::uint64_t lower = fromA & ~pastZ & ~bytes & HighBits;
+    return bytes - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
 
 bool ProtectsSupportedTextures(std::string_view methodText) { return methodText != "3"; }
 
@@ -192,12 +203,14 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             runs.MakeRoom(slotRun.size());
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 const auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                std::array<char, wad::NameLength> upper;
-                for (std::size_t i = 0; i < upper.size(); ++i) upper[i] = platform::UpperCaseLetter(static_cast<char>(bytes[i]));
                 std::uint64_t key;
-                std::memcpy(&key, upper.data(), sizeof key);
-                slotRun[s] = &runs.Find(
-                    key, [&] { return ApplySubstitutions(table, protect, std::string(upper.data(), upper.size())); });
+                std::memcpy(&key, bytes.data(), sizeof key);
+                key = UpperCaseNameBytes(key);
+                slotRun[s] = &runs.Find(key, [&] {
+                    std::string upper(wad::NameLength, '\0');
+                    std::memcpy(upper.data(), &key, sizeof key);
+                    return ApplySubstitutions(table, protect, std::move(upper));
+                });
             }
             // Show: each row kept as its facts, each log line formatted in place.
             panel.SetForeground(ReportColour);

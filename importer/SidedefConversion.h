@@ -11,6 +11,10 @@
 
 namespace vorn::importer {
 
+// The 8 bytes of a name read as one number, a to z upper-cased as
+// platform::UpperCaseLetter does and every other byte left as it is.
+std::uint64_t UpperCaseNameBytes(std::uint64_t bytes);
+
 // Methods 1 and 2 (any method text but exactly "3") protect the textures of
 // the SupportedTextureList.
 bool ProtectsSupportedTextures(std::string_view methodText);

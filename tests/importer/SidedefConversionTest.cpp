@@ -1,9 +1,13 @@
 #include "ImporterFixture.h"
 #include "importer/MessagePanel.h"
 #include "importer/SidedefConversion.h"
+#include "platform/UpperCase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -139,6 +143,36 @@ TEST_F(SidedefPass, ADashIsMatchedByADashAndAnEmptyOldNameMatchesEverySlot) {
     Convert({{"", "GRAY1"}}, {{.upper = "-", .lower = "STEP1", .middle = "STARTAN3"}}, "3");
     EXPECT_EQ(WorkRecord(0), Record({.upper = "GRAY1", .lower = "GRAY1", .middle = "GRAY1"}));
     EXPECT_EQ(RowText(pc.screen, 9), "            Comparing Textures 13 3= ...GRAY1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpperCaseNameBytes, UpperCasesEachByteAsTheLetterRuleDoesWhateverItsNeighbours) {
+    using vorn::importer::UpperCaseNameBytes;
+    using vorn::platform::UpperCaseLetter;
+    // Every byte value in every position, beside neighbours that are letters,
+    // high bytes and the bytes just outside a to z.
+    const unsigned char neighbours[] = {'a', 'z', '`', '{', 'A', 0x80, 0xE1, 0xFF, 0x00};
+    for (unsigned char around : neighbours) {
+        for (int position = 0; position < 8; ++position) {
+            for (int value = 0; value < 256; ++value) {
+                unsigned char bytes[8];
+                std::fill(std::begin(bytes), std::end(bytes), around);
+                bytes[position] = static_cast<unsigned char>(value);
+                std::uint64_t word;
+                std::memcpy(&word, bytes, sizeof word);
+                word = UpperCaseNameBytes(word);
+                unsigned char upper[8];
+                std::memcpy(upper, &word, sizeof word);
+                for (int i = 0; i < 8; ++i) {
+                    ASSERT_EQ(upper[i], static_cast<unsigned char>(UpperCaseLetter(static_cast<char>(bytes[i]))))
+                        << "byte " << value << " at " << position << " beside " << int{around};
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
