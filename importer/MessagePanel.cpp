@@ -67,6 +67,15 @@ void MessagePanel::ShowNextPartAsText() {
     }
 }
 
+void MessagePanel::ShowRowPartByPart(const RowFacts& facts, const PartColours& colours) {
+    screen.SetForeground(static_cast<platform::PcColour>(colours[0].foreground));
+    Show(facts);
+    for (int part = 1; part < facts.parts; ++part) {
+        screen.SetForeground(static_cast<platform::PcColour>(colours[static_cast<std::size_t>(part)].foreground));
+        ShowNextPart();
+    }
+}
+
 void MessagePanel::Settle(platform::TextScreen& target) {
     std::array<platform::Cell, PanelWidth> blanks;
     for (int r = 0; r < PanelRows; ++r) {

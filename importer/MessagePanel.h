@@ -45,6 +45,15 @@ struct RowFacts {
 
 class MessagePanel : public platform::HeldWrites {
 public:
+    // Colours from a row's byte `from` on.
+    struct ColourRun {
+        std::uint8_t from;
+        std::uint8_t foreground;
+        std::uint8_t background;
+    };
+    // The colours of a row's parts, in turn.
+    using PartColours = std::array<ColourRun, 4>;
+
     // Holds its writes on `screen` for as long as it lives, unless the screen
     // takes every write at once.
     explicit MessagePanel(platform::TextScreen& screen);
@@ -64,6 +73,13 @@ public:
     // part as AppendLine, when the facts end the line); nothing may be shown
     // between.
     void ShowNextPart();
+    // Part k of a row in foreground `foregrounds[k]` on the current background.
+    PartColours ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const;
+    // The whole row of facts, each part in its colours (which hold the
+    // current background), as Show and ShowNextPart with the part's
+    // foreground set before each would show it; the foreground stays the
+    // last part's.
+    void ShowRow(const RowFacts& facts, const PartColours& colours);
     // `text` at the cursor in the current colours, as TextScreen::WriteText.
     void Append(std::string_view text);
     // `text` and a line end at the cursor, as TextScreen::WriteLine.
@@ -72,6 +88,7 @@ public:
     void Clear();
     // The colour the next texts are shown in, the screen's as SetForeground sets it.
     void SetForeground(platform::PcColour colour) { screen.SetForeground(colour); }
+    int Background() const { return screen.Background(); }
 
     // The panel row of the last message, 1 to 16; 0 before the first and after a blanking.
     int Row() const { return row; }
@@ -99,11 +116,6 @@ private:
     std::array<platform::Cell, PanelRows> rowBlank{};
     std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
     // Where a row's colours change: each run of text holds its colours up to the next.
-    struct ColourRun {
-        std::uint8_t from;
-        std::uint8_t foreground;
-        std::uint8_t background;
-    };
     static constexpr int MaxColourRuns = 6;
     std::array<std::array<ColourRun, MaxColourRuns>, PanelRows> rowColours{};
     std::array<int, PanelRows> rowColourRuns{};
@@ -113,13 +125,14 @@ private:
     // runs count as full.
     std::array<bool, PanelRows> rowIsFacts{};
     std::array<RowFacts, PanelRows> rowFacts{};
-    std::array<std::array<ColourRun, 4>, PanelRows> rowPartColours{};
+    std::array<PartColours, PanelRows> rowPartColours{};
     // The row of facts shown last, which ShowNextPart goes on with; how many
     // of its parts are shown; and whether it is still held as it stands.
     int factsRow = 0;
     int factsShown = 0;
     bool factsHeld = false;
     void ShowNextPartAsText();
+    void ShowRowPartByPart(const RowFacts& facts, const PartColours& colours);
     bool cursorHeld = false;
     int cursorRow = 1;
     int cursorColumn = 1;
@@ -221,6 +234,45 @@ inline void MessagePanel::ShowNextPart() {
         factsHeld = false;
     }
     screen.HeldChanged();
+}
+
+inline MessagePanel::PartColours MessagePanel::ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const {
+    PartColours colours;
+    for (std::size_t part = 0; part < colours.size(); ++part) {
+        colours[part] = {0, static_cast<std::uint8_t>(platform::ColourNumber(foregrounds[part]) & 15),
+                         static_cast<std::uint8_t>(screen.Background())};
+    }
+    return colours;
+}
+
+inline void MessagePanel::ShowRow(const RowFacts& facts, const PartColours& colours) {
+    // One change at a time while anyone may look between two.
+    if (screen.Observed() || !holding || !facts.endsLine || facts.partEnd[0] == 0 ||
+        colours[0].background != screen.Background()) {
+        ShowRowPartByPart(facts, colours);
+        return;
+    }
+    if (row == PanelRows) Clear();
+    const int total = facts.partEnd[facts.parts - 1];
+    if (!Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
+        ShowRowPartByPart(facts, colours);
+        return;
+    }
+    const int r = row++;
+    screen.SetForeground(static_cast<platform::PcColour>(colours[facts.parts - 1].foreground));
+    rowFacts[r] = facts;
+    rowPartColours[r] = colours;
+    rowIsFacts[r] = true;
+    rowLength[r] = total;
+    rowColourRuns[r] = MaxColourRuns;
+    factsRow = r;
+    factsShown = facts.parts;
+    factsHeld = false;
+    cursorHeld = true;
+    // The row ends its line; the panel ends on row 22, so it never scrolls.
+    cursorRow = PanelFirstRow + r + 1;
+    cursorColumn = 1;
+    screen.HeldChanged(facts.parts);
 }
 
 inline void MessagePanel::Append(std::string_view text) {

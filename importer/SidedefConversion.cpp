@@ -114,6 +114,9 @@ constexpr std::string_view Comparing = " Comparing Textures";
 // Each slot's part of a comparison line, after the record's number.
 constexpr std::array<std::string_view, 3> SlotPart = {" 1= ", " 2= ", " 3= "};
 constexpr std::string_view Fixed = "...FIXED";
+// The comparison in the report colour; an outcome that changes the slot in the change colour.
+constexpr std::array<PcColour, 4> KeptColours = {ReportColour, ReportColour, ReportColour, ReportColour};
+constexpr std::array<PcColour, 4> ChangedColours = {ReportColour, ChangeColour, ChangeColour, ChangeColour};
 // A log line's start, of a size known here, so that its copy costs no call.
 constexpr std::array<char, 20> LogHead = {' ', 'C', 'o', 'm', 'p', 'a', 'r', 'i', 'n', 'g', ' ',
                                           'T', 'e', 'x', 't', 'u', 'r', 'e', 's', ' '};
@@ -182,6 +185,17 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     // A map names few textures many times over: each distinct name is run
     // through the table once per lump, keyed by its 8 upper-cased bytes.
     RunCache runs;
+    // Each slot's comparison row for each entry, for a number of no digits.
+    std::vector<RowFacts> rows;
+    rows.reserve(SlotPart.size() * table.entries.size());
+    for (std::size_t s = 0; s < SlotPart.size(); ++s) {
+        for (std::size_t k = 0; k < table.entries.size(); ++k) {
+            const SubstitutionOutcome outcome = protect && table.oldNameSupported[k] ? SubstitutionOutcome::Protected
+                                                : table.entries[k].newName.empty() ? SubstitutionOutcome::Unchanged
+                                                                                   : SubstitutionOutcome::Replaced;
+            rows.push_back(ComparisonRow(table, 0, 0, s, k, outcome));
+        }
+    }
     // A log line's part after the record's number, for each slot and entry.
     std::vector<std::string> logTails;
     logTails.reserve(SlotPart.size() * table.entries.size());
@@ -190,6 +204,8 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             logTails.push_back(std::string(slot).append(entry.oldName).append(Fixed));
         }
     }
+    MessagePanel::PartColours kept = panel.ColoursOf(KeptColours);
+    MessagePanel::PartColours changed = panel.ColoursOf(ChangedColours);
     // The records' numbers, counted on from the first one's.
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
     bool firstRecord = true;
@@ -214,25 +230,27 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             }
             // Show: each row kept as its facts, each log line formatted in place.
             panel.SetForeground(ReportColour);
+            if (kept[0].background != panel.Background()) {
+                kept = panel.ColoursOf(KeptColours);
+                changed = panel.ColoursOf(ChangedColours);
+            }
             bool recordChanged = false;
             const std::string_view digits = number.Digits();
             for (std::size_t s = 0; s < slotRun.size(); ++s) {
                 for (const SubstitutionMatch& match : slotRun[s]->matches) {
                     const std::size_t k = match.entryNumber - 1;
-                    const RowFacts row = ComparisonRow(table, number.Value(), digits.size(), s, k, match.outcome);
-                    panel.Show(row);
+                    // The row as made for a number of no digits, then moved on by its digits.
+                    RowFacts row = rows[s * table.entries.size() + k];
+                    row.number = number.Value();
+                    for (auto& end : row.partEnd) end = static_cast<std::uint8_t>(end + digits.size());
                     if (match.outcome == SubstitutionOutcome::Protected) {
-                        panel.ShowNextPart();
+                        panel.ShowRow(row, kept);
                         continue;
                     }
-                    panel.SetForeground(ChangeColour);
+                    panel.ShowRow(row, changed);
                     recordChanged = true;
                     workChanged = true;
-                    if (match.outcome == SubstitutionOutcome::Unchanged) {
-                        panel.ShowNextPart();
-                    } else {
-                        panel.ShowNextPart();
-                        panel.ShowNextPart();
+                    if (match.outcome == SubstitutionOutcome::Replaced) {
                         const std::string& tail = logTails[s * table.entries.size() + k];
                         pass.log.WriteFormatted(LogHead.size() + digits.size() + tail.size(), [&](char* at) {
                             std::memcpy(at, LogHead.data(), LogHead.size());
