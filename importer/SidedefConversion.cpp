@@ -149,8 +149,8 @@ void TellComparison(const RowFacts& facts, char* text) {
     }
 }
 
-// Where the comparison row's parts end, for a record number of `digits`
-// digits, in slot `slot`, of an entry whose oldName has `oldLength` bytes.
+// The comparison row of table entry `entry` in slot `slot`, with its outcome,
+// for record number `number` of `digits` digits: its facts and where its parts end.
 RowFacts ComparisonRow(const SubstitutionTable& table, std::uint64_t number, std::size_t digits, std::size_t slot,
                        std::size_t entry, SubstitutionOutcome outcome) {
     RowFacts row{.tell = TellComparison, .source = &table, .number = number,
