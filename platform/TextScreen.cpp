@@ -27,6 +27,7 @@ TextScreen& TextScreen::operator=(const TextScreen& other) {
     cursorColumn = other.cursorColumn;
     generation = other.generation;
     observer = other.observer;
+    observedEachChange = other.observedEachChange;
     refuseHeld = other.refuseHeld;
     return *this;
 }
