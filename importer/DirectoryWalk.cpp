@@ -41,15 +41,14 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
     return header;
 }
 
-void WalkDirectory(ImportSteps& steps, const HeaderValues& header) {
-    ImportState& state = steps.state;
+void WalkDirectory(const platform::BinaryFile& sourceFile, LumpDispatcher& dispatcher, const HeaderValues& header) {
     const std::uint64_t entries = wad::RecordsWithinFile(header.directoryOffset, header.lumpCount,
-                                                         wad::DirectoryEntry::Size, state.sourceFile.Size());
+                                                         wad::DirectoryEntry::Size, sourceFile.Size());
     std::array<std::uint8_t, wad::DirectoryEntry::Size> bytes{};
     for (std::uint64_t k = 0; k < entries; ++k) {
         const std::uint64_t position = header.directoryOffset + wad::DirectoryEntry::Size * k;
-        state.sourceFile.ReadAt(position, bytes);
-        DispatchDirectoryEntry(steps, bytes, position);
+        sourceFile.ReadAt(position, bytes);
+        dispatcher.Dispatch(bytes, position);
     }
 }
 

@@ -18,9 +18,9 @@ struct HeaderValues {
 // an IWAD is refused. A file too short for a field: Input past end of file.
 HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel);
 
-// Hands each directory entry, in file order, to DispatchDirectoryEntry. The
-// walk stops at the end of the file: an entry that does not lie wholly inside
-// it is not dispatched.
-void WalkDirectory(ImportSteps& steps, const HeaderValues& header);
+// Hands each directory entry of sourceFile, in file order, to `dispatcher`.
+// The walk stops at the end of the file: an entry that does not lie wholly
+// inside it is not dispatched.
+void WalkDirectory(const platform::BinaryFile& sourceFile, LumpDispatcher& dispatcher, const HeaderValues& header);
 
 }  // namespace vorn::importer

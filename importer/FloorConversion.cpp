@@ -16,23 +16,25 @@ constexpr std::string_view Replacement{"GRASS1\0\0", wad::NameLength};
 
 }  // namespace
 
-void ConvertFloorTextures(ImportState& state, MessagePanel& panel, const CurrentEntry& entry) {
-    auto& screen = state.pc.screen;
+bool ConvertFloorTextures(LumpPass& pass) {
+    MessagePanel& panel = pass.panel;
+    bool workChanged = false;
     MessageText line;
-    wad::ForEachLumpRecord(state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::SectorRecord::Size,
-                           [&](std::span<std::uint8_t> record, std::uint64_t) {
+    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize,
+                           wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
                                auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
                                const std::string_view name(reinterpret_cast<const char*>(floor.data()), floor.size());
                                const bool fixed = name.find("MFLR") != std::string_view::npos;
-                               screen.SetForeground(ReportColour);
+                               panel.SetForeground(ReportColour);
                                panel.Show(line.Clear().Add(" Floor Texture = ").Add(name).View());
                                if (!fixed) return false;
-                               state.workChanged = true;
+                               workChanged = true;
                                std::copy(Replacement.begin(), Replacement.end(), floor.begin());
-                               screen.SetForeground(ChangeColour);
+                               panel.SetForeground(ChangeColour);
                                panel.AppendLine("...FIXED");
                                return true;
                            });
+    return workChanged;
 }
 
 }  // namespace vorn::importer

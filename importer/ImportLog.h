@@ -1,12 +1,13 @@
 // The import log, vornimpt.log: one CR LF line for each thing the import
-// changed or could not name, gathered into large writes.
+// changed or could not name, formatted straight into a large block that goes
+// out in one write.
 #pragma once
 
-#include "importer/MessageText.h"
 #include "platform/FileSystem.h"
 
-#include <string>
+#include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -14,17 +15,46 @@ inline constexpr const char* LogFileName = "vornimpt.log";
 
 class ImportLog {
 public:
-    // Takes over the newly created log; its writes are gathered, and what was
-    // gathered still reaches the file on every ending, a failure included.
+    // A run logs up to a line for every texture slot: written a mebibyte at a time.
+    static constexpr std::size_t BlockBytes = 1024 * 1024;
+
+    ImportLog() = default;
+    ImportLog(const ImportLog&) = delete;
+    ImportLog& operator=(const ImportLog&) = delete;
+    // Unwinding from a failure: what the block holds still goes out if it can.
+    ~ImportLog();
+
+    // Takes over the newly created log.
     void Open(platform::TextOutput file);
     // `text`, then `suffix`, then CR LF, as one line.
     void WriteLine(std::string_view text, std::string_view suffix = {});
-    // Writes what was gathered and closes; a log that is not open is left alone.
-    void Close() { file.Close(); }
+    // A line formatted in place: `format` gets where the line starts, writes
+    // at most `bytes` bytes and returns where it ended; CR LF follows.
+    template <typename Format>
+    void WriteFormatted(std::size_t bytes, Format&& format) {
+        char* const start = Room(bytes + 2);
+        char* end = format(start);
+        *end++ = '\r';
+        *end++ = '\n';
+        used += static_cast<std::size_t>(end - start);
+        // A block ends with a whole line, so that a failing write loses no part of one.
+        if (used >= BlockBytes) WriteBlock();
+    }
+    // Writes what the block holds and closes; a log that is not open is left alone.
+    void Close();
 
 private:
+    char* Room(std::size_t bytes) {
+        if (!file.IsOpen()) NotOpen();
+        if (used + bytes > block.size()) block.resize(used + bytes);
+        return block.data() + used;
+    }
+    [[noreturn]] static void NotOpen();
+    void WriteBlock();
+
     platform::TextOutput file;
-    MessageText line;
+    std::vector<char> block;
+    std::size_t used = 0;
 };
 
 }  // namespace vorn::importer

@@ -1,6 +1,7 @@
 // What a whole VORNPWI run shares: the dialogue's paths and method, the three
 // open files, whether the work copy changed, the map counter and the last
-// number text. Each step of the import keeps its own part in its own header:
+// number text, which the dispatcher alone sees; a lump's pass gets only its
+// LumpPass. Each step of the import keeps its own part in its own header:
 // the message panel, the thing dialogue, the current directory entry.
 #pragma once
 

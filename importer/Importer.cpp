@@ -234,8 +234,8 @@ void RunImporter(platform::Pc& pc) {
     }
 
     const HeaderValues header = ReadWadHeader(state, panel);
-    ImportSteps steps{state, panel, things, substitutions, {}};
-    WalkDirectory(steps, header);
+    LumpDispatcher dispatcher(state, panel, things, substitutions);
+    WalkDirectory(state.sourceFile, dispatcher, header);
     FinishImport(state, panel);
 }
 

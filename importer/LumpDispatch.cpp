@@ -35,7 +35,7 @@ void RefuseImport(ImportState& state) {
     QuitImporter(state);
 }
 
-void RenameMapMarker(ImportState& state, MessagePanel& panel, CurrentEntry& entry) {
+void LumpDispatcher::RenameMapMarker() {
     if (Contains(entry.LumpName(), "D_")) return;
     // Past MAP99999 no name fits the 8 bytes; the marker keeps its own name
     // rather than share one.
@@ -56,11 +56,8 @@ void RenameMapMarker(ImportState& state, MessagePanel& panel, CurrentEntry& entr
     ++state.mapCounter;
 }
 
-void DispatchDirectoryEntry(ImportSteps& steps, std::span<const std::uint8_t> entryBytes,
-                            std::uint64_t entryPosition) {
-    ImportState& state = steps.state;
-    CurrentEntry& entry = steps.entry;
-    steps.things.lumpThingCount = 0;
+void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uint64_t entryPosition) {
+    things.lumpThingCount = 0;
     entry.entryPosition = entryPosition;
     std::copy(entryBytes.begin(), entryBytes.end(), entry.bytes.begin());
     entry.lumpOffset = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpOffset),
@@ -71,26 +68,23 @@ void DispatchDirectoryEntry(ImportSteps& steps, std::span<const std::uint8_t> en
     state.pc.screen.SetForeground(DirectoryColour);
     MessageText line;
     line.Add("Directory = ").Add(entry.LumpName()).Add(" ").AddNumber(entry.lumpOffset).Add(" ").AddNumber(entry.lumpSize);
-    steps.panel.Show(line.View());
+    panel.Show(line.View());
 
     const std::string_view name = entry.LumpName();
     if (name.starts_with("MAP")) {
-        steps.panel.Show("This is not an original DOOM PWAD!");
+        panel.Show("This is not an original DOOM PWAD!");
         RefuseImport(state);
     }
-    if (name.starts_with("E1M") || name.starts_with("E2M") || name.starts_with("E3M")) {
-        RenameMapMarker(state, steps.panel, entry);
-    }
+    if (name.starts_with("E1M") || name.starts_with("E2M") || name.starts_with("E3M")) RenameMapMarker();
     // A marker renamed above is tested under its new name, which matches none of these.
+    LumpPass pass{entry, state.sourceFile, state.workFile, panel, state.log, state.lastHexText};
+    bool changed = false;
     if (Contains(entry.LumpName(), "SIDEDEFS")) {
-        ConvertSidedefTextures(state, steps.panel, steps.substitutions, entry);
+        changed |= ConvertSidedefTextures(pass, substitutions, ProtectsSupportedTextures(state.methodText));
     }
-    if (state.methodValue > 1 && Contains(entry.LumpName(), "THINGS")) {
-        ConvertThings(state, steps.panel, steps.things, entry);
-    }
-    if (state.methodText == "3" && entry.LumpName().starts_with("SECTORS")) {
-        ConvertFloorTextures(state, steps.panel, entry);
-    }
+    if (state.methodValue > 1 && Contains(entry.LumpName(), "THINGS")) changed |= ConvertThings(pass, things);
+    if (state.methodText == "3" && entry.LumpName().starts_with("SECTORS")) changed |= ConvertFloorTextures(pass);
+    if (changed) state.workChanged = true;
 }
 
 }  // namespace vorn::importer

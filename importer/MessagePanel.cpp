@@ -14,6 +14,7 @@ MessagePanel::~MessagePanel() {
 
 void MessagePanel::Clear() {
     row = 0;
+    factsHeld = false;
     if (!holding) {
         const std::string blanks(PanelWidth, ' ');
         for (int r = PanelFirstRow; r < PanelFirstRow + PanelRows; ++r) {
@@ -27,15 +28,51 @@ void MessagePanel::Clear() {
     // text lies inside the blanks and is forgotten.
     const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
                                static_cast<std::uint8_t>(screen.Background())};
+    if (!screen.Observed()) {
+        // Nobody can look between the rows: all sixteen at once.
+        blankedRows.fill(true);
+        rowBlank.fill(blank);
+        rowLength.fill(0);
+        rowColourRuns.fill(0);
+        rowIsFacts.fill(false);
+        cursorHeld = true;
+        cursorRow = PanelFirstRow + PanelRows - 1;
+        cursorColumn = PanelLastColumn + 1;
+        screen.HeldChanged(PanelRows);
+        return;
+    }
     for (int r = 0; r < PanelRows; ++r) {
         blankedRows[r] = true;
         rowBlank[r] = blank;
         rowLength[r] = 0;
         rowColourRuns[r] = 0;
+        rowIsFacts[r] = false;
         cursorHeld = true;
         cursorRow = PanelFirstRow + r;
         cursorColumn = PanelLastColumn + 1;
         screen.HeldChanged();
+    }
+}
+
+void MessagePanel::ShowNextPartAsText() {
+    const RowFacts& facts = rowFacts[factsRow];
+    char text[RowFacts::MaxLength];
+    facts.tell(facts, text);
+    const std::string_view part(text + facts.partEnd[factsShown - 1],
+                                facts.partEnd[factsShown] - facts.partEnd[factsShown - 1]);
+    if (++factsShown == facts.parts && facts.endsLine) {
+        AppendLine(part);
+    } else {
+        Append(part);
+    }
+}
+
+void MessagePanel::ShowRowPartByPart(const RowFacts& facts, const PartColours& colours) {
+    screen.SetForeground(static_cast<platform::PcColour>(colours[0].foreground));
+    Show(facts);
+    for (int part = 1; part < facts.parts; ++part) {
+        screen.SetForeground(static_cast<platform::PcColour>(colours[static_cast<std::size_t>(part)].foreground));
+        ShowNextPart();
     }
 }
 
@@ -48,6 +85,22 @@ void MessagePanel::Settle(platform::TextScreen& target) {
         }
         if (rowLength[r] == 0) continue;
         std::array<platform::Cell, PanelWidth> held;
+        if (rowIsFacts[r]) {
+            // Built now, from the facts, in each shown part's colours.
+            const RowFacts& facts = rowFacts[r];
+            char text[RowFacts::MaxLength];
+            facts.tell(facts, text);
+            for (int part = 0, from = 0; from < rowLength[r]; ++part) {
+                const int end = facts.partEnd[part];
+                const ColourRun colours = rowPartColours[r][part];
+                for (int i = from; i < end; ++i) {
+                    held[i] = {static_cast<std::uint8_t>(text[i]), colours.foreground, colours.background};
+                }
+                from = end;
+            }
+            target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
+            continue;
+        }
         for (int k = 0; k < rowColourRuns[r]; ++k) {
             const ColourRun& run = rowColours[r][k];
             const int end = k + 1 < rowColourRuns[r] ? rowColours[r][k + 1].from : rowLength[r];
@@ -58,6 +111,8 @@ void MessagePanel::Settle(platform::TextScreen& target) {
         target.PlaceCells(PanelFirstRow + r, PanelColumn, held.data(), rowLength[r]);
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
+    factsHeld = false;
+    rowIsFacts.fill(false);
     blankedRows.fill(false);
     rowLength.fill(0);
     rowColourRuns.fill(0);

@@ -2,7 +2,8 @@
 // importer's messages, one a row, blanked every 16. An import shows them by
 // the million, faster than anyone can look, so the panel holds its writes as a
 // model of its rows since the last blanking and settles them into the screen
-// whenever anything reads, draws or writes it.
+// whenever anything reads, draws or writes it. A row may be held as the facts
+// it tells, its text built only when it settles: most rows are blanked unseen.
 #pragma once
 
 #include "platform/TextScreen.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace vorn::importer {
@@ -21,8 +23,37 @@ inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
 inline constexpr int PanelLastColumn = PanelColumn + PanelWidth - 1;
 
+// What a row says, as facts: `tell` writes the whole row's text from them,
+// the same each time, reading `source` beside them. The text comes in parts,
+// shown one at a time (the first by Show, the others by ShowNextPart), each
+// in the colours current when it is shown, as Show and Append would.
+struct RowFacts {
+    // The longest text a row of facts may tell.
+    static constexpr std::size_t MaxLength = 255;
+    using Teller = void (*)(const RowFacts& facts, char* text);
+    Teller tell = nullptr;
+    const void* source = nullptr;
+    std::uint64_t number = 0;
+    std::uint32_t item = 0;
+    std::uint32_t detail = 0;
+    // Where each part's text ends; a part may be empty.
+    std::array<std::uint8_t, 4> partEnd{};
+    std::uint8_t parts = 1;
+    // The last part ends with a line end, as AppendLine's text does.
+    bool endsLine = false;
+};
+
 class MessagePanel : public platform::HeldWrites {
 public:
+    // Colours from a row's byte `from` on.
+    struct ColourRun {
+        std::uint8_t from;
+        std::uint8_t foreground;
+        std::uint8_t background;
+    };
+    // The colours of a row's parts, in turn.
+    using PartColours = std::array<ColourRun, 4>;
+
     // Holds its writes on `screen` for as long as it lives, unless the screen
     // takes every write at once.
     explicit MessagePanel(platform::TextScreen& screen);
@@ -35,12 +66,29 @@ public:
     // the panel and starts again on its first row; the panel never scrolls,
     // and a text longer than the panel runs on past it.
     void Show(std::string_view text);
+    // Shows the first part of the text `facts` tell, as Show does, building
+    // it only when the screen settles.
+    void Show(const RowFacts& facts);
+    // The next part of the row of facts shown last, as Append would (the last
+    // part as AppendLine, when the facts end the line); nothing may be shown
+    // between.
+    void ShowNextPart();
+    // Part k of a row in foreground `foregrounds[k]` on the current background.
+    PartColours ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const;
+    // The whole row of facts, each part in its colours (which hold the
+    // current background), as Show and ShowNextPart with the part's
+    // foreground set before each would show it; the foreground stays the
+    // last part's.
+    void ShowRow(const RowFacts& facts, const PartColours& colours);
     // `text` at the cursor in the current colours, as TextScreen::WriteText.
     void Append(std::string_view text);
     // `text` and a line end at the cursor, as TextScreen::WriteLine.
     void AppendLine(std::string_view text);
     // Blanks the panel rows in the current colours; the next message goes to the first row.
     void Clear();
+    // The colour the next texts are shown in, the screen's as SetForeground sets it.
+    void SetForeground(platform::PcColour colour) { screen.SetForeground(colour); }
+    int Background() const { return screen.Background(); }
 
     // The panel row of the last message, 1 to 16; 0 before the first and after a blanking.
     int Row() const { return row; }
@@ -51,7 +99,11 @@ private:
     // Whether the model can hold a text of `length` from `column` on: it ends
     // inside the panel and goes on from what the row holds.
     bool Holds(int cursorRow, int column, std::size_t length) const;
+    // The panel row the next message goes to, blanking the panel after the 16th.
+    int NextRow();
     void Put(std::string_view text);
+    // Counts `length` bytes put at the cursor in the current colours.
+    void Extend(std::size_t length);
 
     platform::TextScreen& screen;
     const bool holding;
@@ -64,15 +116,23 @@ private:
     std::array<platform::Cell, PanelRows> rowBlank{};
     std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
     // Where a row's colours change: each run of text holds its colours up to the next.
-    struct ColourRun {
-        std::uint8_t from;
-        std::uint8_t foreground;
-        std::uint8_t background;
-    };
     static constexpr int MaxColourRuns = 6;
     std::array<std::array<ColourRun, MaxColourRuns>, PanelRows> rowColours{};
     std::array<int, PanelRows> rowColourRuns{};
     std::array<int, PanelRows> rowLength{};
+    // A row held as facts: the parts shown so far (rowLength bytes), each
+    // in its own colours. Such a row takes no other held text: its colour
+    // runs count as full.
+    std::array<bool, PanelRows> rowIsFacts{};
+    std::array<RowFacts, PanelRows> rowFacts{};
+    std::array<PartColours, PanelRows> rowPartColours{};
+    // The row of facts shown last, which ShowNextPart goes on with; how many
+    // of its parts are shown; and whether it is still held as it stands.
+    int factsRow = 0;
+    int factsShown = 0;
+    bool factsHeld = false;
+    void ShowNextPartAsText();
+    void ShowRowPartByPart(const RowFacts& facts, const PartColours& colours);
     bool cursorHeld = false;
     int cursorRow = 1;
     int cursorColumn = 1;
@@ -89,26 +149,35 @@ inline bool MessagePanel::Holds(int onRow, int column, std::size_t length) const
 }
 
 inline void MessagePanel::Put(std::string_view text) {
+    if (!text.empty()) std::memcpy(rowText[cursorRow - PanelFirstRow].data() + rowLength[cursorRow - PanelFirstRow], text.data(), text.size());
+    Extend(text.size());
+}
+
+inline void MessagePanel::Extend(std::size_t length) {
     const int r = cursorRow - PanelFirstRow;
     const auto from = static_cast<std::uint8_t>(rowLength[r]);
-    if (!text.empty()) std::memcpy(rowText[r].data() + from, text.data(), text.size());
     const auto fg = static_cast<std::uint8_t>(screen.Foreground());
     const auto bg = static_cast<std::uint8_t>(screen.Background());
     int& runs = rowColourRuns[r];
     if (runs == 0 || rowColours[r][runs - 1].foreground != fg || rowColours[r][runs - 1].background != bg) {
         rowColours[r][runs++] = {from, fg, bg};
     }
-    rowLength[r] += static_cast<int>(text.size());
-    cursorColumn += static_cast<int>(text.size());
+    rowLength[r] += static_cast<int>(length);
+    cursorColumn += static_cast<int>(length);
 }
 
-inline void MessagePanel::Show(std::string_view text) {
+inline int MessagePanel::NextRow() {
     ++row;
     if (row > PanelRows) {
         Clear();
         row = 1;
     }
-    const int onRow = PanelFirstRow - 1 + row;
+    return PanelFirstRow - 1 + row;
+}
+
+inline void MessagePanel::Show(std::string_view text) {
+    factsHeld = false;
+    const int onRow = NextRow();
     if (text.empty() || !Holds(onRow, PanelColumn, text.size())) {
         screen.MoveCursor(onRow, PanelColumn);
         screen.WriteText(text);
@@ -121,7 +190,93 @@ inline void MessagePanel::Show(std::string_view text) {
     screen.HeldChanged();
 }
 
+inline void MessagePanel::Show(const RowFacts& facts) {
+    const int onRow = NextRow();
+    const int r = onRow - PanelFirstRow;
+    rowFacts[r] = facts;
+    factsRow = r;
+    factsShown = 1;
+    const std::size_t length = facts.partEnd[0];
+    // Held only when the whole row fits, so that its further parts need no test.
+    factsHeld = length > 0 && Holds(onRow, PanelColumn, facts.partEnd[facts.parts - 1]);
+    if (!factsHeld) {
+        char text[RowFacts::MaxLength];
+        facts.tell(facts, text);
+        screen.MoveCursor(onRow, PanelColumn);
+        screen.WriteText(std::string_view(text, length));
+        return;
+    }
+    cursorHeld = true;
+    cursorRow = onRow;
+    cursorColumn = PanelColumn + static_cast<int>(length);
+    rowIsFacts[r] = true;
+    rowLength[r] = static_cast<int>(length);
+    rowColourRuns[r] = MaxColourRuns;
+    rowPartColours[r][0] = {0, static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
+    screen.HeldChanged();
+}
+
+inline void MessagePanel::ShowNextPart() {
+    if (!factsHeld) {
+        ShowNextPartAsText();
+        return;
+    }
+    const RowFacts& facts = rowFacts[factsRow];
+    const int length = facts.partEnd[factsShown] - facts.partEnd[factsShown - 1];
+    rowPartColours[factsRow][factsShown] = {0, static_cast<std::uint8_t>(screen.Foreground()),
+                                            static_cast<std::uint8_t>(screen.Background())};
+    rowLength[factsRow] += length;
+    cursorColumn += length;
+    if (++factsShown == facts.parts && facts.endsLine) {
+        // The panel ends on row 22, so the new line never scrolls.
+        ++cursorRow;
+        cursorColumn = 1;
+        factsHeld = false;
+    }
+    screen.HeldChanged();
+}
+
+inline MessagePanel::PartColours MessagePanel::ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const {
+    PartColours colours;
+    for (std::size_t part = 0; part < colours.size(); ++part) {
+        colours[part] = {0, static_cast<std::uint8_t>(platform::ColourNumber(foregrounds[part]) & 15),
+                         static_cast<std::uint8_t>(screen.Background())};
+    }
+    return colours;
+}
+
+inline void MessagePanel::ShowRow(const RowFacts& facts, const PartColours& colours) {
+    // One change at a time while anyone may look between two.
+    if (screen.Observed() || !holding || !facts.endsLine || facts.partEnd[0] == 0 ||
+        colours[0].background != screen.Background()) {
+        ShowRowPartByPart(facts, colours);
+        return;
+    }
+    if (row == PanelRows) Clear();
+    const int total = facts.partEnd[facts.parts - 1];
+    if (!Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
+        ShowRowPartByPart(facts, colours);
+        return;
+    }
+    const int r = row++;
+    screen.SetForeground(static_cast<platform::PcColour>(colours[facts.parts - 1].foreground));
+    rowFacts[r] = facts;
+    rowPartColours[r] = colours;
+    rowIsFacts[r] = true;
+    rowLength[r] = total;
+    rowColourRuns[r] = MaxColourRuns;
+    factsRow = r;
+    factsShown = facts.parts;
+    factsHeld = false;
+    cursorHeld = true;
+    // The row ends its line; the panel ends on row 22, so it never scrolls.
+    cursorRow = PanelFirstRow + r + 1;
+    cursorColumn = 1;
+    screen.HeldChanged(facts.parts);
+}
+
 inline void MessagePanel::Append(std::string_view text) {
+    factsHeld = false;
     if (text.empty() || !cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
         screen.WriteText(text);
         return;
@@ -131,6 +286,7 @@ inline void MessagePanel::Append(std::string_view text) {
 }
 
 inline void MessagePanel::AppendLine(std::string_view text) {
+    factsHeld = false;
     if (!cursorHeld || !Holds(cursorRow, cursorColumn, text.size())) {
         screen.WriteLine(text);
         return;

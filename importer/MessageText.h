@@ -49,6 +49,55 @@ private:
     std::size_t capacity = sizeof local;
 };
 
+// A growing number's decimal digits, kept as text while it counts on, so that
+// counting records costs no conversion.
+class CountedNumber {
+public:
+    explicit CountedNumber(std::uint64_t start) : value(start) {
+        char* at = digits + sizeof digits;
+        do {
+            *--at = static_cast<char>('0' + start % 10);
+            start /= 10;
+        } while (start > 0);
+        first = static_cast<std::size_t>(at - digits);
+    }
+    // Adds `step` digit by digit, carrying as far as it must.
+    void Advance(std::uint64_t step) {
+        value += step;
+        // The common case, a small step that carries no further than the
+        // last two digits, at once.
+        constexpr std::size_t Last = sizeof digits - 1;
+        if (step < 100 && first < Last) {
+            const std::uint64_t low = static_cast<std::uint64_t>(digits[Last - 1] - '0') * 10 +
+                                      static_cast<std::uint64_t>(digits[Last] - '0') + step;
+            if (low < 100) {
+                digits[Last - 1] = static_cast<char>('0' + low / 10);
+                digits[Last] = static_cast<char>('0' + low % 10);
+                return;
+            }
+        }
+        std::size_t i = sizeof digits;
+        for (std::uint64_t carry = step; carry > 0; carry /= 10) {
+            --i;
+            if (i < first) {
+                digits[i] = '0';
+                first = i;
+            }
+            const std::uint64_t digit = static_cast<std::uint64_t>(digits[i] - '0') + carry % 10;
+            digits[i] = static_cast<char>('0' + digit % 10);
+            if (digit >= 10) carry += 10;
+        }
+    }
+    std::uint64_t Value() const { return value; }
+    // The digits alone, as AddNumber writes them after its blank.
+    std::string_view Digits() const { return {digits + first, sizeof digits - first}; }
+
+private:
+    char digits[20];  // right-aligned: the largest 64-bit number has 20
+    std::size_t first = 0;
+    std::uint64_t value = 0;
+};
+
 // NumberText's form on its own.
 std::string NumberText(std::int64_t value);
 

@@ -1,9 +1,7 @@
 // The sidedef pass: wall texture names replaced from the substitution table.
 #pragma once
 
-#include "importer/ImportState.h"
-#include "importer/LumpDispatch.h"
-#include "importer/MessagePanel.h"
+#include "importer/LumpPass.h"
 #include "importer/SubstitutionData.h"
 
 #include <cstddef>
@@ -12,6 +10,10 @@
 #include <vector>
 
 namespace vorn::importer {
+
+// The 8 bytes of a name read as one number, a to z upper-cased as
+// platform::UpperCaseLetter does and every other byte left as it is.
+std::uint64_t UpperCaseNameBytes(std::uint64_t bytes);
 
 // Methods 1 and 2 (any method text but exactly "3") protect the textures of
 // the SupportedTextureList.
@@ -39,9 +41,10 @@ struct SubstitutionRun {
 // what an earlier one made of it, and no entry is tried twice.
 SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
 
-// Converts `entry`'s SIDEDEFS lump, reporting every comparison on the panel
-// and every replacement in the log.
-void ConvertSidedefTextures(ImportState& state, MessagePanel& panel, const SubstitutionTable& table,
-                            const CurrentEntry& entry);
+// Converts the entry's SIDEDEFS lump, reporting every comparison on the panel
+// and every replacement in the log. Returns whether the work copy counts as
+// changed: any slot that met an entry it does not protect, even one whose
+// newName is empty.
+bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported);
 
 }  // namespace vorn::importer

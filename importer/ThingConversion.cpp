@@ -10,6 +10,8 @@
 #include "wad/WadFormat.h"
 #include "platform/LineInput.h"
 
+#include <string>
+
 namespace vorn::importer {
 
 namespace {
@@ -30,6 +32,32 @@ constexpr auto ThingTypes = [] {
     return types;
 }();
 
+// The row of each type up to the largest, or NoRow.
+constexpr std::uint8_t NoRow = 0xFF;
+constexpr auto RowOfType = [] {
+    std::array<std::uint8_t, *std::max_element(ThingTypes.begin(), ThingTypes.end()) + 1> rows{};
+    std::fill(rows.begin(), rows.end(), NoRow);
+    for (std::size_t i = 0; i < ThingTypes.size(); ++i) rows[ThingTypes[i]] = static_cast<std::uint8_t>(i);
+    return rows;
+}();
+static_assert(ThingTable.size() < NoRow);
+
+// The panel line for each row, and for a type outside the table.
+struct CheckingLines {
+    std::array<std::string, ThingTable.size()> known;
+    std::string unknown;
+};
+
+const CheckingLines& Lines() {
+    static const CheckingLines lines = [] {
+        CheckingLines made;
+        for (std::size_t i = 0; i < ThingTable.size(); ++i) made.known[i] = " Checking Thing = " + std::string(ThingTable[i].name);
+        made.unknown = " Checking Thing = " + std::string(UnknownThing);
+        return made;
+    }();
+    return lines;
+}
+
 // Prompt at row 17, column 20 in yellow, then the reply's numeric value.
 double AskNumber(platform::Pc& pc, std::string_view prompt) {
     pc.screen.SetForeground(HeadingColour);
@@ -47,10 +75,9 @@ std::optional<ThingKind> FindThingKind(std::string_view hexText) {
 }
 
 const ThingKind* FindThingKind(std::uint32_t type) {
-    // Four digits each, so the keys' text order is their numeric order.
-    const auto it = std::lower_bound(ThingTypes.begin(), ThingTypes.end(), type);
-    if (it == ThingTypes.end() || *it != type) return nullptr;
-    return &ThingTable[static_cast<std::size_t>(it - ThingTypes.begin())];
+    // Looked up directly: the pass asks for every thing of the PWAD.
+    if (type >= RowOfType.size() || RowOfType[type] == NoRow) return nullptr;
+    return &ThingTable[RowOfType[type]];
 }
 
 bool ThingSelected(ThingDialogue& dialogue) {
@@ -86,29 +113,30 @@ void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
     }
 }
 
-void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialogue, const CurrentEntry& entry) {
-    auto& screen = state.pc.screen;
-    MessageText line;
+bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
+    MessagePanel& panel = pass.panel;
+    bool workChanged = false;
+    const CheckingLines& lines = Lines();
     wad::ForEachLumpRecord(
-        state.sourceFile, state.workFile, entry.lumpOffset, entry.lumpSize, wad::ThingRecord::Size,
+        pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::ThingRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
             // Decide.
             auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type, state.lastHexText));
+            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type, pass.lastHexText));
             const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
             bool converted = false;
             if (convertible) {
                 ++dialogue.lumpThingCount;
                 ++dialogue.runThingCount;
                 converted = ThingSelected(dialogue);
-                state.workChanged = true;
+                workChanged = true;
             }
             // Show.
-            screen.SetForeground(ReportColour);
-            line.Clear().Add(" Checking Thing = ").Add(kind ? kind->name : UnknownThing);
-            panel.Show(line.View());
-            if (!kind) state.log.WriteLine(line.View());
-            if (convertible) screen.SetForeground(ChangeColour);
+            panel.SetForeground(ReportColour);
+            const std::string_view line = kind ? lines.known[static_cast<std::size_t>(kind - ThingTable.data())] : lines.unknown;
+            panel.Show(line);
+            if (!kind) pass.log.WriteLine(line);
+            if (convertible) panel.SetForeground(ChangeColour);
             if (!converted) return false;
             panel.AppendLine("...FIXED");
             // Write.
@@ -116,6 +144,7 @@ void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialo
             type[1] = 0;
             return true;
         });
+    return workChanged;
 }
 
 }  // namespace vorn::importer

@@ -2,9 +2,8 @@
 // DOOM II type, on the selection the user chooses.
 #pragma once
 
-#include "importer/ImportState.h"
-#include "importer/LumpDispatch.h"
-#include "importer/MessagePanel.h"
+#include "importer/LumpPass.h"
+#include "platform/Pc.h"
 
 #include <algorithm>
 #include <array>
@@ -148,8 +147,9 @@ bool ThingSelected(ThingDialogue& dialogue);
 // conversionIndex (at least 1). Replies out of range are asked for again.
 void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue);
 
-// Converts `entry`'s THINGS lump by the choice made: every thing is named on
-// the panel, unknown types are logged.
-void ConvertThings(ImportState& state, MessagePanel& panel, ThingDialogue& dialogue, const CurrentEntry& entry);
+// Converts the entry's THINGS lump by the choice made: every thing is named on
+// the panel, unknown types are logged. Returns whether the work copy counts as
+// changed: any convertible thing met, converted or not.
+bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue);
 
 }  // namespace vorn::importer

@@ -27,6 +27,7 @@ TextScreen& TextScreen::operator=(const TextScreen& other) {
     cursorColumn = other.cursorColumn;
     generation = other.generation;
     observer = other.observer;
+    observedEachChange = other.observedEachChange;
     refuseHeld = other.refuseHeld;
     return *this;
 }
@@ -60,10 +61,6 @@ void TextScreen::SetColour(PcColour foreground, PcColour background) {
     SetForeground(foreground);
     SetBackground(background);
 }
-
-void TextScreen::SetForeground(PcColour foreground) { this->foreground = ColourNumber(foreground) & 15; }
-
-void TextScreen::SetBackground(PcColour background) { this->background = ColourNumber(background) & 7; }
 
 void TextScreen::MoveCursor(int row, int column) {
     SettleHeld();

@@ -36,6 +36,14 @@ class ScreenObserver {
 public:
     virtual ~ScreenObserver() = default;
     virtual void ScreenChanged() = 0;
+    // Whether it may look between any two changes. One that only looks now
+    // and then (a presenter) may be told of several changes at once, so that
+    // a holder can make them in one step.
+    virtual bool SeesEveryChange() const { return true; }
+    // `count` changes made at once, for an observer that does not see every change.
+    virtual void ScreenChanged(std::uint64_t count) {
+        for (std::uint64_t i = 0; i < count; ++i) ScreenChanged();
+    }
 };
 
 class TextScreen;
@@ -62,8 +70,9 @@ public:
     // Colours stay in effect until set again; a background is one of the
     // first eight (a brighter one is reduced to its dark half, as the adapter does).
     void SetColour(PcColour foreground, PcColour background);
-    void SetForeground(PcColour foreground);
-    void SetBackground(PcColour background);
+    // Inline, since an import sets a colour for every message.
+    void SetForeground(PcColour colour) { foreground = ColourNumber(colour) & 15; }
+    void SetBackground(PcColour colour) { background = ColourNumber(colour) & 7; }
     int Foreground() const { return foreground; }
     int Background() const { return background; }
 
@@ -110,7 +119,10 @@ public:
 
     // Rises with every change, so a presenter can tell whether to redraw.
     std::uint64_t Generation() const { return generation; }
-    void SetObserver(ScreenObserver* observer) { this->observer = observer; }
+    void SetObserver(ScreenObserver* newObserver) {
+        observer = newObserver;
+        observedEachChange = observer != nullptr && observer->SeesEveryChange();
+    }
 
     // Makes `holder` the one owner of held writes (none: nullptr), settling
     // the previous one's. Returns false, holding nothing, on a screen that
@@ -123,6 +135,15 @@ public:
     void HeldChanged() {
         heldPending = true;
         Changed();
+    }
+    // Whether anyone is told of each change, and so may look between two.
+    bool Observed() const { return observedEachChange; }
+    // `count` changes at once, made in one step by a holder: only for a
+    // screen that is not Observed.
+    void HeldChanged(std::uint64_t count) {
+        heldPending = true;
+        generation += count;
+        if (observer) observer->ScreenChanged(count);
     }
     // For a holder's Settle: `count` cells from (row, column) on the same row,
     // as they are; no cursor move, wrap or counted change.
@@ -157,6 +178,7 @@ private:
     int cursorColumn = 1;
     std::uint64_t generation = 0;
     ScreenObserver* observer = nullptr;
+    bool observedEachChange = false;
     // Settling changes no state anyone can observe, so it may happen in a look.
     mutable HeldWrites* holder = nullptr;
     mutable bool heldPending = false;

@@ -43,7 +43,7 @@ void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
     const std::size_t spanBytes = (endChanged - firstChanged) * recordSize;
     const bool allChanged = std::all_of(changed.begin() + static_cast<std::ptrdiff_t>(firstChanged),
                                         changed.begin() + static_cast<std::ptrdiff_t>(endChanged),
-                                        [](bool c) { return c; });
+                                        [](std::uint8_t c) { return c != 0; });
     if (allChanged) {
         work.WriteAt(spanOffset, std::span(block.data() + firstChanged * recordSize, spanBytes));
         return;

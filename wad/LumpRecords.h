@@ -24,7 +24,7 @@ public:
     std::uint64_t BlockOffset() const { return blockOffset; }
     // Reads the block whose first record is record `first` of the lump.
     std::span<std::uint8_t> Read(const platform::BinaryFile& source, std::uint64_t first);
-    void MarkChanged(std::size_t index, bool change) { changed[index] = change; }
+    void MarkChanged(std::size_t index, bool change) { changed[index] = change ? 1 : 0; }
     // One write of the block's changed records, if it has any.
     void WriteChanged(platform::BinaryFile& work);
 
@@ -37,7 +37,7 @@ private:
     std::uint64_t blockOffset = 0;
     std::vector<std::uint8_t> block;
     std::vector<std::uint8_t> written;
-    std::vector<bool> changed;
+    std::vector<std::uint8_t> changed;  // bytes, not bits: set once a record
 };
 
 // Visits lumpSize / recordSize records (a trailing partial record is left

@@ -217,6 +217,13 @@ public:
     }
 
     void ScreenChanged() override;
+    // The terminal is drawn now and then, never between two given changes.
+    bool SeesEveryChange() const override { return false; }
+    void ScreenChanged(std::uint64_t count) override {
+        if (count == 0) return;
+        changesUnseen += static_cast<int>(std::min<std::uint64_t>(count - 1, ChangesPerLook));
+        ScreenChanged();
+    }
 
 private:
     class TerminalKeyboard : public Keyboard {

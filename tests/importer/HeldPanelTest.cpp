@@ -52,6 +52,7 @@ struct Outcome {
     Watcher watcher;
     RunResult result;
     std::string log;
+    std::uint64_t generation = 0;  // the screen's changes, counted by the screen itself
 };
 
 struct PanelCase {
@@ -61,7 +62,10 @@ struct PanelCase {
     bool failWrite;  // the work copy's 40th write fails: the fatal report
 };
 
-void Import(const PanelCase& c, bool eager, Outcome& outcome) {
+// `watched`: every change is told to the watcher; unwatched, nobody can look
+// between two changes, so the panel may take several at once, and only the
+// pauses and the end are seen.
+void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = true) {
     ScratchDirectory directory;
     directory.WriteFile("vornpwi.dat", ReadSourceFile("tests/importer/fixtures/vornpwi.dat"));
     // A name long enough that the copy messages run past the panel's edge.
@@ -75,11 +79,12 @@ void Import(const PanelCase& c, bool eager, Outcome& outcome) {
         }
     });
     outcome.watcher.screen = &run.machine.screen;
-    run.machine.screen.SetObserver(&outcome.watcher);
+    if (watched) run.machine.screen.SetObserver(&outcome.watcher);
     outcome.result = RunImporterWatchingPauses(
         run, [&](const TextScreen& screen) { outcome.watcher.pauses.push_back(ScreenSnapshot(screen)); });
     run.machine.screen.SetObserver(nullptr);
     outcome.watcher.end = ScreenSnapshot(run.Screen());
+    outcome.generation = run.machine.screen.Generation();
     outcome.log = directory.ReadFile("vornimpt.log");
 }
 
@@ -125,6 +130,17 @@ TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
             ASSERT_EQ(held.watcher.pauses[i], eager.watcher.pauses[i]) << "at pause " << i;
         }
         EXPECT_EQ(held.watcher.end, eager.watcher.end);
+
+        Outcome unwatched;
+        Import(panelCase, false, unwatched, false);
+        EXPECT_EQ(unwatched.log, eager.log);
+        ASSERT_EQ(unwatched.watcher.pauses.size(), eager.watcher.pauses.size());
+        for (std::size_t i = 0; i < eager.watcher.pauses.size(); ++i) {
+            ASSERT_EQ(unwatched.watcher.pauses[i], eager.watcher.pauses[i]) << "unwatched, at pause " << i;
+        }
+        EXPECT_EQ(unwatched.watcher.end, eager.watcher.end);
+        EXPECT_EQ(unwatched.result.exitCode, eager.result.exitCode);
+        EXPECT_EQ(unwatched.generation, eager.generation) << "as many changes, some counted at once";
     }
 }
 

@@ -20,6 +20,25 @@ TEST(NumberText, PutsABlankBeforeNumbersFromZeroAndAMinusBeforeNegativeOnes) {
     for (const auto& [value, text] : cases) EXPECT_EQ(NumberText(value), text);
 }
 
+TEST(CountedNumber, CountsOnAsTextAcrossEveryCarry) {
+    const struct {
+        std::uint64_t start;
+        std::uint64_t step;
+    } cases[] = {
+        {0, 1}, {1, 30}, {13, 30}, {95, 7}, {9999970, 30}, {4294967266, 30}, {999, 1001}, {18446744073709551000ull, 61},
+    };
+    for (const auto& c : cases) {
+        CountedNumber number(c.start);
+        std::uint64_t value = c.start;
+        for (int i = 0; i < 10; ++i) {
+            ASSERT_EQ(number.Digits(), std::to_string(value)) << c.start << " + " << c.step << " x " << i;
+            ASSERT_EQ(number.Value(), value);
+            number.Advance(c.step);
+            value += c.step;
+        }
+    }
+}
+
 TEST(MessageText, GrowsPastItsOwnRoomAndBuildsOnAKeptStart) {
     MessageText line;
     const std::string path(300, 'p');

@@ -1,9 +1,13 @@
 #include "ImporterFixture.h"
 #include "importer/MessagePanel.h"
 #include "importer/SidedefConversion.h"
+#include "platform/UpperCase.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -11,6 +15,7 @@ namespace {
 using namespace vorn::importer;
 using vorn::platform::PcColour;
 using vorn::platform::BinaryAccess;
+namespace platform = vorn::platform;
 using vorn::testing::Pairs;
 using vorn::testing::RowText;
 using vorn::testing::ScratchDirectory;
@@ -31,18 +36,20 @@ protected:
         const std::string lump = SidedefsLump(sidedefs);
         directory.WriteFile("source.wad", std::string(LumpOffset, 'H') + lump);
         directory.WriteFile("work.wad", std::string(LumpOffset + lump.size(), '\xEE'));
-        state->sourceFile = run.files.OpenBinary("source.wad", BinaryAccess::Read);
-        state->workFile = run.files.OpenBinary("work.wad", BinaryAccess::ReadWrite);
-        state->log.Open(run.files.CreateTextFile("vornimpt.log"));
-        state->methodText = methodText;
+        platform::BinaryFile source = run.files.OpenBinary("source.wad", BinaryAccess::Read);
+        platform::BinaryFile work = run.files.OpenBinary("work.wad", BinaryAccess::ReadWrite);
+        ImportLog log;
+        log.Open(run.files.CreateTextFile("vornimpt.log"));
+        std::string lastHexText;
         CurrentEntry entry;
         entry.lumpOffset = LumpOffset;
         entry.lumpSize = static_cast<std::uint32_t>(lump.size());
         pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
-        ConvertSidedefTextures(*state, *panel, table, entry);
-        state->sourceFile.Close();
-        state->workFile.Close();
-        state->log.Close();
+        LumpPass pass{entry, source, work, *panel, log, lastHexText};
+        workChanged = ConvertSidedefTextures(pass, table, ProtectsSupportedTextures(methodText));
+        source.Close();
+        work.Close();
+        log.Close();
     }
 
     // Record `index` of the work copy: its 30 bytes, or 0xEE bytes when it was not written.
@@ -55,13 +62,12 @@ protected:
     ScratchDirectory directory;
     ToolRun run;
     vorn::platform::Pc pc = run.machine.MakePc({}, run.files, run.settings);
-    std::optional<ImportState> state{std::in_place, pc};
     std::optional<MessagePanel> panel{std::in_place, pc.screen};
     SubstitutionTable table;
+    bool workChanged = false;  // what the pass returned
 
-    // A new run's state on a cleared screen.
+    // A new panel on a cleared screen.
     void Fresh() {
-        state.emplace(pc);
         panel.reset();
         panel.emplace(pc.screen);
         pc.screen.Clear();
@@ -93,7 +99,7 @@ TEST_F(SidedefPass, MatchesByPrefixAndChainsForwardThroughTheTable) {
               " Comparing Textures 13 1= COMPSTA...FIXED\r\n"
               " Comparing Textures 43 1= COMPUTE...FIXED\r\n"
               " Comparing Textures 43 1= COMPSTA...FIXED\r\n");
-    EXPECT_TRUE(state->workChanged);
+    EXPECT_TRUE(workChanged);
 }
 
 TEST_F(SidedefPass, TheListProtectsItsTexturesUnlessTheMethodTextIsExactlyThree) {
@@ -107,7 +113,7 @@ TEST_F(SidedefPass, TheListProtectsItsTexturesUnlessTheMethodTextIsExactlyThree)
         EXPECT_EQ(pc.screen.CellAt(7, 50).foreground, 11);
         EXPECT_EQ(WorkRecord(0), Untouched());
         EXPECT_EQ(directory.ReadFile("vornimpt.log"), "");
-        EXPECT_FALSE(state->workChanged);
+        EXPECT_FALSE(workChanged);
     }
     Fresh();
     Convert(pairs, sidedefs, "3");
@@ -126,7 +132,7 @@ TEST_F(SidedefPass, AnEmptyNewNameReportsUnchangedAndStillWritesTheRecordUpperCa
     EXPECT_EQ(RowText(pc.screen, 8), "            Comparing Textures 13 2= STARTAN3...OK");
     EXPECT_EQ(WorkRecord(0), Record({.upper = "SKULWALL", .lower = "STARTAN3", .middle = "X"}));
     EXPECT_EQ(directory.ReadFile("vornimpt.log"), "") << "only replacements are logged";
-    EXPECT_TRUE(state->workChanged);
+    EXPECT_TRUE(workChanged);
 }
 
 TEST_F(SidedefPass, ADashIsMatchedByADashAndAnEmptyOldNameMatchesEverySlot) {
@@ -137,6 +143,36 @@ TEST_F(SidedefPass, ADashIsMatchedByADashAndAnEmptyOldNameMatchesEverySlot) {
     Convert({{"", "GRAY1"}}, {{.upper = "-", .lower = "STEP1", .middle = "STARTAN3"}}, "3");
     EXPECT_EQ(WorkRecord(0), Record({.upper = "GRAY1", .lower = "GRAY1", .middle = "GRAY1"}));
     EXPECT_EQ(RowText(pc.screen, 9), "            Comparing Textures 13 3= ...GRAY1");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(UpperCaseNameBytes, UpperCasesEachByteAsTheLetterRuleDoesWhateverItsNeighbours) {
+    using vorn::importer::UpperCaseNameBytes;
+    using vorn::platform::UpperCaseLetter;
+    // Every byte value in every position, beside neighbours that are letters,
+    // high bytes and the bytes just outside a to z.
+    const unsigned char neighbours[] = {'a', 'z', '`', '{', 'A', 0x80, 0xE1, 0xFF, 0x00};
+    for (unsigned char around : neighbours) {
+        for (int position = 0; position < 8; ++position) {
+            for (int value = 0; value < 256; ++value) {
+                unsigned char bytes[8];
+                std::fill(std::begin(bytes), std::end(bytes), around);
+                bytes[position] = static_cast<unsigned char>(value);
+                std::uint64_t word;
+                std::memcpy(&word, bytes, sizeof word);
+                word = UpperCaseNameBytes(word);
+                unsigned char upper[8];
+                std::memcpy(upper, &word, sizeof word);
+                for (int i = 0; i < 8; ++i) {
+                    ASSERT_EQ(upper[i], static_cast<unsigned char>(UpperCaseLetter(static_cast<char>(bytes[i]))))
+                        << "byte " << value << " at " << position << " beside " << int{around};
+                }
+            }
+        }
+    }
 }
 
 }  // namespace

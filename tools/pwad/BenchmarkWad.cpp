@@ -3,6 +3,7 @@
 #include "tools/pwad/PwadBuilder.h"
 
 #include <array>
+#include <fstream>
 #include <string_view>
 
 namespace vorn::tools {
@@ -31,9 +32,9 @@ std::string Repeat(std::size_t count, std::size_t recordSize, auto&& record) {
     return lump;
 }
 
-}  // namespace
-
-std::string BenchmarkWad(const BenchmarkCounts& counts) {
+// The benchmark's maps, slot k of sidedef i in map `map` naming texture(map, i, k).
+template <typename Texture>
+std::string BuildMaps(const BenchmarkCounts& counts, Texture&& texture) {
     testing::PwadBuilder wad;
     for (std::size_t map = 0; map < counts.maps; ++map) {
         const std::size_t n = counts.sidedefsPerMap;
@@ -43,7 +44,7 @@ std::string BenchmarkWad(const BenchmarkCounts& counts) {
                                          .type = ThingTypes[(i + map) % ThingTypes.size()]}});
         });
         lumps.sidedefs = Repeat(n, 30, [&](std::size_t i) {
-            auto name = [&](std::size_t k) { return std::string(Textures[(i * 3 + k + map) % Textures.size()]); };
+            auto name = [&](std::size_t k) { return texture(map, i, k); };
             return testing::SidedefsLump({{.upper = name(0), .lower = name(1), .middle = name(2),
                                            .sector = static_cast<std::uint16_t>(i % counts.sectorsPerMap)}});
         });
@@ -67,6 +68,36 @@ std::string BenchmarkWad(const BenchmarkCounts& counts) {
         wad.AddMap(marker, lumps);
     }
     return wad.Build();
+}
+
+}  // namespace
+
+std::string BenchmarkWad(const BenchmarkCounts& counts) {
+    return BuildMaps(counts, [](std::size_t map, std::size_t i, std::size_t k) {
+        return std::string(Textures[(i * 3 + k + map) % Textures.size()]);
+    });
+}
+
+std::vector<std::string> ReadTextureNames(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> names;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        names.push_back(line);
+    }
+    return names;
+}
+
+std::string RandomTextureWad(const std::vector<std::string>& textures, std::uint64_t seed,
+                             const BenchmarkCounts& counts) {
+    // A fixed generator rather than the standard library's distributions,
+    // whose results differ between library versions.
+    std::uint64_t state = seed;
+    return BuildMaps(counts, [&](std::size_t, std::size_t, std::size_t) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return textures[static_cast<std::size_t>((state >> 33) % textures.size())];
+    });
 }
 
 }  // namespace vorn::tools

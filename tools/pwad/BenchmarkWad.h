@@ -2,7 +2,9 @@
 // naming textures the substitution table knows, and 100,000 things.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace vorn::tools {
 
@@ -14,5 +16,15 @@ struct BenchmarkCounts {
 };
 
 std::string BenchmarkWad(const BenchmarkCounts& counts = {});
+
+// The same maps, their sidedefs' 1.08 million slots naming textures drawn at
+// random from `textures` (DOOM's own, in the benchmark): a texture mix no
+// conversion was tuned for. The same seed gives the same PWAD.
+inline constexpr BenchmarkCounts RandomTextureCounts{.sidedefsPerMap = 40000};
+// The names of a texture list: one a line, "#" lines and blank ones skipped.
+std::vector<std::string> ReadTextureNames(const std::string& path);
+
+std::string RandomTextureWad(const std::vector<std::string>& textures, std::uint64_t seed = 1,
+                             const BenchmarkCounts& counts = RandomTextureCounts);
 
 }  // namespace vorn::tools

@@ -11,7 +11,8 @@
 //     SIDEDEFS, THINGS and SECTORS lumps in place, write a log of the size the
 //     import writes, copy the work copy to a temporary file, fsync, rename it
 //     over the PWAD, fsync the directory, delete the work copy); on the
-//     27-map PWAD and on one four times larger;
+//     27-map PWAD, on one four times larger, and on one of 1.08 million
+//     sidedefs whose slots name DOOM textures drawn at random (sync before each run);
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - VORNPWI scripted against OTHER scripted, on both PWADs;
 //   - and the largest peak resident memory of each kind of run.
@@ -226,7 +227,13 @@ void Compare(const char* what, int pairs, const std::function<void()>& fresh, co
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--write") {
+    if (argc == 5 && std::string(argv[1]) == "--write") {
+        if (std::string(argv[3]) == "random") {
+            const std::vector<std::string> names = vorn::tools::ReadTextureNames(argv[4]);
+            if (names.empty()) return 1;
+            WriteFile(argv[2], vorn::tools::RandomTextureWad(names));
+            return 0;
+        }
         const int scale = std::atoi(argv[3]);
         vorn::tools::BenchmarkCounts counts;
         counts.sidedefsPerMap *= scale;
@@ -259,27 +266,36 @@ int main(int argc, char** argv) {
     const std::string keyword(vorn::frame::LaunchKeyword());
     auto scripted = [&] { return Run({program, keyword}, environment); };
 
-    for (int scale : {1, 4}) {
-        const fs::path original = directory / ("bench" + std::to_string(scale) + ".orig");
+    const std::string textures = (fs::path(VORN_SOURCE_DIR) / "tests/importer/fixtures/doom-textures.txt").string();
+    const struct {
+        std::string name;   // as the figures print it
+        std::string scale;  // for --write: a multiple of the benchmark PWAD, or "random"
+    } pwads[] = {{"x1", "1"}, {"x4", "4"}, {"random", "random"}};
+    for (const auto& pwad : pwads) {
+        const fs::path original = directory / ("bench-" + pwad.name + ".orig");
         // Written by a process of its own, so that no measured child starts
         // out as a copy of a process that held the whole file.
-        Run({self, "--write", original.string(), std::to_string(scale)}, {});
-        auto fresh = [&] { fs::copy_file(original, target, fs::copy_options::overwrite_existing); };
+        Run({self, "--write", original.string(), pwad.scale, textures}, {});
+        // The PWAD anew and the disk quiet: no run pays for the one before's writes.
+        auto fresh = [&] {
+            fs::copy_file(original, target, fs::copy_options::overwrite_existing);
+            ::sync();
+        };
         fresh();
         scripted();
         const std::uint64_t logBytes = fs::file_size(directory / "vornimpt.log");
         const bool converted = ReadFile(target) != ReadFile(original);
-        std::printf("PWAD x%d: %ju bytes, log %ju bytes, converted: %s\n", scale,
+        std::printf("PWAD %s: %ju bytes, log %ju bytes, converted: %s\n", pwad.name.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(original)), static_cast<std::uintmax_t>(logBytes),
                     converted ? "yes" : "NO");
-        const std::string label = "import x" + std::to_string(scale) + " scripted / write floor";
+        const std::string label = "import " + pwad.name + " scripted / write floor";
         Compare(label.c_str(), pairs, fresh, scripted,
                 [&] { return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {}); });
-        if (scale == 1) {
+        if (pwad.name == "x1") {
             Compare("import x1 on a terminal / scripted", pairs, fresh, [&] { return RunOnPty(program); }, scripted);
         }
         if (!other.empty()) {
-            const std::string versus = "import x" + std::to_string(scale) + " scripted / OTHER scripted";
+            const std::string versus = "import " + pwad.name + " scripted / OTHER scripted";
             Compare(versus.c_str(), pairs, fresh, scripted,
                     [&] { return Run({other, keyword}, environment); });
         }

@@ -1,6 +1,8 @@
-// vornmkwad: writes the sample PWAD or the benchmark PWAD.
-//   vornmkwad sample FILE   the two-room E1M1 of data/samples/e1m1.wad
-//   vornmkwad bench FILE    27 maps, over 10 MB
+// vornmkwad: writes the sample PWAD or one of the benchmark's PWADs.
+//   vornmkwad sample FILE           the two-room E1M1 of data/samples/e1m1.wad
+//   vornmkwad bench FILE            27 maps, over 10 MB
+//   vornmkwad random FILE NAMES     27 maps, 68 MB, the sidedefs naming
+//                                   textures drawn from the list NAMES
 #include "tools/pwad/BenchmarkWad.h"
 #include "tools/pwad/SampleWad.h"
 
@@ -9,11 +11,22 @@
 #include <string>
 
 int main(int argc, char** argv) {
-    if (argc != 3 || (std::string(argv[1]) != "sample" && std::string(argv[1]) != "bench")) {
-        std::cerr << "usage: vornmkwad sample|bench FILE\n";
+    const std::string kind = argc >= 2 ? argv[1] : "";
+    if (!((argc == 3 && (kind == "sample" || kind == "bench")) || (argc == 4 && kind == "random"))) {
+        std::cerr << "usage: vornmkwad sample|bench FILE | vornmkwad random FILE NAMES\n";
         return 2;
     }
-    const std::string wad = std::string(argv[1]) == "sample" ? vorn::testing::Sample().Build() : vorn::tools::BenchmarkWad();
+    std::string wad;
+    if (kind == "sample") wad = vorn::testing::Sample().Build();
+    if (kind == "bench") wad = vorn::tools::BenchmarkWad();
+    if (kind == "random") {
+        const std::vector<std::string> names = vorn::tools::ReadTextureNames(argv[3]);
+        if (names.empty()) {
+            std::cerr << "no texture names in " << argv[3] << "\n";
+            return 1;
+        }
+        wad = vorn::tools::RandomTextureWad(names);
+    }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(wad.data(), static_cast<std::streamsize>(wad.size()));
     if (!out) {
