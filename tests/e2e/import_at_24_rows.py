@@ -6,22 +6,14 @@ and quits with Esc. Every prompt must be drawn, nothing may be drawn on a row
 the terminal lacks, and the PWAD must be converted.
 Usage: import_at_24_rows.py BIN_DIR SAMPLE_WAD"""
 import os
-import pty
 import re
-import select
 import shutil
-import struct
 import sys
 import tempfile
-import time
-import fcntl
-import termios
+
+from pty_steps import plain, run_steps, start
 
 ENTER, ESC = b"\r", b"\x1b"
-
-
-def plain(text):
-    return re.sub(rb"\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b\[[0-9;?<>=]*[A-Za-z~]|\x1b[()][0-9A-Za-z]|\x1b[=>]", b"", text)
 
 
 def main():
@@ -35,15 +27,7 @@ def main():
 
 def run(program, scratch):
     original = open(os.path.join(scratch, "SAMPLE.WAD"), "rb").read()
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(scratch)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["VORN_DRIVE_ROOT"] = scratch
-        for name in ("VORN_KEY_SCRIPT", "VORN_SNAPSHOT", "VORN_LAST_SCREEN", "TMUX", "STY"):
-            os.environ.pop(name, None)
-        os.execv(program, [program])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 24, 80, 0, 0))
+    pid, fd = start(program, scratch, 24, drop=("TMUX", "STY"))
     # Each step waits for its words on the screen, then types.
     steps = [(b"Choose a tool", ENTER),
              (b"Enter Drive, Path and Full Name of PWAD", b"SAMPLE.WAD" + ENTER),
@@ -53,28 +37,8 @@ def run(program, scratch):
              (b"Press a key or click to go back to the menu.", b" "),
              # Once the menu is drawn again where the window was.
              (b"Check the set-up for EMM386", ESC)]
-    output, mark, status = b"", 0, None
-    deadline = time.monotonic() + 60
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], 0.1)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk:
-                _, status = os.waitpid(pid, 0)
-                break
-            output += chunk
-        if steps and steps[0][0] in plain(output[mark:]):
-            mark = len(output)
-            os.write(fd, steps.pop(0)[1])
-        done, raw = os.waitpid(pid, os.WNOHANG)
-        if done:
-            status = raw
-            break
+    output, status, steps = run_steps(pid, fd, steps, 60, seen=plain)
     if status is None:
-        os.kill(pid, 9)
         print("no end within the time; %d steps left, waiting for %r; saw %r"
               % (len(steps), steps[0][0] if steps else b"", plain(output[-800:])))
         return 1

@@ -6,16 +6,12 @@ own words, and the shell must hold nothing but the menu's last screen: no tool
 prints its last screen there.
 Usage: shell_after_quit.py BIN_DIR"""
 import os
-import pty
 import re
-import select
 import shutil
-import struct
 import sys
 import tempfile
-import time
-import fcntl
-import termios
+
+from pty_steps import plain, run_steps, start
 
 SMCUP, RMCUP = b"\x1b[?1049h", b"\x1b[?1049l"
 DOWN, ENTER = b"\x1b[B", b"\r"
@@ -35,10 +31,6 @@ def outside_alternate_screen(output):
     return b"".join(parts)
 
 
-def plain(text):
-    return re.sub(rb"\x1b\][^\x07\x1b]*(\x07|\x1b\\)|\x1b\[[0-9;?]*[A-Za-z]|\x1b[()][0-9A-Za-z]|\x1b[=>]", b"", text)
-
-
 def main():
     scratch = tempfile.mkdtemp()
     try:
@@ -48,47 +40,14 @@ def main():
 
 
 def run(program, scratch):
-    pid, fd = pty.fork()
-    if pid == 0:
-        os.chdir(scratch)
-        os.environ["TERM"] = "xterm-256color"
-        os.environ["VORN_DRIVE_ROOT"] = scratch  # no CONFIG.SYS there
-        for name in ("VORN_KEY_SCRIPT", "VORN_SNAPSHOT", "VORN_LAST_SCREEN"):
-            os.environ.pop(name, None)
-        os.execv(program, [program])
-    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    output = b""
+    pid, fd = start(program, scratch, 25)
     steps = [(b"Choose a tool", DOWN * 4 + ENTER),
              (b"Press a key or click", b" "),
              # Once the menu has been drawn again where the window was.
              (b"Check the set-up", DOWN * 2),
              (b"Quit to the shell", PRESS_ON_QUIT)]
-    deadline = time.monotonic() + 30
-    status = None
-    mark = 0
-    while time.monotonic() < deadline:
-        ready, _, _ = select.select([fd], [], [], 0.1)
-        if ready:
-            try:
-                chunk = os.read(fd, 65536)
-            except OSError:
-                chunk = b""
-            if not chunk:  # the program has closed the terminal
-                _, status = os.waitpid(pid, 0)
-                break
-            output += chunk
-        if steps:
-            word, keys = steps[0]
-            if word in output[mark:]:
-                mark = len(output)
-                os.write(fd, keys)
-                steps.pop(0)
-        done, raw = os.waitpid(pid, os.WNOHANG)
-        if done:
-            status = raw
-            break
+    output, status, steps = run_steps(pid, fd, steps, 30)
     if status is None:
-        os.kill(pid, 9)
         print("no end within the time; %d steps left; saw %r" % (len(steps), output[-600:]))
         return 1
     code = os.waitstatus_to_exitcode(status)
