@@ -230,6 +230,10 @@ KeyDecoder::Parsed KeyDecoder::ParseCsi(bool final) {
     if (parametersEnd != i || !AllDigitsAndSemicolons(parameters)) return parsed;  // nothing we know
     const std::vector<int> numbers = Numbers(parameters);
     const int modifier = numbers.size() > 1 ? numbers[1] : 1;
+    if (last == '~' && numbers[0] == 24 && modifier == 1) {
+        parsed.event = OtherEndRequest{};
+        return parsed;
+    }
     std::optional<Key> key = last == '~' ? TildeKey(numbers[0]) : LetterKey(static_cast<char>(last));
     if (key && !(last == 'Z' && modifier > 1)) key = ModifiedKey(*key, modifier);
     if (key) parsed.event = *key;

@@ -20,7 +20,13 @@ struct InterruptRequest {
     bool operator==(const InterruptRequest&) const = default;
 };
 
-using TerminalEvent = std::variant<Key, MouseState, InterruptRequest>;
+// F12: on a terminal of 24 rows, show the screen row the view hides. The PC
+// tools read no F12, so the terminal can keep it for itself.
+struct OtherEndRequest {
+    bool operator==(const OtherEndRequest&) const = default;
+};
+
+using TerminalEvent = std::variant<Key, MouseState, InterruptRequest, OtherEndRequest>;
 
 // Extended code of Shift-Tab, which the PC BIOS delivers as 0 then 15.
 inline constexpr int ShiftTabScanCode = 15;

@@ -42,6 +42,12 @@ public:
     // The screen row shown on the terminal's first row: 1 but on a terminal
     // of 24 rows, where the view follows what the tool writes.
     int ViewTop() const { return view.Top(); }
+    // On a terminal of 24 rows: the next Present shows the other end of the
+    // screen, until the tool writes again.
+    void ShowOtherEnd() {
+        view.AskOtherEnd();
+        redrawAll = true;
+    }
 
     // 16, 8 or 0 (no colours): what the final screen may use.
     int Colours() const { return colours; }

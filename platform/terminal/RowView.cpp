@@ -33,6 +33,16 @@ int RowView::Follow(const TextScreen& screen, int viewRows) {
         changed->last = row;
     }
     seenAny = true;
+    const int highestTop = std::max(1, ScreenRows - viewRows + 1);
+    if (otherEndAsked) {
+        otherEndAsked = false;
+        top = top == 1 ? highestTop : 1;
+        pinned = true;
+        return top;
+    }
+    // Held where the user put it while the tool writes nothing.
+    if (pinned && !changed) return top;
+    pinned = false;
     top = ViewTop(top, viewRows, screen.CursorRow(), changed);
     return top;
 }

@@ -30,13 +30,19 @@ int ViewTop(int previousTop, int viewRows, int cursorRow, std::optional<RowSpan>
 class RowView {
 public:
     // The top row of the view of `viewRows` rows in which `screen` is shown now.
+    // After AskOtherEnd, the view moves to the other end of the screen and
+    // stays there until the tool writes a row.
     int Follow(const TextScreen& screen, int viewRows);
     int Top() const { return top; }
+    // The user asks to see the row the view hides (F12).
+    void AskOtherEnd() { otherEndAsked = true; }
 
 private:
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> seen{};
     bool seenAny = false;
     int top = 1;
+    bool otherEndAsked = false;
+    bool pinned = false;
 };
 
 // The rows from `top` that a view of `viewRows` rows shows, as UTF-8 lines, and

@@ -85,6 +85,8 @@ void TerminalInput::Take(std::vector<TerminalEvent>& events) {
             keys.push_back(*key);
         } else if (auto* state = std::get_if<MouseState>(&event)) {
             TakeMouse(*state);
+        } else if (std::holds_alternative<OtherEndRequest>(event)) {
+            otherEndRequested = true;
         } else if (endSignal == 0) {
             endSignal = SIGINT;
         }

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace vorn::platform {
@@ -32,6 +33,10 @@ public:
     MouseState LatestMouse() const { return mouseChanges.empty() ? mouse : mouseChanges.back(); }
     bool MouseReported() const { return mouseReported; }
 
+    // Whether F12 was pressed since the last call: the view is to show the
+    // other end of the screen.
+    bool TakeOtherEndRequest() { return std::exchange(otherEndRequested, false); }
+
     // The signal whose ending the input asks for: SIGINT after Ctrl-C, SIGHUP
     // once the terminal has gone (end of file or a read error); 0 while none.
     int EndSignal() const { return endSignal; }
@@ -48,6 +53,7 @@ private:
     MouseState mouse;
     std::deque<MouseState> mouseChanges;
     bool mouseReported = false;
+    bool otherEndRequested = false;
     int endSignal = 0;
 };
 

@@ -297,6 +297,7 @@ void TerminalMachine::DropHiddenKeys() {
 }
 
 void TerminalMachine::Present() {
+    if (input.TakeOtherEndRequest()) presenter.ShowOtherEnd();
     presenter.Present(screen, PointerCell());
     lastPresent = Clock::now();
 }

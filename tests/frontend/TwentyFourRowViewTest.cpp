@@ -62,6 +62,29 @@ TEST(TwentyFourRowView, RowViewNoticesTheRowsWrittenSinceItLastLooked) {
     EXPECT_EQ(view.Follow(screen, platform::ViewRows), 1);
 }
 
+TEST(TwentyFourRowView, FTwelveShowsTheHiddenRowUntilTheToolWrites) {
+    platform::TextScreen screen;
+    platform::RowView view;
+    screen.MoveCursor(1, 1);
+    screen.WriteText("marked line");
+    screen.MoveCursor(25, 1);
+    screen.WriteText("ESC to exit");
+    screen.MoveCursor(1, 1);
+    EXPECT_EQ(view.Follow(screen, platform::ViewRows), 1) << "the cursor's row first";
+    view.AskOtherEnd();
+    EXPECT_EQ(view.Follow(screen, platform::ViewRows), 2) << "the key bar in view";
+    EXPECT_EQ(view.Follow(screen, platform::ViewRows), 2) << "held while nothing is written";
+    view.AskOtherEnd();
+    EXPECT_EQ(view.Follow(screen, platform::ViewRows), 1) << "and back";
+    view.AskOtherEnd();
+    view.Follow(screen, platform::ViewRows);
+    screen.WriteText("next page");
+    EXPECT_EQ(view.Follow(screen, platform::ViewRows), 1) << "a write follows the tool again";
+    platform::RowView whole;
+    whole.AskOtherEnd();
+    EXPECT_EQ(whole.Follow(screen, platform::ScreenRows), 1) << "25 rows hide nothing";
+}
+
 // Compares with tests/golden/view/<name>.view; VORN_UPDATE_GOLDEN=1 writes it.
 void ExpectViewMatchesGolden(const platform::TextScreen& screen, const std::string& name) {
     platform::RowView view;

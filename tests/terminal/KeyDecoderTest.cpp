@@ -21,6 +21,8 @@ std::string Describe(const Events& events) {
         } else if (auto* mouse = std::get_if<MouseState>(&event)) {
             text += "mouse(" + std::to_string(mouse->buttons) + "," + std::to_string(mouse->x) + "," +
                     std::to_string(mouse->y) + ") ";
+        } else if (std::holds_alternative<vorn::platform::OtherEndRequest>(event)) {
+            text += "other-end ";
         } else {
             text += "interrupt ";
         }
@@ -92,7 +94,10 @@ const std::vector<SequenceCase> Sequences = {
     {"Linux console F1 and F5", "\x1B[[A\x1B[[E", {ExtendedKey(59), ExtendedKey(63)}},
     {"Shift-Tab", "\x1B[Z", {ExtendedKey(ShiftTabScanCode)}},
     {"keypad Enter", "\x1BOM", {OrdinaryKey(13)}},
-    {"F11, F12 and unknown sequences are dropped", "\x1B[23~\x1B[24~\x1B[?1;2c\x1B[99~x", {OrdinaryKey('x')}},
+    {"F11, a modified F12 and unknown sequences are dropped", "\x1B[23~\x1B[24;2~\x1B[?1;2c\x1B[99~x",
+     {OrdinaryKey('x')}},
+    {"F12 is the terminal's own: the other end of a 24-row view", "\x1B[24~y",
+     {vorn::platform::OtherEndRequest{}, OrdinaryKey('y')}},
     {"UTF-8 to code page 437", "\xC3\xA9\xE2\x94\x8C\xC2\xA0", {OrdinaryKey(130), OrdinaryKey(0xDA), OrdinaryKey(255)}},
     {"characters without a glyph are dropped", "\xE2\x82\xAC\xF0\x9F\x98\x80z", {OrdinaryKey('z')}},
     {"broken UTF-8 is dropped", "\xC3(\xFF\x80y", {OrdinaryKey('('), OrdinaryKey('y')}},
