@@ -17,24 +17,13 @@
 #include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
 
+#include <algorithm>
+#include <array>
 #include <functional>
 
 namespace vorn::frontend {
 
 namespace {
-
-int HelpLineFor(MenuEntry entry) {
-    switch (entry) {
-        case MenuEntry::Import: return HelpSectionLine(HelpSection::Importer);
-        case MenuEntry::Generate:
-        case MenuEntry::Port:
-        case MenuEntry::Rate: return HelpSectionLine(HelpSection::Generator);
-        case MenuEntry::Check: return HelpSectionLine(HelpSection::Checker);
-        case MenuEntry::Help: return HelpSectionLine(HelpSection::HelpViewer);
-        case MenuEntry::Quit: return HelpSectionLine(HelpSection::Suite);
-    }
-    return 1;
-}
 
 // Between looks at the mouse the menu rests this long, or until input comes.
 constexpr std::uint64_t RestTicks = 9;
@@ -168,6 +157,16 @@ MenuChoice ChoiceFor(const MenuInput& input, MenuState& state) {
     return {};
 }
 
+// What each entry of the menu does: F1 opens the help at its section, Enter
+// (or a click on it once highlighted) runs it, and the arrows beside a choice
+// step it; an entry without a choice ignores them.
+struct EntryActions {
+    MenuEntry entry;
+    HelpSection help;
+    std::function<void()> run;
+    std::function<void(int by)> change;
+};
+
 }  // namespace
 
 void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
@@ -185,42 +184,48 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
         }
     };
     auto runTool = [&](const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); };
-    pc.mouse.ShowPointer();
+    auto runImport = [&] {
+        const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
+        if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+        AfterToolEnds(pc, inputs, state, outcome);
+    };
+    auto changePort = [&](int by) {
+        state.port = Cycle(state.port, by, PortCount);
+        remember();
+    };
+    auto changeRate = [&](int by) {
+        state.rate = Cycle(state.rate, by, modemgen::RateCount);
+        remember();
+    };
     bool running = true;
+    const std::array<EntryActions, MenuEntryCount> entries{{
+        {MenuEntry::Import, HelpSection::Importer, runImport, nullptr},
+        {MenuEntry::Generate, HelpSection::Generator, [&] { runTool(GenerateCommand(state.port, state.rate)); },
+         nullptr},
+        {MenuEntry::Port, HelpSection::Generator, [&] { changePort(1); }, changePort},
+        {MenuEntry::Rate, HelpSection::Generator, [&] { changeRate(1); }, changeRate},
+        {MenuEntry::Check, HelpSection::Checker, [&] { runTool(CheckCommand()); }, nullptr},
+        {MenuEntry::Help, HelpSection::HelpViewer,
+         [&] { runTool(HelpCommand(HelpSectionLine(HelpSection::Suite))); }, nullptr},
+        {MenuEntry::Quit, HelpSection::Suite, [&] { running = false; }, nullptr},
+    }};
+    auto highlighted = [&]() -> const EntryActions& {
+        return *std::find_if(entries.begin(), entries.end(),
+                             [&](const EntryActions& row) { return row.entry == state.highlighted; });
+    };
+
+    pc.mouse.ShowPointer();
     while (running) {
         DrawMenu(pc.screen, state);
         const MenuChoice choice = ChoiceFor(inputs.Wait(), state);
-        const int by = choice.action == Action::Run ? 1 : choice.by;
         switch (choice.action) {
             case Action::None: break;
             case Action::Quit: running = false; break;
             case Action::Move: state.highlighted = Step(state.highlighted, choice.by); break;
-            case Action::Help: runTool(HelpCommand(HelpLineFor(state.highlighted))); break;
+            case Action::Help: runTool(HelpCommand(HelpSectionLine(highlighted().help))); break;
+            case Action::Run: highlighted().run(); break;
             case Action::Change:
-            case Action::Run:
-                switch (state.highlighted) {
-                    case MenuEntry::Port: state.port = Cycle(state.port, by, PortCount); remember(); break;
-                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by, modemgen::RateCount); remember(); break;
-                    case MenuEntry::Import:
-                        if (choice.action == Action::Run) {
-                            const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
-                            if (ShowImportReport(pc, paths.dataDirectory, outcome)) {
-                                OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
-                            }
-                            AfterToolEnds(pc, inputs, state, outcome);
-                        }
-                        break;
-                    case MenuEntry::Generate:
-                        if (choice.action == Action::Run) runTool(GenerateCommand(state.port, state.rate));
-                        break;
-                    case MenuEntry::Check:
-                        if (choice.action == Action::Run) runTool(CheckCommand());
-                        break;
-                    case MenuEntry::Help:
-                        if (choice.action == Action::Run) runTool(HelpCommand(HelpSectionLine(HelpSection::Suite)));
-                        break;
-                    case MenuEntry::Quit: running = !(choice.action == Action::Run); break;
-                }
+                if (highlighted().change) highlighted().change(choice.by);
                 break;
         }
     }
