@@ -17,24 +17,13 @@
 #include "platform/DosError.h"
 #include "platform/ProgramEnd.h"
 
+#include <algorithm>
+#include <iterator>
 #include <functional>
 
 namespace vorn::frontend {
 
 namespace {
-
-int HelpLineFor(MenuEntry entry) {
-    switch (entry) {
-        case MenuEntry::Import: return HelpSectionLine(HelpSection::Importer);
-        case MenuEntry::Generate:
-        case MenuEntry::Port:
-        case MenuEntry::Rate: return HelpSectionLine(HelpSection::Generator);
-        case MenuEntry::Check: return HelpSectionLine(HelpSection::Checker);
-        case MenuEntry::Help: return HelpSectionLine(HelpSection::HelpViewer);
-        case MenuEntry::Quit: return HelpSectionLine(HelpSection::Suite);
-    }
-    return 1;
-}
 
 // Between looks at the mouse the menu rests this long, or until input comes.
 constexpr std::uint64_t RestTicks = 9;
@@ -168,66 +157,109 @@ MenuChoice ChoiceFor(const MenuInput& input, MenuState& state) {
     return {};
 }
 
-}  // namespace
+// One run of the menu: its state, and what each entry does.
+class MenuSession {
+public:
+    MenuSession(platform::Pc& pc, const FrontEndPaths& paths)
+        : pc(pc), paths(paths), state(StartingState(pc)), inputs(pc) {}
 
-void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) {
-    MenuState state;
-    SettingsWritten(state, [&] { EnsureParameterFile(pc.files); });
-    const FrontEndChoices choices = ReadChoices(pc.files);
-    state.port = choices.port;
-    state.rate = choices.rate;
-    MenuInputs inputs(pc);
+    void Run() {
+        pc.mouse.ShowPointer();
+        while (running) {
+            DrawMenu(pc.screen, state);
+            const MenuChoice choice = ChoiceFor(inputs.Wait(), state);
+            const EntryActions& entry = Highlighted();
+            switch (choice.action) {
+                case Action::None: break;
+                case Action::Quit: running = false; break;
+                case Action::Move: state.highlighted = Step(state.highlighted, choice.by); break;
+                case Action::Help: RunTool(HelpCommand(HelpSectionLine(entry.help))); break;
+                case Action::Run: (this->*entry.run)(); break;
+                case Action::Change:
+                    if (entry.change) (this->*entry.change)(choice.by);
+                    break;
+            }
+        }
+        pc.mouse.HidePointer();
+        pc.screen.SetColour(ScreenColour, ScreenBackground);
+        pc.screen.Clear();
+    }
+
+private:
+    // What each entry of the menu does: F1 opens the help at its section,
+    // Enter (or a click on it once highlighted) runs it, and the arrows beside
+    // a choice step it; an entry without a choice ignores them.
+    struct EntryActions {
+        MenuEntry entry;
+        HelpSection help;
+        void (MenuSession::*run)();
+        void (MenuSession::*change)(int by);
+    };
+    static const EntryActions Entries[MenuEntryCount];
+    const EntryActions& Highlighted() const {
+        return *std::find_if(std::begin(Entries), std::end(Entries),
+                             [&](const EntryActions& row) { return row.entry == state.highlighted; });
+    }
+
+    // The choices kept from the last run; a parameter file that cannot be
+    // made is said under the entries.
+    static MenuState StartingState(platform::Pc& pc) {
+        MenuState state;
+        SettingsWritten(state, [&] { EnsureParameterFile(pc.files); });
+        const FrontEndChoices choices = ReadChoices(pc.files);
+        state.port = choices.port;
+        state.rate = choices.rate;
+        return state;
+    }
+
+    void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
+    void Import() {
+        const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
+        if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+        AfterToolEnds(pc, inputs, state, outcome);
+    }
+    void Generate() { RunTool(GenerateCommand(state.port, state.rate)); }
+    void Check() { RunTool(CheckCommand()); }
+    void Help() { RunTool(HelpCommand(HelpSectionLine(HelpSection::Suite))); }
+    void Quit() { running = false; }
+    void ChangePort(int by) {
+        state.port = Cycle(state.port, by, PortCount);
+        Remember();
+    }
+    void ChangeRate(int by) {
+        state.rate = Cycle(state.rate, by, modemgen::RateCount);
+        Remember();
+    }
+    void StepPort() { ChangePort(1); }
+    void StepRate() { ChangeRate(1); }
     // Every step of a choice changes it, so each is kept at once.
-    auto remember = [&] {
+    void Remember() {
         if (SettingsWritten(state, [&] { SaveChoices(pc.files, {state.port, state.rate}); }) &&
             state.status.starts_with(SettingsNotSaved)) {
             state.status.clear();
         }
-    };
-    auto runTool = [&](const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); };
-    pc.mouse.ShowPointer();
-    bool running = true;
-    while (running) {
-        DrawMenu(pc.screen, state);
-        const MenuChoice choice = ChoiceFor(inputs.Wait(), state);
-        const int by = choice.action == Action::Run ? 1 : choice.by;
-        switch (choice.action) {
-            case Action::None: break;
-            case Action::Quit: running = false; break;
-            case Action::Move: state.highlighted = Step(state.highlighted, choice.by); break;
-            case Action::Help: runTool(HelpCommand(HelpLineFor(state.highlighted))); break;
-            case Action::Change:
-            case Action::Run:
-                switch (state.highlighted) {
-                    case MenuEntry::Port: state.port = Cycle(state.port, by, PortCount); remember(); break;
-                    case MenuEntry::Rate: state.rate = Cycle(state.rate, by, modemgen::RateCount); remember(); break;
-                    case MenuEntry::Import:
-                        if (choice.action == Action::Run) {
-                            const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
-                            if (ShowImportReport(pc, paths.dataDirectory, outcome)) {
-                                OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
-                            }
-                            AfterToolEnds(pc, inputs, state, outcome);
-                        }
-                        break;
-                    case MenuEntry::Generate:
-                        if (choice.action == Action::Run) runTool(GenerateCommand(state.port, state.rate));
-                        break;
-                    case MenuEntry::Check:
-                        if (choice.action == Action::Run) runTool(CheckCommand());
-                        break;
-                    case MenuEntry::Help:
-                        if (choice.action == Action::Run) runTool(HelpCommand(HelpSectionLine(HelpSection::Suite)));
-                        break;
-                    case MenuEntry::Quit: running = !(choice.action == Action::Run); break;
-                }
-                break;
-        }
     }
-    pc.mouse.HidePointer();
-    pc.screen.SetColour(ScreenColour, ScreenBackground);
-    pc.screen.Clear();
-}
+
+    platform::Pc& pc;
+    const FrontEndPaths& paths;
+    MenuState state;
+    MenuInputs inputs;
+    bool running = true;
+};
+
+const MenuSession::EntryActions MenuSession::Entries[MenuEntryCount] = {
+    {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, nullptr},
+    {MenuEntry::Generate, HelpSection::Generator, &MenuSession::Generate, nullptr},
+    {MenuEntry::Port, HelpSection::Generator, &MenuSession::StepPort, &MenuSession::ChangePort},
+    {MenuEntry::Rate, HelpSection::Generator, &MenuSession::StepRate, &MenuSession::ChangeRate},
+    {MenuEntry::Check, HelpSection::Checker, &MenuSession::Check, nullptr},
+    {MenuEntry::Help, HelpSection::HelpViewer, &MenuSession::Help, nullptr},
+    {MenuEntry::Quit, HelpSection::Suite, &MenuSession::Quit, nullptr},
+};
+
+}  // namespace
+
+void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) { MenuSession(pc, paths).Run(); }
 
 void RunFrontEndProgram(platform::Pc& pc) {
     FrontEndPaths paths;

@@ -6,8 +6,8 @@
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
 #include "platform/DataFiles.h"
+#include "platform/Settings.h"
 
-#include <cstdlib>
 #include <iostream>
 
 namespace vorn::frontend {
@@ -40,9 +40,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "engine, 2 when PWAD is no WAD",
          [](const std::vector<std::string>& arguments) {
              // Printed to standard output, before and without the text screen.
-             const char* setting = std::getenv(platform::DataDirectorySetting);
+             const auto setting = platform::Settings::FromEnvironment().Get(platform::DataDirectorySetting);
              return report::RunReportCommand(
-                 arguments, platform::FindDataDirectory(platform::OwnProgramDirectory(), setting ? setting : ""),
+                 arguments, platform::FindDataDirectory(platform::OwnProgramDirectory(), setting.value_or("")),
                  std::cout, std::cerr);
          }},
         {merge::MergeOption, {"IWAD", "PWAD"},

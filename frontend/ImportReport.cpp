@@ -7,9 +7,9 @@
 #include "importer/ImportLog.h"
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
+#include "platform/DosNames.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -23,17 +23,6 @@ constexpr int PageTop = 2, PageLeft = 1, PageBottom = 23, PageRight = 80;
 constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
 constexpr int PageRows = PageBottom - PageTop - 2;  // the last inner row holds the key help
 constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before the right edge
-
-// The name to show: relative to the current directory when the file lies in
-// it or below, as the user typed it there; the whole path otherwise.
-std::string ShownName(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::path here = std::filesystem::current_path(error);
-    if (error) return path;
-    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(here);
-    if (relative.empty() || *relative.begin() == "..") return path;
-    return relative.string();
-}
 
 // A name the file system holds, as the PC shows it: the inverse of the host
 // name a typed name becomes, so that the window shows what the importer did.
@@ -141,7 +130,7 @@ void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& line
 bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
     // VORNPWI replaces the user's PWAD only with a whole conversion.
     if (importer.replacedFiles.empty()) return false;
-    const std::string path = ShownName(importer.replacedFiles.back());
+    const std::string path = platform::NameFromCurrentDirectory(importer.replacedFiles.back());
     std::vector<std::string> lines;
     bool ownTexturesLackDoomTwo = false;
     try {

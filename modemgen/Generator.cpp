@@ -21,7 +21,6 @@ namespace {
 
 struct GeneratorState {
     int portChoice = 0;
-    int irqChoice = 0;  // read from the command line and not used: each port has its standard line
     int baudChoice = 0;
     std::string newString;
     std::string currentString;
@@ -88,7 +87,7 @@ void StartGenerator(platform::Pc& pc, GeneratorState& state) {
     const std::string commandLine = frame::GetCommandLine(pc);
     frame::CheckLaunchKeyword(pc, commandLine, {});
     state.portChoice = frame::CommandLineDigit(commandLine, 1);
-    state.irqChoice = frame::CommandLineDigit(commandLine, 3);
+    // Position 3 names an interrupt line, which is not used: each port has its standard one.
     state.baudChoice = frame::CommandLineDigit(commandLine, 5);
 
     pc.mouse.SetHorizontalRange(4, 630);

@@ -2,10 +2,10 @@
 #include "platform/DosNames.h"
 
 #include "platform/Cp437.h"
-#include "platform/FileSystem.h"
 #include "platform/UpperCase.h"
 
 #include <dirent.h>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace vorn::platform {
@@ -53,13 +53,7 @@ std::string MatchInDirectory(const std::string& directory, const std::string& na
     return found;
 }
 
-std::string FileSystem::HostName(const std::string& typedName) const { return HostNameFor(typedName, nameEncoding); }
-
-std::string FileSystem::SuiteName(std::string_view bareName) const {
-    return MatchInDirectory("", std::string(bareName));
-}
-
-std::string FileSystem::DriveRootPath(std::string_view dosPath) const {
+std::string DriveRootPathUnder(const std::string& driveRoot, std::string_view dosPath) {
     std::string path = driveRoot.empty() ? "/" : driveRoot;
     std::string part;
     auto addPart = [&] {
@@ -79,6 +73,15 @@ std::string FileSystem::DriveRootPath(std::string_view dosPath) const {
     }
     addPart();
     return path;
+}
+
+std::string NameFromCurrentDirectory(const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path here = std::filesystem::current_path(error);
+    if (error) return path;
+    const std::filesystem::path relative = std::filesystem::path(path).lexically_relative(here);
+    if (relative.empty() || *relative.begin() == "..") return path;
+    return relative.string();
 }
 
 }  // namespace vorn::platform

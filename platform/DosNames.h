@@ -20,4 +20,13 @@ std::string HostNameFor(std::string_view dosName, NameEncoding encoding);
 // itself when it exists as given or nothing matches.
 std::string MatchInDirectory(const std::string& directory, const std::string& name);
 
+// A DOS path from the root of the current drive ("\config.sys") as a path
+// under `driveRoot`, the directory that stands for that root, each part
+// matched ignoring letter case.
+std::string DriveRootPathUnder(const std::string& driveRoot, std::string_view dosPath);
+
+// `path` as the user would type it here: relative to the current directory
+// when the file lies in it or below; the whole path otherwise.
+std::string NameFromCurrentDirectory(const std::string& path);
+
 }  // namespace vorn::platform

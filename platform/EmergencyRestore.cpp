@@ -77,4 +77,22 @@ void RunEmergencyRestore() {
     }
 }
 
+void UnfinishedFiles::Note(const std::string& path) {
+    paths.push_back(path);
+    NoteUnfinishedFile(path);
+}
+
+void UnfinishedFiles::Finished(const std::string& path) {
+    std::erase(paths, path);
+    ForgetUnfinishedFile(path);
+}
+
+void UnfinishedFiles::RemoveAll() {
+    for (const auto& path : paths) {
+        ForgetUnfinishedFile(path);
+        ::unlink(path.c_str());
+    }
+    paths.clear();
+}
+
 }  // namespace vorn::platform

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <termios.h>
+#include <vector>
 
 namespace vorn::platform {
 
@@ -16,6 +17,19 @@ void ForgetDeviceSettings(int fd);
 // `path` is made absolute here, so that it holds wherever the program is then.
 void NoteUnfinishedFile(const std::string& path);
 void ForgetUnfinishedFile(const std::string& path);
+
+// The unfinished files of one run (the work copy while it is converted), each
+// also noted for the emergency end, which has no time to unwind.
+class UnfinishedFiles {
+public:
+    void Note(const std::string& path);
+    void Finished(const std::string& path);
+    // Removes every file still unfinished: the run was ended by a signal.
+    void RemoveAll();
+
+private:
+    std::vector<std::string> paths;
+};
 
 // Async-signal-safe: called from the handler of the second ending signal.
 void RunEmergencyRestore();

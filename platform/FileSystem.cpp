@@ -2,7 +2,6 @@
 #include "platform/FileSystem.h"
 
 #include "platform/DosError.h"
-#include "platform/EmergencyRestore.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,15 +13,11 @@ namespace vorn::platform {
 
 FileSystem::FileSystem(std::string driveRoot) : driveRoot(std::move(driveRoot)) {}
 
-void FileSystem::Check(FileOperation operation, const std::string& path) const {
-    RunHook(&faultHook, operation, path);
-}
-
 BinaryFile FileSystem::OpenBinary(const std::string& path, BinaryAccess access) {
     Check(FileOperation::Open, path);
     const int fd = OpenDataFile(path, access == BinaryAccess::Read ? O_RDONLY : O_RDWR);
     BinaryFile file(OpenDescriptor(fd, path, &faultHook));
-    NoteRead(path, fd);
+    replacer.NoteRead(path, fd);
     struct stat info;
     // Root may open any file for writing; the read-only attribute holds for all.
     if (access == BinaryAccess::ReadWrite && ::fstat(fd, &info) == 0 && !(info.st_mode & S_IWUSR)) {
@@ -34,7 +29,7 @@ BinaryFile FileSystem::OpenBinary(const std::string& path, BinaryAccess access) 
 TextInput FileSystem::ReadTextFile(const std::string& path) {
     Check(FileOperation::Open, path);
     OpenDescriptor file(OpenDataFile(path, O_RDONLY), path, &faultHook);
-    NoteRead(path, file.fd);
+    replacer.NoteRead(path, file.fd);
     Check(FileOperation::Read, path);
     return TextInput(std::move(file));
 }
@@ -102,47 +97,14 @@ bool FileSystem::SameFile(const std::string& a, const std::string& b) const {
     return one.st_dev == two.st_dev && one.st_ino == two.st_ino;
 }
 
-// Each is also noted for the emergency end, which has no time to unwind.
-void FileSystem::NoteRead(const std::string& path, int fd) {
-    struct stat info;
-    if (::fstat(fd, &info) == 0) readFiles[path] = {info.st_dev, info.st_ino};
-}
-
-void FileSystem::NoteReplaced(const std::string& path, const struct stat& now) {
-    if (auto read = readFiles.find(path); read != readFiles.end()) read->second = {now.st_dev, now.st_ino};
-}
-
-ReplacementTarget FileSystem::ResolveAsRead(const std::string& target) const {
-    ReplacementTarget resolved = ResolveReplacement(target);
-    const auto read = readFiles.find(target);
-    if (read != readFiles.end() && (!resolved.exists || resolved.identity.st_dev != read->second.first ||
-                                    resolved.identity.st_ino != read->second.second)) {
-        throw DosError(DosErrorCode::PathFileAccessError);
-    }
-    return resolved;
-}
-
-void FileSystem::NoteUnfinished(const std::string& path) {
-    unfinished.push_back(path);
-    NoteUnfinishedFile(path);
-}
-
-void FileSystem::NoteFinished(const std::string& path) {
-    std::erase(unfinished, path);
-    ForgetUnfinishedFile(path);
-}
-
-void FileSystem::RemoveUnfinished() {
-    for (const auto& path : unfinished) {
-        ForgetUnfinishedFile(path);
-        ::unlink(path.c_str());
-    }
-    unfinished.clear();
-}
-
 void FileSystem::LockDirectoryOf(const std::string& path) {
     if (lock) return;
     lock.emplace(DirectoryOf(path));
+}
+
+void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const std::string& source) {
+    const BinaryFile input = OpenBinary(source, BinaryAccess::Read);
+    replacer.ReplaceFileSafelyFrom(target, input);
 }
 
 }  // namespace vorn::platform

@@ -1,10 +1,14 @@
 // The files a tool reaches through its Pc: data files, text files, the
 // suite's own files, the lock an import holds, and the safe replacement of a
-// user's file. Every failure raises DosError.
+// user's file. Every failure raises DosError. The opening, copying and
+// removing are this file's own; the rest is handed to the unit that does it:
+// names to DosNames, replacements to SafeReplace, unfinished files to
+// EmergencyRestore.
 #pragma once
 
 #include "platform/DosFile.h"
 #include "platform/DosNames.h"
+#include "platform/EmergencyRestore.h"
 #include "platform/SafeReplace.h"
 #include "platform/TextFiles.h"
 
@@ -22,6 +26,9 @@ class FileSystem {
 public:
     // `driveRoot` is the directory that stands for the root of the current drive.
     explicit FileSystem(std::string driveRoot = "/");
+    // The files opened through it report to its fault hook.
+    FileSystem(const FileSystem&) = delete;
+    FileSystem& operator=(const FileSystem&) = delete;
 
     // A regular file only: a directory, FIFO, device or socket is refused at
     // once with Path/File access error. ReadWrite also refuses a file with the
@@ -55,51 +62,45 @@ public:
     // A file of the suite that is incomplete until NoteFinished (the work copy
     // while it is converted). A run ended by a signal removes it through
     // RemoveUnfinished; any other ending leaves it where it is.
-    void NoteUnfinished(const std::string& path);
-    void NoteFinished(const std::string& path);
-    void RemoveUnfinished();
+    void NoteUnfinished(const std::string& path) { unfinished.Note(path); }
+    void NoteFinished(const std::string& path) { unfinished.Finished(path); }
+    void RemoveUnfinished() { unfinished.RemoveAll(); }
 
-    // Replaces `target` as a whole. A target this object has read (a text file,
-    // a binary file) must still be the file that was read: one put at its name
-    // since is refused with Path/File access error. Otherwise: a temporary file beside it is written,
-    // flushed to disk and renamed over it, keeping the target's permissions and,
-    // where this process may set them, its owner and group. A target with the
-    // read-only attribute, or one this user may not write, is refused with
-    // Path/File access error. A failure at any point leaves the target as it
-    // was. The target's other hard links keep the old content.
-    void ReplaceFileSafely(const std::string& target, std::string_view content);
-    // The same, with the bytes of the open file `source` from its start.
-    void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
-    // The same for a target resolved earlier: only the file that stood at its
-    // name then is replaced; another file found there is refused with
-    // Path/File access error and left as it is.
-    void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source);
+    // Replaces `target` as a whole, only while it is still the file this run
+    // read under its name: see SafeReplacer.
+    void ReplaceFileSafely(const std::string& target, std::string_view content) {
+        replacer.ReplaceFileSafely(target, content);
+    }
+    void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
+        replacer.ReplaceFileSafelyFrom(target, source);
+    }
+    void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
+        replacer.ReplaceFileSafelyFrom(target, source);
+    }
     // The same, with the bytes of the file `source`.
     void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
-    // The target of a later replacement, its links followed now, once. With
-    // `opened`, the name must stand for that open file: Path/File access error
-    // otherwise.
-    ReplacementTarget ResolveReplacement(const std::string& target) const;
-    ReplacementTarget ResolveReplacement(const std::string& target, const BinaryFile& opened) const;
-    // Whether the folder of `target` can take its replacement, tried before
-    // the work that leads to it: a temporary is made and removed there.
-    // Fails with the reason's DosError.
-    void CheckReplaceable(const ReplacementTarget& target);
+    ReplacementTarget ResolveReplacement(const std::string& target) const {
+        return platform::ResolveReplacement(target);
+    }
+    ReplacementTarget ResolveReplacement(const std::string& target, const BinaryFile& opened) const {
+        return platform::ResolveReplacement(target, opened);
+    }
+    void CheckReplaceable(const ReplacementTarget& target) { replacer.CheckReplaceable(target); }
     // Every file this run replaced, as absolute paths in the order replaced:
     // the parent learns from them which file a tool converted.
-    const std::vector<std::string>& ReplacedFiles() const { return replaced; }
+    const std::vector<std::string>& ReplacedFiles() const { return replacer.ReplacedFiles(); }
 
     // A bare suite file name ("modem.cfg") in the current directory: the name
     // itself when such a file exists or none matches, otherwise the existing
     // file whose name matches it ignoring letter case ("MODEM.CFG").
-    std::string SuiteName(std::string_view bareName) const;
+    std::string SuiteName(std::string_view bareName) const { return MatchInDirectory("", std::string(bareName)); }
     // A DOS path from the root of the current drive ("\config.sys") as a path
     // under the drive root, each part matched ignoring letter case.
-    std::string DriveRootPath(std::string_view dosPath) const;
+    std::string DriveRootPath(std::string_view dosPath) const { return DriveRootPathUnder(driveRoot, dosPath); }
     // A name typed on the PC, in code page 437, as the file system holds it
     // (see NameEncoding). The routines here take names as the file system
     // holds them: a typed name goes through this first.
-    std::string HostName(const std::string& typedName) const;
+    std::string HostName(const std::string& typedName) const { return HostNameFor(typedName, nameEncoding); }
 
     void SetFaultHook(FaultHook hook) { faultHook = std::move(hook); }
     // The directory that stands for the root of the current drive from now on.
@@ -108,23 +109,15 @@ public:
     NameEncoding GetNameEncoding() const { return nameEncoding; }
 
 private:
-    void Check(FileOperation operation, const std::string& path) const;
+    void Check(FileOperation operation, const std::string& path) const { RunHook(&faultHook, operation, path); }
     void RemovePartialCopy(BinaryFile& copy, const std::string& path);
-    // Returns the identity of the file now at the target's name.
-    struct stat ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
-    void NoteRead(const std::string& path, int fd);
-    // `target`, resolved now, refused when it is no longer the file read under its name.
-    ReplacementTarget ResolveAsRead(const std::string& target) const;
-    void NoteReplaced(const std::string& path, const struct stat& now);
 
     std::string driveRoot;
     FaultHook faultHook;
     NameEncoding nameEncoding = NameEncoding::Bytes;
     std::optional<DirectoryLock> lock;
-    std::vector<std::string> unfinished;
-    std::vector<std::string> replaced;
-    // The files read, by the name they were opened under: device and inode.
-    std::map<std::string, std::pair<dev_t, ino_t>> readFiles;
+    UnfinishedFiles unfinished;
+    SafeReplacer replacer{&faultHook};
 };
 
 }  // namespace vorn::platform

@@ -5,7 +5,6 @@
 #include "platform/SafeReplace.h"
 
 #include "platform/DosError.h"
-#include "platform/FileSystem.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -185,7 +184,7 @@ bool IsTargetFile(const ReplacementTarget& target, int fd) {
     return target.exists && fd >= 0 && ::fstat(fd, &info) == 0 && SameIdentity(info, target.identity);
 }
 
-ReplacementTarget FileSystem::ResolveReplacement(const std::string& target) const {
+ReplacementTarget ResolveReplacement(const std::string& target) {
     if (target.empty()) throw DosError(DosErrorCode::FileNotFound);
     if (target.find('\0') != std::string::npos) throw DosError(DosErrorCode::BadFileName);
     ReplacementTarget resolved;
@@ -214,21 +213,21 @@ ReplacementTarget FileSystem::ResolveReplacement(const std::string& target) cons
     return resolved;
 }
 
-ReplacementTarget FileSystem::ResolveReplacement(const std::string& target, const BinaryFile& opened) const {
+ReplacementTarget ResolveReplacement(const std::string& target, const BinaryFile& opened) {
     ReplacementTarget resolved = ResolveReplacement(target);
     // The name must stand for the file that was opened through it.
     if (!IsTargetFile(resolved, opened.Descriptor())) throw DosError(DosErrorCode::PathFileAccessError);
     return resolved;
 }
 
-void FileSystem::CheckReplaceable(const ReplacementTarget& target) {
+void SafeReplacer::CheckReplaceable(const ReplacementTarget& target) {
     Check(FileOperation::Create, target.resolvedPath);
     std::string temp;
     OpenDescriptor probe(CreateTemporary(target.folder.fd, temp), temp, nullptr);
     ::unlinkat(target.folder.fd, temp.c_str(), 0);
 }
 
-struct stat FileSystem::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
+struct stat SafeReplacer::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
     const mode_t mode = CheckTarget(target);
     Check(FileOperation::Create, target.resolvedPath);
     RemoveLeftoversIn(target.folder.fd);
@@ -259,7 +258,7 @@ struct stat FileSystem::ReplaceWith(const ReplacementTarget& target, const std::
     return now;
 }
 
-void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view content) {
+void SafeReplacer::ReplaceFileSafely(const std::string& target, std::string_view content) {
     // The writes are reported under the target's name: the temporary's is of no use to anyone.
     const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
         Check(FileOperation::Write, target);
@@ -268,7 +267,7 @@ void FileSystem::ReplaceFileSafely(const std::string& target, std::string_view c
     NoteReplaced(target, now);
 }
 
-void FileSystem::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
+void SafeReplacer::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
     ReplaceWith(target, [&](int fd) {
         CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {
             Check(FileOperation::Write, target.resolvedPath);
@@ -277,16 +276,30 @@ void FileSystem::ReplaceFileSafelyFrom(const ReplacementTarget& target, const Bi
     });
 }
 
-void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
+void SafeReplacer::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
     ReplacementTarget resolved = ResolveAsRead(target);
     ReplaceFileSafelyFrom(resolved, source);
     struct stat now;
     if (::fstatat(resolved.folder.fd, resolved.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0) NoteReplaced(target, now);
 }
 
-void FileSystem::ReplaceFileSafelyFrom(const std::string& target, const std::string& source) {
-    const BinaryFile input = OpenBinary(source, BinaryAccess::Read);
-    ReplaceFileSafelyFrom(target, input);
+void SafeReplacer::NoteRead(const std::string& path, int fd) {
+    struct stat info;
+    if (::fstat(fd, &info) == 0) readFiles[path] = {info.st_dev, info.st_ino};
+}
+
+void SafeReplacer::NoteReplaced(const std::string& path, const struct stat& now) {
+    if (auto read = readFiles.find(path); read != readFiles.end()) read->second = {now.st_dev, now.st_ino};
+}
+
+ReplacementTarget SafeReplacer::ResolveAsRead(const std::string& target) const {
+    ReplacementTarget resolved = ResolveReplacement(target);
+    const auto read = readFiles.find(target);
+    if (read != readFiles.end() && (!resolved.exists || resolved.identity.st_dev != read->second.first ||
+                                    resolved.identity.st_ino != read->second.second)) {
+        throw DosError(DosErrorCode::PathFileAccessError);
+    }
+    return resolved;
 }
 
 }  // namespace vorn::platform

@@ -1,13 +1,16 @@
 // The safe replacement of a user's file: a temporary file beside it, written,
-// synced and renamed over it. The FileSystem routines that do it live in
-// SafeReplace.cpp; these are the temporary files' own rules.
+// synced and renamed over it, and the temporary files' own rules.
 #pragma once
 
 #include "platform/DosFile.h"
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace vorn::platform {
 
@@ -40,5 +43,59 @@ struct ReplacementTarget {
 
 // True when `file` is the one that stood at the name when it was resolved.
 bool IsTargetFile(const ReplacementTarget& target, int fd);
+
+// The target of a later replacement, its links followed now, once. With
+// `opened`, the name must stand for that open file: Path/File access error
+// otherwise.
+ReplacementTarget ResolveReplacement(const std::string& target);
+ReplacementTarget ResolveReplacement(const std::string& target, const BinaryFile& opened);
+
+// The replacements of one run, and what they rest on: the files the run read,
+// each by the name it was opened under, and the files it replaced. Every
+// failure raises DosError; the fault hook sees each step first.
+class SafeReplacer {
+public:
+    explicit SafeReplacer(const FaultHook* hook) : hook(hook) {}
+
+    // `fd` was opened under `path`: a later replacement of `path` must find this file there.
+    void NoteRead(const std::string& path, int fd);
+
+    // Replaces `target` as a whole. A target this run has read (a text file,
+    // a binary file) must still be the file that was read: one put at its
+    // name since is refused with Path/File access error. Otherwise: a
+    // temporary file beside it is written, flushed to disk and renamed over
+    // it, keeping the target's permissions and, where this process may set
+    // them, its owner and group. A target with the read-only attribute, or one
+    // this user may not write, is refused with Path/File access error. A
+    // failure at any point leaves the target as it was. The target's other
+    // hard links keep the old content.
+    void ReplaceFileSafely(const std::string& target, std::string_view content);
+    // The same, with the bytes of the open file `source` from its start.
+    void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
+    // The same for a target resolved earlier: only the file that stood at its
+    // name then is replaced; another file found there is refused with
+    // Path/File access error and left as it is.
+    void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source);
+
+    // Whether the folder of `target` can take its replacement, tried before
+    // the work that leads to it: a temporary is made and removed there.
+    // Fails with the reason's DosError.
+    void CheckReplaceable(const ReplacementTarget& target);
+
+    // Every file replaced, as absolute paths in the order replaced.
+    const std::vector<std::string>& ReplacedFiles() const { return replaced; }
+
+private:
+    void Check(FileOperation operation, const std::string& path) const { RunHook(hook, operation, path); }
+    // Returns the identity of the file now at the target's name.
+    struct stat ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
+    // `target`, resolved now, refused when it is no longer the file read under its name.
+    ReplacementTarget ResolveAsRead(const std::string& target) const;
+    void NoteReplaced(const std::string& path, const struct stat& now);
+
+    const FaultHook* hook;
+    std::vector<std::string> replaced;
+    std::map<std::string, std::pair<dev_t, ino_t>> readFiles;
+};
 
 }  // namespace vorn::platform

@@ -176,54 +176,29 @@ void AddUses(std::vector<std::string>& lines, const std::string& name, const std
     AddWrapped(lines, " ", words);
 }
 
-// What the engine looks up before any map: the switch list, the animations,
-// the skies of the slots a game can begin on, and every patch of the file's
-// own texture definitions.
-void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
-    std::vector<std::string> switches;
-    for (const auto& [on, off] : r.facts.switches) {
-        for (const std::string& name : {on, off}) {
-            if (!r.known.contains(name)) switches.push_back(name);
-        }
-    }
-    if (!switches.empty()) {
-        AddText(found.startUp, " ", "the engine stops at start-up on the switch list (\"R_TextureNumForName: " +
-                                        switches.front() + " not found\"); it lacks " + Joined(switches, " "));
-    }
-    for (const auto& [first, last] : r.facts.animations) {
-        auto start = r.order.find(first);
-        if (start == r.order.end()) continue;  // an animation whose first frame is missing is left out
-        auto end = r.order.find(last);
-        if (end == r.order.end()) {
-            AddText(found.startUp, " ", "the engine stops at start-up on the animation " + first + " to " + last +
-                                            " (\"R_TextureNumForName: " + last + " not found\")");
-        } else if (end->second <= start->second) {
-            AddText(found.startUp, " ", "the engine stops at start-up on the animation " + first + " to " + last +
-                                            ", whose last frame comes before its first (\"P_InitPicAnims: bad cycle\")");
-        }
-    }
-    std::set<std::string> skiesMissing;
-    for (const std::string& sky : r.facts.skyAlways) {
-        if (!r.known.contains(sky)) {
-            AddText(found.startUp, " ", "every game stops as it begins (\"R_TextureNumForName: " + sky + " not found\")");
-        }
-    }
-    for (const SkyRule& rule : r.facts.skies) {
-        if (r.known.contains(rule.texture)) continue;
-        std::vector<std::string> places;
-        for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
-            if (r.Loadable(k) && *r.slots[k] >= rule.first && *r.slots[k] <= rule.last) places.push_back(r.Place(k));
-        }
-        if (places.empty()) continue;
-        skiesMissing.insert(rule.texture);
-        AddText(found.startUp, " ", "a game begun on " + SlotName(rule.first) + " to " + SlotName(rule.last) +
-                                        " stops (\"R_TextureNumForName: " + rule.texture + " not found\"): " +
-                                        Joined(places));
-    }
-    // Patches: by name through the file's own PNAMES, found in any WAD.
+// Why the engine stops before any map: what it looked up, and what it found.
+struct StartUpStop {
+    enum class Kind {
+        Switches,        // `names`: the switch textures lacking
+        AnimationEnd,    // `first` to `name`: the last frame is lacking
+        AnimationCycle,  // `first` to `name`: the last frame comes before the first
+        Sky,             // `name`: the sky every game looks up
+        SkyOfSlots,      // `name`: the sky of slots `firstSlot` to `lastSlot`, begun on at `names`
+        Patch,           // `name`: a patch no WAD holds, which the textures `names` use
+        ForeignPnames,   // the file's PNAMES renumbers the patches of DOOM II's textures
+    };
+    Kind kind;
+    std::string name{}, first{};
+    std::vector<std::string> names{};
+    int firstSlot = 0, lastSlot = 0;
+};
+
+// Patches: by name through the file's own PNAMES, found in any WAD; without
+// a PNAMES of the file's own they cannot be checked (`unchecked`).
+void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unchecked) {
     const std::vector<std::string>* patchNames = r.survey.patchNames ? &*r.survey.patchNames : nullptr;
     std::map<std::string, std::vector<std::string>> missingPatches;  // patch -> textures
-    bool unchecked = false;
+    unchecked = false;
     for (const auto* lump : {&r.survey.texture1, &r.survey.texture2}) {
         if (!*lump) continue;
         for (const TextureDefinition& definition : (*lump)->definitions) {
@@ -243,29 +218,89 @@ void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
     for (auto& [patch, textures] : missingPatches) {
         std::sort(textures.begin(), textures.end());
         textures.erase(std::unique(textures.begin(), textures.end()), textures.end());
-        AddText(found.startUp, " ", "the engine stops at start-up (\"R_InitTextures: Missing patch in texture " +
-                                        textures.front() + "\"): no WAD holds patch " + patch + ", which " +
-                                        Joined(textures, " ") + " use");
+        stops.push_back({.kind = StartUpStop::Kind::Patch, .name = patch, .names = textures});
     }
-    if (r.survey.patchNames && !r.survey.HasOwnTextureLumps()) {
-        // Unless it is DOOM II's own PNAMES again, which no PWAD needs to ship.
-        AddText(found.startUp, " ", "the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM "
-                                    "II's textures take their patches from it by number, and the engine stops at "
-                                    "start-up as it reads them (\"R_GenerateLookup: column without a patch\", or a "
-                                    "crash)");
-    }
-    if (unchecked) {
-        found.notes.push_back("  The file's own textures take their patches from DOOM II's PNAMES; their");
-        found.notes.push_back("  patches are not checked.");
-    }
-    if (!found.startUp.empty()) report.engineStops = true;
+}
 
-    // The file's own TEXTURE1 hides DOOM II's: a name DOOM II has that the
-    // engine or a map needs, and the file lacks, is the merge's to mend.
-    if (!r.survey.texture1) return;
-    std::set<std::string> needed(skiesMissing);
-    needed.insert(switches.begin(), switches.end());
-    for (const std::string& sky : r.facts.skyAlways) needed.insert(sky);
+// What the engine looks up before any map: the switch list, the animations,
+// the skies of the slots a game can begin on, and every patch of the file's
+// own texture definitions. `unchecked` tells of patches taken from DOOM II's
+// PNAMES by number, which cannot be checked.
+std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
+    using Kind = StartUpStop::Kind;
+    std::vector<StartUpStop> stops;
+    std::vector<std::string> switches;
+    for (const auto& [on, off] : r.facts.switches) {
+        for (const std::string& name : {on, off}) {
+            if (!r.known.contains(name)) switches.push_back(name);
+        }
+    }
+    if (!switches.empty()) stops.push_back({.kind = Kind::Switches, .names = switches});
+    for (const auto& [first, last] : r.facts.animations) {
+        auto start = r.order.find(first);
+        if (start == r.order.end()) continue;  // an animation whose first frame is missing is left out
+        auto end = r.order.find(last);
+        if (end == r.order.end()) {
+            stops.push_back({.kind = Kind::AnimationEnd, .name = last, .first = first});
+        } else if (end->second <= start->second) {
+            stops.push_back({.kind = Kind::AnimationCycle, .name = last, .first = first});
+        }
+    }
+    for (const std::string& sky : r.facts.skyAlways) {
+        if (!r.known.contains(sky)) stops.push_back({.kind = Kind::Sky, .name = sky});
+    }
+    for (const SkyRule& rule : r.facts.skies) {
+        if (r.known.contains(rule.texture)) continue;
+        std::vector<std::string> places;
+        for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
+            if (r.Loadable(k) && *r.slots[k] >= rule.first && *r.slots[k] <= rule.last) places.push_back(r.Place(k));
+        }
+        if (places.empty()) continue;
+        stops.push_back({.kind = Kind::SkyOfSlots, .name = rule.texture, .names = places, .firstSlot = rule.first,
+                         .lastSlot = rule.last});
+    }
+    AddPatchStops(r, stops, unchecked);
+    // Unless it is DOOM II's own PNAMES again, which no PWAD needs to ship.
+    if (r.survey.patchNames && !r.survey.HasOwnTextureLumps()) stops.push_back({.kind = Kind::ForeignPnames});
+    return stops;
+}
+
+std::string Worded(const StartUpStop& stop) {
+    using Kind = StartUpStop::Kind;
+    const std::string notFound = "(\"R_TextureNumForName: " + stop.name + " not found\")";
+    switch (stop.kind) {
+        case Kind::Switches:
+            return "the engine stops at start-up on the switch list (\"R_TextureNumForName: " + stop.names.front() +
+                   " not found\"); it lacks " + Joined(stop.names, " ");
+        case Kind::AnimationEnd:
+            return "the engine stops at start-up on the animation " + stop.first + " to " + stop.name + " " + notFound;
+        case Kind::AnimationCycle:
+            return "the engine stops at start-up on the animation " + stop.first + " to " + stop.name +
+                   ", whose last frame comes before its first (\"P_InitPicAnims: bad cycle\")";
+        case Kind::Sky: return "every game stops as it begins " + notFound;
+        case Kind::SkyOfSlots:
+            return "a game begun on " + SlotName(stop.firstSlot) + " to " + SlotName(stop.lastSlot) + " stops " +
+                   notFound + ": " + Joined(stop.names);
+        case Kind::Patch:
+            return "the engine stops at start-up (\"R_InitTextures: Missing patch in texture " + stop.names.front() +
+                   "\"): no WAD holds patch " + stop.name + ", which " + Joined(stop.names, " ") + " use";
+        case Kind::ForeignPnames:
+            return "the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures "
+                   "take their patches from it by number, and the engine stops at start-up as it reads them "
+                   "(\"R_GenerateLookup: column without a patch\", or a crash)";
+    }
+    return {};
+}
+
+// The file's own TEXTURE1 hides DOOM II's: a name DOOM II has that the engine
+// or a map needs, and the file lacks, is the merge's to mend.
+bool OwnTexturesLackDoomTwo(const Reader& r, const std::vector<StartUpStop>& stops) {
+    if (!r.survey.texture1) return false;
+    std::set<std::string> needed(r.facts.skyAlways.begin(), r.facts.skyAlways.end());
+    for (const StartUpStop& stop : stops) {
+        if (stop.kind == StartUpStop::Kind::Switches) needed.insert(stop.names.begin(), stop.names.end());
+        if (stop.kind == StartUpStop::Kind::SkyOfSlots) needed.insert(stop.name);
+    }
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.Loadable(k)) continue;
         for (const std::string& name : r.survey.maps[k].textures) {
@@ -274,9 +309,21 @@ void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
             needed.insert(after.all);
         }
     }
-    report.ownTexturesLackDoomTwo = std::any_of(needed.begin(), needed.end(), [&](const std::string& name) {
+    return std::any_of(needed.begin(), needed.end(), [&](const std::string& name) {
         return r.facts.textures.contains(name) && !r.known.contains(name);
     });
+}
+
+void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
+    bool unchecked = false;
+    const std::vector<StartUpStop> stops = StartUpStops(r, unchecked);
+    for (const StartUpStop& stop : stops) AddText(found.startUp, " ", Worded(stop));
+    if (unchecked) {
+        found.notes.push_back("  The file's own textures take their patches from DOOM II's PNAMES; their");
+        found.notes.push_back("  patches are not checked.");
+    }
+    if (!found.startUp.empty()) report.engineStops = true;
+    report.ownTexturesLackDoomTwo = OwnTexturesLackDoomTwo(r, stops);
 }
 
 // Wall textures: as they stand in a DOOM II file; in a DOOM file, beside what
@@ -354,64 +401,112 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
     }
 }
 
+// What a boss death does, or no longer does, on one map in DOOM II.
+struct BossClaim {
+    enum class Kind {
+        DoomOnly,          // DOOM ran `action` on this map, DOOM II does not; `endless` when nothing else ends it
+        NeverEnds,         // nothing exits; `endedDoomLevel`: a boss on the map whose death ended a DOOM level
+        Moves,             // DOOM II moves `sectors` tagged `action.tag` when the last of its boss dies
+        MovesWithoutBoss,  // the same, and the map has none of that boss
+        Unmoved,           // `sectors` tagged `action.tag` as a boss's, which no boss death moves here
+    };
+    Kind kind;
+    BossAction action{};
+    int sectors = 0;
+    bool endless = false;
+    bool newly = false;  // moved in DOOM II, not in DOOM
+    std::optional<int> endedDoomLevel{};
+};
+
+bool IsWarning(const BossClaim& claim) {
+    switch (claim.kind) {
+        case BossClaim::Kind::DoomOnly: return claim.endless;
+        case BossClaim::Kind::NeverEnds:
+        case BossClaim::Kind::MovesWithoutBoss: return true;
+        case BossClaim::Kind::Moves:
+        case BossClaim::Kind::Unmoved: return false;
+    }
+    return false;
+}
+
+std::vector<BossClaim> BossClaims(const Reader& r, std::size_t k) {
+    using Kind = BossClaim::Kind;
+    const MapSurvey& map = r.survey.maps[k];
+    const int slot = *r.slots[k];
+    std::vector<BossClaim> claims;
+    bool endless = false;
+    for (const BossAction& action : r.facts.doomBoss) {
+        if (!r.doomForm || action.map != map.marker) continue;
+        const bool ends = action.effect == BossEffect::Exit && !r.HasExit(map);
+        claims.push_back({.kind = Kind::DoomOnly, .action = action, .endless = ends});
+        endless = endless || ends;
+    }
+    if (!endless && !r.HasExit(map)) {
+        // A converted E2M8 or E3M8 no longer says where it came from; its boss still shows.
+        BossClaim never{.kind = Kind::NeverEnds};
+        for (const BossAction& action : r.facts.doomBoss) {
+            if (action.effect == BossEffect::Exit && Count(map.thingTypes, action.thingType) > 0) {
+                never.endedDoomLevel = action.thingType;
+            }
+        }
+        claims.push_back(never);
+    }
+    std::set<int> tagsMoved;
+    for (const BossAction& action : r.facts.slotBoss) {
+        const int sectors = Count(map.sectorTags, action.tag);
+        if (action.map != std::to_string(slot) || sectors == 0) continue;
+        tagsMoved.insert(action.tag);
+        const bool bossHere = Count(map.thingTypes, action.thingType) > 0;
+        claims.push_back({.kind = bossHere ? Kind::Moves : Kind::MovesWithoutBoss, .action = action,
+                          .sectors = sectors, .newly = r.doomForm});
+    }
+    for (const BossAction& action : r.facts.anyMapBoss) {
+        const int sectors = Count(map.sectorTags, action.tag);
+        if (sectors == 0 || Count(map.thingTypes, action.thingType) == 0) continue;
+        tagsMoved.insert(action.tag);
+        claims.push_back({.kind = Kind::Moves, .action = action, .sectors = sectors});
+    }
+    std::set<int> bossTags;
+    for (const auto& action : r.facts.slotBoss) bossTags.insert(action.tag);
+    for (int tag : bossTags) {
+        const int sectors = Count(map.sectorTags, tag);
+        if (sectors == 0 || tagsMoved.contains(tag)) continue;
+        claims.push_back({.kind = Kind::Unmoved, .action = {.map = {}, .tag = tag}, .sectors = sectors});
+    }
+    return claims;
+}
+
+std::string Worded(const Reader& r, const BossClaim& claim, int slot) {
+    using Kind = BossClaim::Kind;
+    const BossAction& action = claim.action;
+    const std::string sectors = Plural(claim.sectors, "sector", "sectors") + " tagged " + std::to_string(action.tag);
+    const std::string whenDies = " when the last " + ThingName(r.facts, action.thingType) + " dies";
+    switch (claim.kind) {
+        case Kind::DoomOnly:
+            return "In DOOM the death of the last " + ThingName(r.facts, action.thingType) + " " +
+                   EffectText(action.effect, action.tag) + "; DOOM II does not run it" +
+                   (claim.endless ? ", and nothing else ends it: the level never ends" : "");
+        case Kind::NeverEnds:
+            return "no line, sector or death exits" +
+                   (claim.endedDoomLevel ? ", and the death of the last " + ThingName(r.facts, *claim.endedDoomLevel) +
+                                               " ends no level in DOOM II"
+                                         : std::string()) +
+                   ": the level never ends";
+        case Kind::Moves:
+            return sectors + (claim.newly ? ": DOOM II newly " : ": DOOM II ") + EffectOnThem(action.effect) + whenDies;
+        case Kind::MovesWithoutBoss:
+            return sectors + ": DOOM II " + EffectOnThem(action.effect) + whenDies + ", and the map has none";
+        case Kind::Unmoved: return sectors + ", which no boss death moves in DOOM II on " + SlotName(slot);
+    }
+    return {};
+}
+
 void CheckBossDeaths(const Reader& r, Findings& found) {
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.slots[k]) continue;
-        const MapSurvey& map = r.survey.maps[k];
-        const int slot = *r.slots[k];
         const std::string place = "  " + r.Place(k) + ":";
-        bool endless = false;
-        for (const BossAction& action : r.facts.doomBoss) {
-            if (!r.doomForm || action.map != map.marker) continue;
-            std::string text = "In DOOM the death of the last " + ThingName(r.facts, action.thingType) + " " +
-                               EffectText(action.effect, action.tag) + "; DOOM II does not run it";
-            if (action.effect == BossEffect::Exit && !r.HasExit(map)) {
-                AddText(found.warnings, place, text + ", and nothing else ends it: the level never ends");
-                endless = true;
-            } else {
-                AddText(found.notes, place, text);
-            }
-        }
-        if (!endless && !r.HasExit(map)) {
-            // A converted E2M8 or E3M8 no longer says where it came from; its boss still shows.
-            std::string boss;
-            for (const BossAction& action : r.facts.doomBoss) {
-                if (action.effect == BossEffect::Exit && Count(map.thingTypes, action.thingType) > 0) {
-                    boss = ", and the death of the last " + ThingName(r.facts, action.thingType) + " ends no level in DOOM II";
-                }
-            }
-            AddText(found.warnings, place, "no line, sector or death exits" + boss + ": the level never ends");
-        }
-        std::set<int> tagsMoved;
-        for (const BossAction& action : r.facts.slotBoss) {
-            const int sectors = Count(map.sectorTags, action.tag);
-            if (action.map != std::to_string(slot) || sectors == 0) continue;
-            tagsMoved.insert(action.tag);
-            const std::string what = Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(action.tag);
-            const std::string verb = r.doomForm ? ": DOOM II newly " : ": DOOM II ";
-            if (Count(map.thingTypes, action.thingType) > 0) {
-                AddText(found.notes, place, what + verb + EffectOnThem(action.effect) + " when the last " +
-                                                ThingName(r.facts, action.thingType) + " dies");
-            } else {
-                AddText(found.warnings, place, what + ": DOOM II " + EffectOnThem(action.effect) + " when the last " +
-                                                   ThingName(r.facts, action.thingType) + " dies, and the map has none");
-            }
-        }
-        for (const BossAction& action : r.facts.anyMapBoss) {
-            const int sectors = Count(map.sectorTags, action.tag);
-            if (sectors == 0 || Count(map.thingTypes, action.thingType) == 0) continue;
-            tagsMoved.insert(action.tag);
-            AddText(found.notes, place, Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(action.tag) +
-                                            ": DOOM II " + EffectOnThem(action.effect) + " when the last " +
-                                            ThingName(r.facts, action.thingType) + " dies");
-        }
-        std::set<int> bossTags;
-        for (const auto& action : r.facts.slotBoss) bossTags.insert(action.tag);
-        for (int tag : bossTags) {
-            const int sectors = Count(map.sectorTags, tag);
-            if (sectors == 0 || tagsMoved.contains(tag)) continue;
-            AddText(found.notes, place, Plural(sectors, "sector", "sectors") + " tagged " + std::to_string(tag) +
-                                            ", which no boss death moves in DOOM II on " + SlotName(slot));
+        for (const BossClaim& claim : BossClaims(r, k)) {
+            AddText(IsWarning(claim) ? found.warnings : found.notes, place, Worded(r, claim, *r.slots[k]));
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "platform/terminal/TerminalType.h"
 
 #include <cstdio>
+#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
 #include <fstream>
@@ -74,14 +75,16 @@ ToolEntry Reporting(const ToolEntry& entry, const Settings& settings) {
     auto target = settings.Get(LastScreenSetting);
     if (!target) return entry;
     return [entry, path = *target](Pc& pc) {
-        int code;
+        // The ending is held while the report is written, then goes on as it came.
+        int code = 0;
+        std::exception_ptr ending;
         try {
             code = RunTool(pc, entry);
         } catch (...) {
-            WriteFileOrSay(path, LastScreenReport(pc.screen, pc.files.ReplacedFiles()), "last screen");
-            throw;
+            ending = std::current_exception();
         }
         WriteFileOrSay(path, LastScreenReport(pc.screen, pc.files.ReplacedFiles()), "last screen");
+        if (ending) std::rethrow_exception(ending);
         if (code != 0) EndProgram(code);
     };
 }

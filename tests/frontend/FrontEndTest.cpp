@@ -3,6 +3,7 @@
 #include "frontend/FrontEndOptions.h"
 #include "frame/CommandLine.h"
 #include "frontend/HelpSections.h"
+#include "MenuHarness.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,6 @@ namespace {
 
 using namespace vorn;
 using vorn::testing::ExpectScreenMatchesGolden;
-using vorn::testing::ScratchDirectory;
-using vorn::testing::ToolRun;
 
 // Records what would have run, and what the current directory held then.
 class RecordingChildren : public platform::ChildPrograms {
@@ -38,24 +37,16 @@ public:
     std::vector<std::string> lastScreen;
 };
 
-struct FrontEndRun {
-    explicit FrontEndRun(std::string_view script) : run(script) {
+// The menu with its own shipped data beside the DOOM directory it runs in.
+struct FrontEndRun : vorn::testing::MenuRun<RecordingChildren> {
+    explicit FrontEndRun(std::string_view script) : MenuRun(script) {
         std::filesystem::create_directories(scratch.Path() / "data");
         std::ofstream(scratch.Path() / "data/vornpwi.dat") << "shipped table";
         std::ofstream(scratch.Path() / "data/vornhald.hlp") << "shipped help";
         std::filesystem::create_directories(scratch.Path() / "doom");
         std::filesystem::current_path(scratch.Path() / "doom");
+        paths.dataDirectory = (scratch.Path() / "data").string();
     }
-    vorn::testing::RunResult Go() {
-        frontend::FrontEndPaths paths{"/opt/vorn/bin", (scratch.Path() / "data").string()};
-        return run.Run([&](platform::Pc& pc) {
-            pc.children = &children;
-            frontend::RunFrontEnd(pc, paths);
-        }, {});
-    }
-    ScratchDirectory scratch;
-    ToolRun run;
-    RecordingChildren children;
 };
 
 TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {

@@ -2,6 +2,7 @@
 // importer replaced, paged, and gone again before the menu comes back.
 #include "frontend/FrontEnd.h"
 #include "tools/pwad/PwadBuilder.h"
+#include "MenuHarness.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +14,6 @@ namespace {
 
 using namespace vorn;
 using vorn::testing::ExpectScreenMatchesGolden;
-using vorn::testing::ScratchDirectory;
-using vorn::testing::ToolRun;
 
 // Stands in for VORNPWI: an import leaves the converted file and names it as replaced.
 class ImportingChildren : public platform::ChildPrograms {
@@ -47,19 +46,7 @@ public:
     std::string replaced = "CONV.WAD";
 };
 
-struct MenuRun {
-    explicit MenuRun(std::string_view script) : run(script) {}
-    vorn::testing::RunResult Go() {
-        frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
-        return run.Run([&](platform::Pc& pc) {
-            pc.children = &children;
-            frontend::RunFrontEnd(pc, paths);
-        }, {});
-    }
-    ScratchDirectory scratch;
-    ToolRun run;
-    ImportingChildren children;
-};
+using MenuRun = vorn::testing::MenuRun<ImportingChildren>;
 
 TEST(ImportReport, AfterAnImportTheConvertedFilesReportIsPaged) {
     MenuRun first("<Enter>");
@@ -100,11 +87,7 @@ TEST(ImportReport, AFileThatCannotBeReadIsSaidInTheWindow) {
 TEST(ImportReport, TheWindowTellsWhatTheImportChangedAndShowsTheNameAsTheImporterDoes) {
     MenuRun run("<Enter>");
     run.children.replaced = "ni\xc3\xb1o.wad";  // UTF-8 on disk; the importer shows it as code page 437's 0xA4
-    run.run.Run([&](platform::Pc& pc) {
-        pc.files.SetNameEncoding(platform::NameEncoding::Utf8);
-        pc.children = &run.children;
-        frontend::RunFrontEnd(pc, {"/opt/vorn/bin", vorn::testing::SourcePath("data").string()});
-    }, {});
+    run.Go([](platform::Pc& pc) { pc.files.SetNameEncoding(platform::NameEncoding::Utf8); });
     std::string text;
     for (int row = 3; row < 22; ++row) text += run.run.Row(row) + "\n";
     for (const char* line : {"What the import changed (vornimpt.log lists each change):",

@@ -10,6 +10,7 @@
 #include "platform/Cp437.h"
 #include "platform/LastScreen.h"
 #include "tools/pwad/SampleWad.h"
+#include "MenuHarness.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -21,7 +22,7 @@ namespace {
 
 using namespace vorn;
 using vorn::testing::ExpectScreenMatchesGolden;
-using vorn::testing::ScratchDirectory;
+using vorn::testing::MenuRun;
 using vorn::testing::ToolRun;
 
 // Runs each child's entry routine on a scripted machine of its own, and hands
@@ -73,17 +74,10 @@ TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ScratchDirectory scratch;
+        MenuRun<InProcessChildren> menu(c.menuKeys, c.childKeys);
         c.prepare();
-        InProcessChildren children(c.childKeys);
-        ToolRun run(c.menuKeys);
-        frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
-        const auto result = run.Run([&](platform::Pc& pc) {
-            pc.children = &children;
-            frontend::RunFrontEnd(pc, paths);
-        }, {});
-        EXPECT_TRUE(result.scriptRanOut) << "the window waits for a key";
-        ExpectScreenMatchesGolden(run.Screen(), std::string("frontend/") + c.name);
+        EXPECT_TRUE(menu.Go().scriptRanOut) << "the window waits for a key";
+        ExpectScreenMatchesGolden(menu.run.Screen(), std::string("frontend/") + c.name);
     }
 }
 
@@ -168,16 +162,9 @@ TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
 }
 
 TEST(StatusWindow, TheHelpViewerClosedWithEscReturnsStraightToTheMenu) {
-    ScratchDirectory scratch;
-    InProcessChildren children("<Esc>");
-    ToolRun run("<F1>");
-    frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
-    const auto result = run.Run([&](platform::Pc& pc) {
-        pc.children = &children;
-        frontend::RunFrontEnd(pc, paths);
-    }, {});
-    EXPECT_TRUE(result.scriptRanOut) << "the menu waits for its next key";
-    ExpectScreenMatchesGolden(run.Screen(), "frontend/menu-after-help");
+    MenuRun<InProcessChildren> menu("<F1>", "<Esc>");
+    EXPECT_TRUE(menu.Go().scriptRanOut) << "the menu waits for its next key";
+    ExpectScreenMatchesGolden(menu.run.Screen(), "frontend/menu-after-help");
 }
 
 TEST(StatusWindow, ExitCodesSayWhatEndedTheTool) {

@@ -3,6 +3,7 @@
 #include "TextureMergeFixtures.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/TextureMergeOffer.h"
+#include "MenuHarness.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -113,21 +114,12 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ScratchDirectory scratch;
-        scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
         // The import, ESC on the report: the question, or the status window.
-        ToolRun run("<Enter><Esc>");
-        ImportingChildren children(c.pwad);
-        frontend::FrontEndPaths paths{"/opt/vorn/bin", vorn::testing::SourcePath("data").string()};
-        EXPECT_TRUE(run.Run(
-                           [&](platform::Pc& pc) {
-                               pc.children = &children;
-                               frontend::RunFrontEnd(pc, paths);
-                           },
-                           {})
-                        .scriptRanOut);
+        vorn::testing::MenuRun<ImportingChildren> menu("<Enter><Esc>", c.pwad);
+        menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        EXPECT_TRUE(menu.Go().scriptRanOut);
         std::string screen;
-        for (int row = 1; row <= 25; ++row) screen += run.Row(row) + "\n";
+        for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
         EXPECT_EQ(screen.find("Merge DOOM II's textures") != std::string::npos, c.asked) << screen;
     }
 }

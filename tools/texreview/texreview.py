@@ -57,7 +57,7 @@ def read_table(path):
 
 def read_protected():
     """The importer's built-in list of DOOM textures that methods 1 and 2 leave alone."""
-    with open(os.path.join(ROOT, "importer", "SubstitutionData.h"), encoding="ascii") as f:
+    with open(os.path.join(ROOT, "importer", "SubstitutionData.cpp"), encoding="ascii") as f:
         source = f.read()
     block = source[source.index("SupportedTextureList = {"):]
     block = block[:block.index("};")]
