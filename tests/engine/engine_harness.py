@@ -25,6 +25,7 @@ METHOD_KEYS = {
     "3": "TEST.WAD<Enter>3<Enter>2<Enter>",
 }
 MAP_LUMPS = 10  # THINGS to BLOCKMAP behind each marker
+HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 class Failure(Exception):
@@ -198,10 +199,13 @@ def find_peers():
 
 def verdict(error):
     """One line for an error that ended the test early: its message, and for
-    a fault of the harness itself its type and the line it came from."""
+    a fault of the harness itself its type and the line of the tests' own
+    code it came from."""
     if isinstance(error, (Failure, SystemExit)):
         return "FAILED: %s" % error
-    where = traceback.extract_tb(error.__traceback__)[-1]
+    frames = traceback.extract_tb(error.__traceback__)
+    ours = [f for f in frames if os.path.dirname(os.path.abspath(f.filename)) == HERE]
+    where = (ours or frames)[-1]
     return "FAILED: %s: %s (%s line %d)" % (type(error).__name__, error, os.path.basename(where.filename),
                                              where.lineno)
 
