@@ -306,6 +306,7 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         {"IWAD is a PWAD", {}, {"OTHER.WAD", "OWN.WAD"}, "OTHER.WAD is a PWAD, not an IWAD"},
         {"IWAD is no WAD", {}, {"NOTES.TXT", "OWN.WAD"}, "NOTES.TXT: it is no WAD"},
         {"IWAD is missing", {}, {"NONE.WAD", "OWN.WAD"}, "NONE.WAD cannot be read: File not found"},
+        {"a file name shown safely", {}, {"\x1b]0;x\a.WAD", "OWN.WAD"}, ": ?]0;x?.WAD cannot be read"},
         {"PWAD is an IWAD", {}, {"DOOM2.WAD", "DOOM2.WAD.COPY"}, "DOOM2.WAD.COPY is an IWAD, not a PWAD"},
         {"the same file twice", {}, {"OWN.WAD", "./OWN.WAD"}, "the IWAD and the PWAD are the same file"},
         {"the same file by a link", {}, {"LINK.WAD", "OWN.WAD"}, "the IWAD and the PWAD are the same file"},
