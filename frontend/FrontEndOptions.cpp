@@ -29,6 +29,12 @@ FrontEndCommand Wrong(std::string reason) { return {FrontEndCommand::Kind::Wrong
 
 bool IsOptionWord(const std::string& word) { return word.size() > 1 && word[0] == '-' && word != "--"; }
 
+// Where the report and the merge read DOOM II's facts.
+std::string DataDirectory() {
+    const auto setting = platform::Settings::FromEnvironment().Get(platform::DataDirectorySetting);
+    return platform::FindDataDirectory(platform::OwnProgramDirectory(), setting.value_or(""));
+}
+
 }  // namespace
 
 const std::vector<FrontEndOption>& FrontEndOptions() {
@@ -40,10 +46,7 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "engine, 2 when PWAD is no WAD",
          [](const std::vector<std::string>& arguments) {
              // Printed to standard output, before and without the text screen.
-             const auto setting = platform::Settings::FromEnvironment().Get(platform::DataDirectorySetting);
-             return report::RunReportCommand(
-                 arguments, platform::FindDataDirectory(platform::OwnProgramDirectory(), setting.value_or("")),
-                 std::cout, std::cerr);
+             return report::RunReportCommand(arguments, DataDirectory(), std::cout, std::cerr);
          }},
         {merge::MergeOption, {"IWAD", "PWAD"},
          "merges the textures of IWAD, a DOOM II IWAD, into the texture\n"
@@ -51,7 +54,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "engine then finds every texture it looks up, 1 when it still\n"
          "stops (listed), 2 for a file that is no IWAD or cannot be read\n"
          "or written",
-         [](const std::vector<std::string>& files) { return merge::RunMergeCommand(files, std::cout, std::cerr); }},
+         [](const std::vector<std::string>& files) {
+             return merge::RunMergeCommand(files, DataDirectory(), std::cout, std::cerr);
+         }},
     };
     return options;
 }

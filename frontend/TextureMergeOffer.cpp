@@ -80,7 +80,7 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     } else {
         // A FileSystem of its own: the directory lock it takes ends with the merge.
         platform::FileSystem files;
-        result = merge::MergeTextures(files, iwad, importer.replacedFiles.back());
+        result = merge::MergeTextures(files, dataDirectory, iwad, importer.replacedFiles.back());
     }
     std::vector<std::string> lines = result.lines;
     if (!result.reason.empty()) lines.push_back(result.reason);

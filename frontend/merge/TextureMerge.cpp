@@ -2,6 +2,8 @@
 
 #include "frontend/merge/EngineLookups.h"
 #include "frontend/merge/MergedWad.h"
+#include "frontend/report/ConversionReport.h"
+#include "frontend/report/DoomTwoFacts.h"
 #include "platform/DosError.h"
 #include "wad/LittleEndian.h"
 #include "wad/TextureLumps.h"
@@ -20,6 +22,7 @@ namespace {
 using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
+using report::SafeText;
 
 // A refusal: the PWAD stays as it is.
 struct Refusal {
@@ -125,9 +128,10 @@ std::vector<std::uint8_t> ReadWhole(const platform::BinaryFile& file, const std:
     }
 }
 
-MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, const std::string& pwadPath) {
-    const std::string iwadShown = ShownText(iwadPath);
-    const std::string pwadShown = ShownText(pwadPath);
+MergeResult Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts, const std::string& iwadPath,
+                  const std::string& pwadPath) {
+    const std::string iwadShown = SafeText(iwadPath);
+    const std::string pwadShown = SafeText(pwadPath);
     if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
 
     const OpenedWad iwad = OpenWad(files, iwadPath, iwadShown);
@@ -173,7 +177,7 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
         iwadSet.patchNames = wad::ReadPatchNames(*iwadLump(2));
         iwadSet.textures = ReadTextures(iwadLump(0), iwadLump(1), iwadSet.patchNames.size(), iwadShown);
     } catch (const wad::TextureLumpError& error) {
-        throw Refusal{iwadShown + ": " + ShownText(error.what())};
+        throw Refusal{iwadShown + ": " + SafeText(error.what())};
     }
     try {
         const auto ownPatchNames = NamedLump(pwadBytes, pwad.directory, PatchNames);
@@ -182,7 +186,7 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
             ReadTextures(NamedLump(pwadBytes, pwad.directory, Texture1), NamedLump(pwadBytes, pwad.directory, Texture2),
                          pwadSet.patchNames.size(), pwadShown);
     } catch (const wad::TextureLumpError& error) {
-        throw Refusal{pwadShown + ": " + ShownText(error.what())};
+        throw Refusal{pwadShown + ": " + SafeText(error.what())};
     }
 
     std::unordered_set<std::string> lumpNames;
@@ -193,11 +197,11 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
         merge = wad::MergeTextureSets(iwadSet, pwadSet,
                                       [&](const std::string& patch) { return lumpNames.contains(patch); });
     } catch (const wad::TextureLumpError& error) {
-        throw Refusal{pwadShown + ": " + error.what()};
+        throw Refusal{pwadShown + ": " + SafeText(error.what())};
     }
 
     const MapUses uses = ReadMapUses(pwadBytes, pwad.directory);
-    const std::vector<std::string> missing = MissingLookups(merge.merged.textures, uses.textures, uses.numbers);
+    const std::vector<std::string> missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.numbers);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
     const std::vector<std::uint8_t> texture1 = wad::WriteTextureLump(merge.merged.textures);
@@ -230,18 +234,18 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
     }
     if (!dropped.empty()) {
         const std::string line = "textures left out, as no WAD holds a patch of theirs: " + JoinedNames(dropped);
-        result.lines.push_back("The " + ShownText(line) + ".");
-        reasons.push_back(ShownText(line));
+        result.lines.push_back("The " + SafeText(line) + ".");
+        reasons.push_back(SafeText(line));
     }
     if (!replaced.empty()) {
         const std::string line =
             "textures of the PWAD's own kept as the IWAD defines them, as no WAD holds a patch of theirs: " +
             JoinedNames(replaced);
-        result.lines.push_back("The " + ShownText(line) + ".");
-        reasons.push_back(ShownText(line));
+        result.lines.push_back("The " + SafeText(line) + ".");
+        reasons.push_back(SafeText(line));
     }
     if (!missing.empty()) {
-        const std::string line = "DOOM II still stops on textures nothing defines: " + ShownText(JoinedNames(missing));
+        const std::string line = "DOOM II still stops on textures nothing defines: " + SafeText(JoinedNames(missing));
         result.lines.push_back(line + ".");
         reasons.push_back(line);
     }
@@ -255,41 +259,27 @@ MergeResult Merge(platform::FileSystem& files, const std::string& iwadPath, cons
 
 }  // namespace
 
-std::string ShownText(std::string_view text) {
-    static constexpr char Hex[] = "0123456789ABCDEF";
-    std::string shown;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            shown += "\\\\";
-        } else if (byte >= 0x20 && byte < 0x7F) {
-            shown += c;
-        } else {
-            shown += "\\x";
-            shown += Hex[byte >> 4];
-            shown += Hex[byte & 15];
-        }
-    }
-    return shown;
-}
-
-MergeResult MergeTextures(platform::FileSystem& files, const std::string& iwadPath, const std::string& pwadPath) {
+MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
+                          const std::string& pwadPath) {
     try {
-        return Merge(files, iwadPath, pwadPath);
+        return Merge(files, report::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath);
+    } catch (const report::FactsError& error) {
+        return {MergeRefused, {}, SafeText(error.what())};
     } catch (const Refusal& refusal) {
         return {MergeRefused, {}, refusal.reason};
     } catch (const std::bad_alloc&) {
-        return {MergeRefused, {}, ShownText(pwadPath) + ": not enough memory to merge it"};
+        return {MergeRefused, {}, SafeText(pwadPath) + ": not enough memory to merge it"};
     }
 }
 
-int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunMergeCommand(const std::vector<std::string>& arguments, const std::string& dataDirectory, std::ostream& out,
+                    std::ostream& err) {
     if (arguments.size() != 2) {
         err << "usage: vornhalder " << MergeOption << " IWAD PWAD\n";
         return MergeRefused;
     }
     platform::FileSystem files;
-    const MergeResult result = MergeTextures(files, arguments[0], arguments[1]);
+    const MergeResult result = MergeTextures(files, dataDirectory, arguments[0], arguments[1]);
     for (const std::string& line : result.lines) out << line << "\n";
     out.flush();
     if (!result.reason.empty()) err << "vornhalder: " << result.reason << "\n";

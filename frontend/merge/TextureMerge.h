@@ -27,17 +27,17 @@ struct MergeResult {
 
 // Merges the IWAD's texture lumps into the PWAD's and replaces the PWAD
 // through the safe replacement, unless the PWAD has no texture lumps or
-// already holds the merge. The PWAD is left untouched whenever the status is
-// MergeRefused. Takes the lock of the PWAD's directory for the rest of `files`.
-// Bytes of the files' names and lump names reach the lines shown safely.
-MergeResult MergeTextures(platform::FileSystem& files, const std::string& iwadPath, const std::string& pwadPath);
+// already holds the merge. What the engine looks up besides the maps comes
+// from DOOM II's facts in `dataDirectory`, as the conversion report reads
+// them. The PWAD is left untouched whenever the status is MergeRefused.
+// Takes the lock of the PWAD's directory for the rest of `files`. The files'
+// names and every name from a file reach the lines through report::SafeText.
+MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
+                          const std::string& pwadPath);
 
 // `arguments` are those behind the option. Prints the lines on `out`, the
 // reason on `err`, and returns the status.
-int RunMergeCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-// `text` with every byte outside printable ASCII as \xNN, and \ as \\, so that
-// no name from a file can move the cursor or retitle the terminal.
-std::string ShownText(std::string_view text);
+int RunMergeCommand(const std::vector<std::string>& arguments, const std::string& dataDirectory, std::ostream& out,
+                    std::ostream& err);
 
 }  // namespace vorn::merge

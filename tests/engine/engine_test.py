@@ -23,109 +23,16 @@ not installed).
 import concurrent.futures
 import os
 import re
-import shutil
 import struct
 import subprocess
 import sys
 import tempfile
 
-SKIP = 77
-FREEDOOM_DIRS = ["/usr/share/games/doom", "/usr/share/doom"]
-ENGINE_SECONDS = 60
-VORNPWI_SECONDS = 300
-# Both games have it; it stands in for Freedoom's own names.
-COMMON_TEXTURE = b"STARTAN3"
+from engine_harness import (COMMON_TEXTURE, ENGINE_SECONDS, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad,
+                            first_error, lump_index, main, read_names, read_wad, sidedef_names,
+                            texture_definitions, texture_lump, with_texture, write_wad)
+
 UNKNOWN_TEXTURE = b"VORNNONE"
-# Every map the engine loads under each method: 27 maps, three conversions.
-METHOD_KEYS = {
-    "1": "TEST.WAD<Enter>1<Enter>",
-    "2": "TEST.WAD<Enter>2<Enter>1<Enter>",
-    "3": "TEST.WAD<Enter>3<Enter>2<Enter>",
-}
-MAP_LUMPS = 10  # THINGS to BLOCKMAP behind each marker
-
-
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIP)
-
-
-def read_names(path):
-    with open(path, encoding="ascii") as f:
-        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
-
-
-def read_wad(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    ident, count, offset = struct.unpack_from("<4sII", data, 0)
-    lumps = []
-    for i in range(count):
-        lump_offset, size, raw = struct.unpack_from("<II8s", data, offset + 16 * i)
-        lumps.append([raw.rstrip(b"\0").decode("ascii"), data[lump_offset:lump_offset + size]])
-    return ident, lumps
-
-
-def write_wad(path, ident, lumps):
-    body = bytearray(12)
-    directory = bytearray()
-    for name, data in lumps:
-        directory += struct.pack("<II8s", len(body), len(data), name.encode("ascii"))
-        body += data
-    struct.pack_into("<4sII", body, 0, ident, len(lumps), len(body))
-    with open(path, "wb") as f:
-        f.write(bytes(body + directory))
-
-
-def texture_definitions(texture_lump):
-    count = struct.unpack_from("<I", texture_lump, 0)[0]
-    definitions = {}
-    for offset in struct.unpack_from("<%dI" % count, texture_lump, 4):
-        patches = struct.unpack_from("<H", texture_lump, offset + 20)[0]
-        name = texture_lump[offset:offset + 8].rstrip(b"\0").decode("ascii").upper()
-        definitions[name] = texture_lump[offset:offset + 22 + 10 * patches]
-    return definitions
-
-
-def cut_iwad(freedoom2, doom2_names, path):
-    """freedoom2.wad with TEXTURE1 cut to DOOM II's names, in DOOM II's order."""
-    ident, lumps = read_wad(freedoom2)
-    definitions = texture_definitions(dict(lumps)["TEXTURE1"])
-    missing = [n for n in doom2_names if n not in definitions]
-    if missing:
-        raise SystemExit("freedoom2.wad lacks DOOM II textures: %s" % missing)
-    table = bytearray()
-    body = bytearray()
-    start = 4 + 4 * len(doom2_names)
-    for name in doom2_names:
-        table += struct.pack("<I", start + len(body))
-        body += definitions[name]
-    texture1 = struct.pack("<I", len(doom2_names)) + bytes(table) + bytes(body)
-    lumps = [[n, texture1 if n == "TEXTURE1" else d] for n, d in lumps if n != "TEXTURE2"]
-    write_wad(path, ident, lumps)
-
-
-def sidedef_names(data):
-    for record in range(len(data) // 30):
-        for slot in range(3):
-            start = 30 * record + 4 + 8 * slot
-            yield start, data[start:start + 8].rstrip(b"\0").upper()
-
-
-def with_texture(data, start, name):
-    data = bytearray(data)
-    data[start:start + 8] = name.ljust(8, b"\0")
-    return bytes(data)
-
-
-class Failure(Exception):
-    """A verdict of the test, printed instead of a traceback."""
-
-
-def lump_index(names, name, what):
-    if name not in names:
-        raise Failure("%s has no %s" % (what, name))
-    return names.index(name)
 
 
 # E1M1 to E3M9, which vornpwi renames MAP01 to MAP27 in this order, then E4M1,
@@ -164,68 +71,10 @@ def doom_pwad(freedoom1, doom_names, path, marked=False):
     return pwad
 
 
-def demo(map_number, intermission=False):
-    """A v1.9 demo of map_number: one player walking forward for a second.
-
-    With intermission, the player walks for two seconds, then presses and
-    lets go of fire for 40 seconds, which takes an intermission on to the
-    next map."""
-    header = bytes([109, 2, 1, map_number, 0, 0, 0, 0, 0, 1, 0, 0, 0])
-    if not intermission:
-        return header + bytes([25, 0, 0, 0]) * 35 + b"\x80"
-    return header + bytes([25, 0, 0, 0]) * 70 + bytes([0, 0, 0, 1, 0, 0, 0, 0]) * 700 + b"\x80"
-
-
-def convert(command, table, pwad, method, scratch):
-    work = tempfile.mkdtemp(prefix="method%s-" % method, dir=scratch)
-    shutil.copy(table, os.path.join(work, "vornpwi.dat"))
-    shutil.copy(pwad, os.path.join(work, "TEST.WAD"))
-    keys = os.path.join(work, "keys")
-    with open(keys, "w") as f:
-        f.write(METHOD_KEYS[method])
-    env = dict(os.environ, VORN_KEY_SCRIPT=keys, VORN_SNAPSHOT=os.path.join(work, "screen"))
-    subprocess.run(command, cwd=work, env=env, timeout=VORNPWI_SECONDS, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    with open(os.path.join(work, "screen"), encoding="utf-8", errors="replace") as f:
-        if "Conversion complete! DOOM Away!" not in f.read():
-            raise SystemExit("vornpwi method %s did not complete" % method)
-    return os.path.join(work, "TEST.WAD")
-
-
-class Engine:
-    def __init__(self, program, iwad, scratch):
-        self.program, self.iwad, self.scratch = program, iwad, scratch
-
-    def play(self, pwad, map_number, intermission=False):
-        """(loaded, engine output): loaded when the engine timed the whole demo."""
-        run = tempfile.mkdtemp(prefix="MAP%02d-" % map_number, dir=self.scratch)
-        lump = os.path.join(run, "demo.lmp")
-        with open(lump, "wb") as f:
-            f.write(demo(map_number, intermission))
-        env = dict(os.environ, HOME=os.path.join(run, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-        env.pop("DOOMWADDIR", None)
-        env.pop("DOOMWADPATH", None)
-        try:
-            done = subprocess.run([self.program, "-iwad", self.iwad, "-file", pwad, "-timedemo", lump,
-                                   "-nosound", "-nomusic", "-nogui"], cwd=run, env=env,
-                                  stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-            output = done.stdout.decode("utf-8", "replace")
-        except subprocess.TimeoutExpired:
-            return False, "no end within %d seconds" % ENGINE_SECONDS
-        return re.search(r"timed \d+ gametics", output) is not None, output
-
-
 def report_status(vornhalder, pwad):
     done = subprocess.run([vornhalder, "--report", pwad], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                           timeout=ENGINE_SECONDS)
     return done.returncode, done.stdout.decode("utf-8", "replace")
-
-
-def first_error(output):
-    for line in output.splitlines():
-        if any(words in line for words in ("not found", "Error", "Missing patch", "bad cycle", "without a patch")):
-            return line.strip()
-    return output.strip().splitlines()[-1] if output.strip() else "no output"
 
 
 def renamed_unconverted(pwad_lumps, path):
@@ -251,15 +100,6 @@ def set_first_wall(lumps, name):
         if lump[0] == "SIDEDEFS":
             start = next(start for start, texture in sidedef_names(lump[1]) if texture != b"-")
             lump[1] = with_texture(lump[1], start, name)
-
-
-def texture_lump(definitions, names):
-    table, body = bytearray(), bytearray()
-    start = 4 + 4 * len(names)
-    for name in names:
-        table += struct.pack("<I", start + len(body))
-        body += definitions[name]
-    return struct.pack("<I", len(names)) + bytes(table) + bytes(body)
 
 
 def sample_map(sample, marker, doom2_names):
@@ -323,7 +163,7 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     # The PWAD's own TEXTURE1 and PNAMES as 1994's PWADs shipped them: DOOM's
     # textures only, over a map converted to DOOM II's names.
     doom_set = [n for n in doom_names if n in every]
-    own = [["TEXTURE1", texture_lump(every, doom_set)], ["PNAMES", iwad_dict["PNAMES"]]]
+    own = [["TEXTURE1", texture_lump([every[n] for n in doom_set])], ["PNAMES", iwad_dict["PNAMES"]]]
     put("own-texture1", own + map_lumps(method1, "MAP01", "method 1"), 1, False, "not found", 1,
         ["--merge-textures", "lack DOOM II's textures"])
 
@@ -333,8 +173,9 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     definitions["VORNTEX"] = (b"VORNTEX\0" + bytes(4) + struct.pack("<hh", 64, 128) + bytes(4) +
                               struct.pack("<h", 1) + struct.pack("<hhhhh", 0, 0, patch_count, 1, 0))
     pnames = struct.pack("<I", patch_count + 1) + iwad_dict["PNAMES"][4:4 + 8 * patch_count] + b"VORNPTCH"
-    put("missing-patch", [["TEXTURE1", texture_lump(definitions, doom2_names + ["VORNTEX"])], ["PNAMES", pnames]] +
-        map_lumps(method1, "MAP01", "method 1"), 1, False, "Missing patch in texture VORNTEX", 1, ["VORNPTCH", "VORNTEX"])
+    own_tex = texture_lump([definitions[n] for n in doom2_names + ["VORNTEX"]])
+    put("missing-patch", [["TEXTURE1", own_tex], ["PNAMES", pnames]] + map_lumps(method1, "MAP01", "method 1"), 1,
+        False, "Missing patch in texture VORNTEX", 1, ["VORNPTCH", "VORNTEX"])
 
     # The PWAD's own PNAMES, cut short, under DOOM II's TEXTURE1: the engine
     # dies as it reads the textures (without a message, this first name).
@@ -345,7 +186,7 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     # DOOM II's textures less one, or with a cycle's last frame moved first.
     def own_less(drop, order=None):
         names = order or [n for n in doom2_names if n not in drop]
-        return [["TEXTURE1", texture_lump(definitions, names)]]
+        return [["TEXTURE1", texture_lump([definitions[n] for n in names])]]
     put("no-sky2-map12", own_less({"SKY2"}) + map_lumps(method1, "MAP12", "method 1"), 12, False,
         "SKY2 not found", 1, ["a game begun on MAP12 to MAP20 stops"])
     put("no-sky2-map01", own_less({"SKY2"}) + map_lumps(method1, "MAP01", "method 1"), 1, False, None, 0, [])
@@ -476,27 +317,12 @@ def run(vornpwi, keyword, table, doom_list, doom2_list, vornhalder, engine_progr
         print("fixtures played and reported on: " + ", ".join(fixtures))
 
 
-def main():
+def test(engine_program, wads, failures):
     vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
     vornpwi, table, vornhalder = os.path.abspath(vornpwi), os.path.abspath(table), os.path.abspath(vornhalder)
-    engine_program = shutil.which("chocolate-doom") or shutil.which("chocolate-doom", path="/usr/games")
-    if not engine_program:
-        skip("chocolate-doom is not installed (Debian package chocolate-doom)")
-    for name in ("freedoom1.wad", "freedoom2.wad"):
-        found = [os.path.join(d, name) for d in FREEDOOM_DIRS if os.path.exists(os.path.join(d, name))]
-        if not found:
-            skip("%s is not installed (Debian package freedoom)" % name)
-        FREEDOOM[name] = found[0]
-    failures = []
-    try:
-        run(vornpwi, keyword, table, doom_list, doom2_list, vornhalder, engine_program, failures)
-    except (Failure, subprocess.SubprocessError, OSError, SystemExit) as error:
-        failures.append("FAILED: %s" % error)
-    if failures:
-        print("\n".join(failures))
-        return 1
-    return 0
+    FREEDOOM.update(wads)
+    run(vornpwi, keyword, table, doom_list, doom2_list, vornhalder, engine_program, failures)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(test)

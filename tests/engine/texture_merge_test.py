@@ -21,7 +21,8 @@ gets an empty TEXTURE2 in the PWAD, so that the IWAD's does not come back
 behind the merge: that PWAD plays too.
 
 Usage: texture_merge_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
-Exit 0 passed, 1 failed, 77 skipped (engine or Freedoom not installed).
+Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom not
+installed).
 """
 import concurrent.futures
 import os
@@ -32,71 +33,13 @@ import subprocess
 import sys
 import tempfile
 
-SKIP = 77
-FREEDOOM_DIRS = ["/usr/share/games/doom", "/usr/share/doom"]
-ENGINE_SECONDS = 60
+from engine_harness import (COMMON_TEXTURE, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad, first_error, main,
+                            read_names, read_wad, sidedef_names, texture_definitions, texture_lump, with_texture,
+                            write_wad)
+
 TOOL_SECONDS = 120
-COMMON_TEXTURE = b"STARTAN3"  # both games have it
 OWN_TEXTURE = "VORNWALL"
 OWN_PATCH = "VORNPAT1"
-METHOD_KEYS = {
-    "1": "TEST.WAD<Enter>1<Enter>",
-    "2": "TEST.WAD<Enter>2<Enter>1<Enter>",
-    "3": "TEST.WAD<Enter>3<Enter>2<Enter>",
-}
-MAP_LUMPS = 10  # THINGS to BLOCKMAP behind a marker
-
-
-def skip(reason):
-    print("SKIPPED: " + reason)
-    sys.exit(SKIP)
-
-
-def read_names(path):
-    with open(path, encoding="ascii") as f:
-        return [line.strip() for line in f if line.strip() and not line.startswith("#")]
-
-
-def read_wad(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    ident, count, offset = struct.unpack_from("<4sII", data, 0)
-    lumps = []
-    for i in range(count):
-        lump_offset, size, raw = struct.unpack_from("<II8s", data, offset + 16 * i)
-        lumps.append([raw.rstrip(b"\0").decode("ascii"), data[lump_offset:lump_offset + size]])
-    return ident, lumps
-
-
-def write_wad(path, ident, lumps):
-    body = bytearray(12)
-    directory = bytearray()
-    for name, data in lumps:
-        directory += struct.pack("<II8s", len(body), len(data), name.encode("ascii"))
-        body += data
-    struct.pack_into("<4sII", body, 0, ident, len(lumps), len(body))
-    with open(path, "wb") as f:
-        f.write(bytes(body + directory))
-
-
-def texture_definitions(texture_lump):
-    """{NAME: record bytes}, in the lump's order."""
-    count = struct.unpack_from("<I", texture_lump, 0)[0]
-    definitions = {}
-    for offset in struct.unpack_from("<%dI" % count, texture_lump, 4):
-        patches = struct.unpack_from("<H", texture_lump, offset + 20)[0]
-        name = texture_lump[offset:offset + 8].rstrip(b"\0").decode("ascii").upper()
-        definitions[name] = texture_lump[offset:offset + 22 + 10 * patches]
-    return definitions
-
-
-def texture_lump(records):
-    table, body = bytearray(), bytearray()
-    start = 4 + 4 * len(records)
-    for record in records:
-        table += struct.pack("<I", start + len(body))
-        body += record
-    return struct.pack("<I", len(records)) + bytes(table) + bytes(body)
 
 
 def patch_names(lump):
@@ -106,15 +49,6 @@ def patch_names(lump):
 
 def patch_names_lump(names):
     return struct.pack("<I", len(names)) + b"".join(n.encode("ascii").ljust(8, b"\0") for n in names)
-
-
-def cut_iwad(freedoom2, doom2_names, path):
-    """freedoom2.wad with TEXTURE1 cut to DOOM II's names, in DOOM II's order."""
-    ident, lumps = read_wad(freedoom2)
-    definitions = texture_definitions(dict(lumps)["TEXTURE1"])
-    texture1 = texture_lump([definitions[n] for n in doom2_names])
-    write_wad(path, ident, [[n, texture1 if n == "TEXTURE1" else d] for n, d in lumps if n != "TEXTURE2"])
-    return {n for n, _ in lumps}
 
 
 def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
@@ -140,75 +74,23 @@ def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
     pwad, placed = [["E1M1", b""]], False
     for name, data in lumps[at + 1:at + 1 + MAP_LUMPS]:
         if name == "SIDEDEFS":
-            data = bytearray(data)
-            for start in range(4, len(data), 30):
-                for slot in range(3):
-                    field = slot * 8 + start
-                    texture = bytes(data[field:field + 8]).rstrip(b"\0").upper()
-                    if texture == b"-":
-                        continue
-                    if not placed:
-                        data[field:field + 8] = OWN_TEXTURE.encode("ascii")
-                        placed = True
-                    elif texture not in doom:
-                        data[field:field + 8] = COMMON_TEXTURE.ljust(8, b"\0")
-            data = bytes(data)
+            for start, texture in list(sidedef_names(data)):
+                if texture == b"-":
+                    continue
+                if not placed:
+                    data = with_texture(data, start, OWN_TEXTURE.encode("ascii"))
+                    placed = True
+                elif texture not in doom:
+                    data = with_texture(data, start, COMMON_TEXTURE)
         pwad.append([name, data])
     pwad += [["TEXTURE1", texture_lump(records)], ["PNAMES", patch_names_lump(names)]]
     pwad += [["P_START", b""]] + patches + [["P_END", b""]]
     write_wad(path, b"PWAD", pwad)
 
 
-def demo(map_number):
-    """A v1.9 demo of map_number: one player walking forward for a second."""
-    header = bytes([109, 2, 1, map_number, 0, 0, 0, 0, 0, 1, 0, 0, 0])
-    return header + bytes([25, 0, 0, 0]) * 35 + b"\x80"
-
-
 def run(command, **kwargs):
     done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TOOL_SECONDS, **kwargs)
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
-
-
-def convert(command, table, pwad, method, scratch):
-    work = tempfile.mkdtemp(prefix="method%s-" % method, dir=scratch)
-    shutil.copy(table, os.path.join(work, "vornpwi.dat"))
-    shutil.copy(pwad, os.path.join(work, "TEST.WAD"))
-    keys = os.path.join(work, "keys")
-    with open(keys, "w") as f:
-        f.write(METHOD_KEYS[method])
-    env = dict(os.environ, VORN_KEY_SCRIPT=keys, VORN_SNAPSHOT=os.path.join(work, "screen"))
-    run(command, cwd=work, env=env)
-    with open(os.path.join(work, "screen"), encoding="utf-8", errors="replace") as f:
-        if "Conversion complete! DOOM Away!" not in f.read():
-            raise SystemExit("vornpwi method %s did not complete" % method)
-    return os.path.join(work, "TEST.WAD")
-
-
-def play(engine, iwad, pwad, scratch):
-    """(loaded, engine output) for MAP01: loaded when the engine timed the whole demo."""
-    where = tempfile.mkdtemp(prefix="play-", dir=scratch)
-    lump = os.path.join(where, "demo.lmp")
-    with open(lump, "wb") as f:
-        f.write(demo(1))
-    env = dict(os.environ, HOME=os.path.join(where, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    env.pop("DOOMWADDIR", None)
-    env.pop("DOOMWADPATH", None)
-    try:
-        done = subprocess.run([engine, "-iwad", iwad, "-file", pwad, "-timedemo", lump, "-nosound", "-nomusic",
-                               "-nogui"], cwd=where, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                              timeout=ENGINE_SECONDS)
-    except subprocess.TimeoutExpired:
-        return False, "no end within %d seconds" % ENGINE_SECONDS
-    output = done.stdout.decode("utf-8", "replace")
-    return re.search(r"timed \d+ gametics", output) is not None, output
-
-
-def first_error(output):
-    for line in output.splitlines():
-        if "not found" in line or "Error" in line or "Missing" in line:
-            return line.strip()
-    return output.strip().splitlines()[-1] if output.strip() else "no output"
 
 
 def renamed_own_texture(merged, path):
@@ -234,13 +116,7 @@ def without_own_patch(pwad, path):
 
 
 def sidedef_textures(data):
-    names = set()
-    for start in range(0, len(data) - 29, 30):
-        for slot in range(3):
-            name = data[start + 4 + 8 * slot:start + 12 + 8 * slot].rstrip(b"\0").decode("ascii").upper()
-            if not name.startswith("-"):
-                names.add(name)
-    return names
+    return {name.decode("ascii") for _, name in sidedef_names(data) if not name.startswith(b"-")}
 
 
 def lookups_suffice(converted, freedoom2, tools, scratch):
@@ -272,7 +148,7 @@ def lookups_suffice(converted, freedoom2, tools, scratch):
     status, out, err = run([vornhalder, "--merge-textures", enough, probe])
     if status != 0:
         return ["over an IWAD with what the merge listed, it gave %d:\n%s%s" % (status, out, err)]
-    loaded, output = play(engine, enough, probe, scratch)
+    loaded, output = engine.play(probe, iwad=enough)
     if not loaded:
         return ["with the %d names the merge checks, the engine still stopped: %s" % (len(listed), first_error(output))]
     return []
@@ -300,7 +176,7 @@ def check_split_iwad(pwad, tools, scratch):
     texture2 = [d for n, d in lumps if n == "TEXTURE2"]
     if status != 0 or texture2 != [struct.pack("<I", 0)]:
         return ["over an IWAD with TEXTURE2 the merge gave %d and TEXTURE2 %r:\n%s%s" % (status, texture2, out, err)]
-    loaded, output = play(engine, split, pwad, scratch)
+    loaded, output = engine.play(pwad, iwad=split)
     if not loaded:
         return ["over an IWAD with TEXTURE2 the merged MAP01 did not load: " + first_error(output)]
     return []
@@ -310,7 +186,7 @@ def check_method(method, converted, tools, scratch):
     """The failures of one method's imported PWAD."""
     engine, iwad, vornhalder = tools
     failures = []
-    loaded, output = play(engine, iwad, converted, scratch)
+    loaded, output = engine.play(converted)
     if loaded or not re.search(r"R_TextureNumForName: SW\w+ not found", output):
         failures.append("method %s control: the imported PWAD did not stop on a switch: %s"
                         % (method, first_error(output)))
@@ -319,12 +195,12 @@ def check_method(method, converted, tools, scratch):
         return failures + ["method %s: the merge gave %d:\n%s%s" % (method, status, out, err)]
     with open(converted, "rb") as f:
         merged = f.read()
-    loaded, output = play(engine, iwad, converted, scratch)
+    loaded, output = engine.play(converted)
     if not loaded:
         failures.append("method %s: the merged MAP01 did not load: %s" % (method, first_error(output)))
     broken = converted + ".renamed.wad"
     renamed_own_texture(converted, broken)
-    loaded, output = play(engine, iwad, broken, scratch)
+    loaded, output = engine.play(broken)
     if loaded or OWN_TEXTURE not in output:
         failures.append("method %s control: without %s the merged MAP01 still loaded, so its wall was not "
                         "looked up: %s" % (method, OWN_TEXTURE, first_error(output)))
@@ -337,19 +213,9 @@ def check_method(method, converted, tools, scratch):
     return failures
 
 
-def main():
+def test(engine_program, wads, failures):
     vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
     vornpwi, table, vornhalder = os.path.abspath(vornpwi), os.path.abspath(table), os.path.abspath(vornhalder)
-    engine = shutil.which("chocolate-doom") or shutil.which("chocolate-doom", path="/usr/games")
-    if not engine:
-        skip("chocolate-doom is not installed (Debian package chocolate-doom)")
-    wads = {}
-    for name in ("freedoom1.wad", "freedoom2.wad"):
-        found = [os.path.join(d, name) for d in FREEDOOM_DIRS if os.path.exists(os.path.join(d, name))]
-        if not found:
-            skip("%s is not installed (Debian package freedoom)" % name)
-        wads[name] = found[0]
-    failures = []
     with tempfile.TemporaryDirectory(prefix="vorn-merge-") as scratch:
         iwad = os.path.join(scratch, "doom2.wad")
         iwad_lumps = cut_iwad(wads["freedoom2.wad"], read_names(doom2_list), iwad)
@@ -357,7 +223,7 @@ def main():
         own_textures_pwad(wads["freedoom1.wad"], read_names(doom_list), iwad_lumps, pwad)
 
         converted = {m: convert([vornpwi, keyword], table, pwad, m, scratch) for m in METHOD_KEYS}
-        tools = (engine, iwad, vornhalder)
+        tools = (Engine(engine_program, iwad, scratch), iwad, vornhalder)
         with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
             for found in pool.map(lambda m: check_method(m, converted[m], tools, scratch), METHOD_KEYS):
                 failures += found
@@ -371,14 +237,11 @@ def main():
         if status != 1 or OWN_TEXTURE not in err:
             failures.append("a merge with a missing patch gave %d without naming %s:\n%s%s"
                             % (status, OWN_TEXTURE, out, err))
-    if failures:
-        print("\n".join(failures))
-        return 1
-    print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
-          "is named; the names the merge checks are all the engine looks up at start-up; over an IWAD with "
-          "TEXTURE2 the merged PWAD plays" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
-    return 0
+    if not failures:
+        print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
+              "is named; the names the merge checks are all the engine looks up at start-up; over an IWAD with "
+              "TEXTURE2 the merged PWAD plays" % (", ".join(METHOD_KEYS), OWN_TEXTURE))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(test)

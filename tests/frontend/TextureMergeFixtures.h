@@ -1,8 +1,9 @@
 // The IWAD and the PWAD of the texture-merge tests, built small.
 #pragma once
 
-#include "frontend/merge/EngineLookups.h"
+#include "frontend/report/DoomTwoFacts.h"
 #include "support/TextureLumpBuilder.h"
+#include "support/ToolHarness.h"
 #include "wad/WadDirectory.h"
 
 #include <functional>
@@ -15,12 +16,19 @@ inline std::vector<SidedefSpec> Walls(const std::string& name) {
     return std::vector<SidedefSpec>(vorn::testing::TwoRoomSidedefCount, SidedefSpec{"-", "-", name});
 }
 
+// The shipped data directory, whose facts the merge checks against.
+inline std::string DataDirectory() { return SourcePath("data").string(); }
+
 // A DOOM II IWAD in little: MAP01, and every texture the engine looks up at
-// start-up, besides STARTAN3 and SHARED, all of one patch.
+// start-up (the switch list of the shipped facts, the skies), besides
+// STARTAN3 and SHARED, all of one patch.
 inline std::string Iwad(const std::function<bool(const std::string&)>& keep = [](const std::string&) { return true; }) {
     std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0})};
-    for (const std::string_view name : vorn::merge::SwitchTextures())
-        records.push_back(TextureRecordBytes(std::string(name), {0}));
+    vorn::platform::FileSystem files;
+    for (const auto& [on, off] : vorn::report::ReadDoomTwoFacts(files, DataDirectory()).switches) {
+        records.push_back(TextureRecordBytes(on, {0}));
+        records.push_back(TextureRecordBytes(off, {0}));
+    }
     for (const char* name : {"SKY1", "SKY2", "SKY3", "STARTAN3", "SHARED"})
         records.push_back(TextureRecordBytes(name, {1}));
     std::erase_if(records, [&](const std::string& record) { return !keep(vorn::wad::LookupName(ByteSpan(record))); });

@@ -1,5 +1,4 @@
 #include "frontend/FrontEndOptions.h"
-#include "frontend/merge/EngineLookups.h"
 #include "frontend/merge/TextureMerge.h"
 #include "platform/DosFile.h"
 #include "TextureMergeFixtures.h"
@@ -35,9 +34,10 @@ struct MergeRun {
     std::string out, err;
 };
 
-MergeRun Merge(const std::vector<std::string>& arguments) {
+MergeRun Merge(const std::vector<std::string>& arguments,
+               const std::string& dataDirectory = vorn::testing::DataDirectory()) {
     std::ostringstream out, err;
-    const int status = vorn::merge::RunMergeCommand(arguments, out, err);
+    const int status = vorn::merge::RunMergeCommand(arguments, dataDirectory, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -196,10 +196,14 @@ TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
          "textures left out, as no WAD holds a patch of theirs: OWN1, OWN2; textures of the PWAD's own kept as the "
          "IWAD defines them, as no WAD holds a patch of theirs: SHARED; DOOM II still stops on textures nothing "
          "defines: OWN1 (MAP01)"},
+        {"an IWAD without SKY3, which every game looks up",
+         [](const std::string& name) { return name != "SKY3"; },
+         {},
+         "DOOM II still stops on textures nothing defines: SKY3 (sky)"},
         {"a name shown safely",
          [](const std::string&) { return true; },
          {.wall = "\x1b]0;x\a"},
-         "nothing defines: \\x1B]0;X\\x07 (MAP01)"},
+         "nothing defines: ?]0;X? (MAP01)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -212,6 +216,56 @@ TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
         EXPECT_NE(scratch.ReadFile("OWN.WAD"), Pwad(c.pwad)) << "the merge is written all the same";
+    }
+}
+
+TEST(TextureMerge, WhatTheEngineLooksUpComesFromTheDataDirectoryAsTheReportReadsIt) {
+    const std::string shippedMaps = vorn::testing::ReadWholeFile(vorn::testing::SourcePath("data/doom2-maps.txt"));
+    auto without = [&](const std::string& line) {
+        std::string maps = shippedMaps;
+        const auto at = maps.find(line + "\n");
+        EXPECT_NE(at, std::string::npos) << line;
+        return at == std::string::npos ? maps : maps.erase(at, line.size() + 1);
+    };
+    const struct {
+        const char* what;
+        std::string maps;  // doom2-maps.txt of the data directory; none: left out
+        std::function<bool(const std::string&)> iwadKeeps;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"a switch of the facts' own", shippedMaps + "switch VORNSW1 VORNSW2\n", [](const std::string&) { return true; },
+         vorn::merge::EngineStops, "VORNSW1 (switch list), VORNSW2 (switch list)"},
+        {"an animation of the facts' own", shippedMaps + "animation STARTAN3 VORNANI\n",
+         [](const std::string&) { return true; }, vorn::merge::EngineStops, "VORNANI (animation from STARTAN3)"},
+        {"no sky every game needs", without("sky-always SKY3"), [](const std::string& name) { return name != "SKY3"; },
+         vorn::merge::EngineLoads, ""},
+        {"a sky rule of the facts' own", without("sky 1 11 SKY1") + "sky 1 11 SKY3\n",
+         [](const std::string& name) { return name != "SKY1"; }, vorn::merge::EngineLoads, ""},
+        {"no facts", "", [](const std::string&) { return true; }, vorn::merge::MergeRefused,
+         "cannot read DATA/doom2-maps.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        std::filesystem::create_directory("DATA");
+        for (const auto& entry : std::filesystem::directory_iterator(vorn::testing::DataDirectory())) {
+            if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), "DATA" / entry.path().filename());
+        }
+        if (c.maps.empty()) {
+            std::filesystem::remove("DATA/doom2-maps.txt");
+        } else {
+            scratch.WriteFile("DATA/doom2-maps.txt", c.maps);
+        }
+        scratch.WriteFile("DOOM2.WAD", Iwad(c.iwadKeeps));
+        scratch.WriteFile("OWN.WAD", Pwad());
+        const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"}, "DATA");
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.empty(), c.status == vorn::merge::EngineLoads) << run.err;
+        if (c.status == vorn::merge::MergeRefused) {
+            EXPECT_EQ(scratch.ReadFile("OWN.WAD"), Pwad());
+        }
     }
 }
 
@@ -252,6 +306,7 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         {"IWAD is a PWAD", {}, {"OTHER.WAD", "OWN.WAD"}, "OTHER.WAD is a PWAD, not an IWAD"},
         {"IWAD is no WAD", {}, {"NOTES.TXT", "OWN.WAD"}, "NOTES.TXT: it is no WAD"},
         {"IWAD is missing", {}, {"NONE.WAD", "OWN.WAD"}, "NONE.WAD cannot be read: File not found"},
+        {"a file name shown safely", {}, {"\x1b]0;x\a.WAD", "OWN.WAD"}, ": ?]0;x?.WAD cannot be read"},
         {"PWAD is an IWAD", {}, {"DOOM2.WAD", "DOOM2.WAD.COPY"}, "DOOM2.WAD.COPY is an IWAD, not a PWAD"},
         {"the same file twice", {}, {"OWN.WAD", "./OWN.WAD"}, "the IWAD and the PWAD are the same file"},
         {"the same file by a link", {}, {"LINK.WAD", "OWN.WAD"}, "the IWAD and the PWAD are the same file"},
