@@ -83,7 +83,8 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
         result = merge::MergeTextures(files, dataDirectory, iwad, importer.replacedFiles.back());
     }
     std::vector<std::string> lines = result.lines;
-    if (!result.reason.empty()) lines.push_back(result.reason);
+    // What still stops the engine is among the lines already; a refusal has only its reason.
+    if (result.status == merge::MergeRefused) lines.push_back(result.reason);
     DrawWindow(screen);
     int row = Top + 2;
     for (const std::string& line : lines) {

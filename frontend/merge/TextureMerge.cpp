@@ -224,6 +224,9 @@ MergeResult Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts
                                std::to_string(merge.merged.textures.size()) + " textures, " + std::to_string(own) +
                                " of them the PWAD's own; " + std::to_string(merge.merged.patchNames.size()) +
                                " patch names.");
+        // The merged definitions draw on this IWAD's patches, which another
+        // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
+        result.lines.push_back("Play it with " + iwadShown + ": the textures now draw on its patches.");
     }
 
     std::vector<std::string> reasons;

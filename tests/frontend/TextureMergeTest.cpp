@@ -70,7 +70,8 @@ TEST(TextureMerge, MergesTheIwadsTexturesIntoThePwadsOwnAndASecondRunChangesNoth
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out,
               "Merged the textures of DOOM2.WAD into OWN.WAD: 89 textures, 3 of them the PWAD's own; "
-              "3 patch names.\n");
+              "3 patch names.\n"
+              "Play it with DOOM2.WAD: the textures now draw on its patches.\n");
 
     const auto lumps = Lumps("OWN.WAD");
     const auto old = [&] {
