@@ -8,6 +8,7 @@
 #include "platform/DataFiles.h"
 #include "platform/Settings.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace vorn::frontend {
@@ -76,6 +77,12 @@ FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& opti
     std::vector<std::string> values;
     if (equals != std::string::npos) values.push_back(first.substr(equals + 1));
     values.insert(values.end(), arguments.begin() + 1, arguments.end());
+    // "--" ends the options: what follows is an argument even when it starts with "-".
+    std::size_t firstPlain = values.size();
+    if (const auto end = std::find(values.begin(), values.end(), "--"); end != values.end()) {
+        firstPlain = static_cast<std::size_t>(end - values.begin());
+        values.erase(end);
+    }
 
     for (auto question : Questions) {
         if (word != question) continue;
@@ -100,7 +107,7 @@ FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& opti
     }
     if (values.size() > wanted) {
         const std::string& extra = values[wanted];
-        if (IsOptionWord(extra)) {
+        if (wanted < firstPlain && IsOptionWord(extra)) {
             const std::string extraWord = extra.substr(0, extra.find('='));
             if (extraWord == word) return Wrong("option " + Quoted(word) + " given twice");
             return Wrong("one option at a time: " + Quoted(word) + " and " + Quoted(extraWord));
