@@ -14,6 +14,7 @@ MessagePanel::~MessagePanel() {
 
 void MessagePanel::Clear() {
     row = 0;
+    heldRunCount = 0;
     factsHeld = false;
     if (!holding) {
         const std::string blanks(PanelWidth, ' ');
@@ -34,7 +35,7 @@ void MessagePanel::Clear() {
         rowBlank.fill(blank);
         rowLength.fill(0);
         rowColourRuns.fill(0);
-        rowIsFacts.fill(false);
+        rowKind.fill(RowKind::Text);
         cursorHeld = true;
         cursorRow = PanelFirstRow + PanelRows - 1;
         cursorColumn = PanelLastColumn + 1;
@@ -46,11 +47,44 @@ void MessagePanel::Clear() {
         rowBlank[r] = blank;
         rowLength[r] = 0;
         rowColourRuns[r] = 0;
-        rowIsFacts[r] = false;
+        rowKind[r] = RowKind::Text;
         cursorHeld = true;
         cursorRow = PanelFirstRow + r;
         cursorColumn = PanelLastColumn + 1;
         screen.HeldChanged();
+    }
+}
+
+void MessagePanel::KeepRow(int r) {
+    rowFacts[r] = Told(*rowTemplate[r].facts, rowNumber[r], rowDigits[r]);
+    rowPartColours[r] = *rowTemplate[r].colours;
+    rowKind[r] = RowKind::Facts;
+}
+
+void MessagePanel::SpreadRuns() {
+    for (int k = 0; k < heldRunCount; ++k) {
+        const HeldRuns& held = heldRuns[k];
+        int r = held.firstRow;
+        for (const auto& run : held.runs) {
+            for (const TemplateRow& shown : run) {
+                const RowFacts& facts = *shown.facts;
+                rowTemplate[r] = shown;
+                rowNumber[r] = held.number;
+                rowDigits[r] = held.digits;
+                rowKind[r] = RowKind::Template;
+                rowLength[r] = static_cast<std::uint8_t>(facts.partEnd[facts.parts - 1] + held.digits);
+                rowColourRuns[r] = MaxColourRuns;
+                ++r;
+            }
+        }
+    }
+    heldRunCount = 0;
+}
+
+void MessagePanel::KeepRows() {
+    SpreadRuns();
+    for (int r = 0; r < PanelRows; ++r) {
+        if (rowKind[r] == RowKind::Template) KeepRow(r);
     }
 }
 
@@ -77,6 +111,7 @@ void MessagePanel::ShowRowPartByPart(const RowFacts& facts, const PartColours& c
 }
 
 void MessagePanel::Settle(platform::TextScreen& target) {
+    SpreadRuns();
     std::array<platform::Cell, PanelWidth> blanks;
     for (int r = 0; r < PanelRows; ++r) {
         if (blankedRows[r]) {
@@ -85,8 +120,9 @@ void MessagePanel::Settle(platform::TextScreen& target) {
         }
         if (rowLength[r] == 0) continue;
         std::array<platform::Cell, PanelWidth> held;
-        if (rowIsFacts[r]) {
+        if (rowKind[r] != RowKind::Text) {
             // Built now, from the facts, in each shown part's colours.
+            if (rowKind[r] == RowKind::Template) KeepRow(r);
             const RowFacts& facts = rowFacts[r];
             char text[RowFacts::MaxLength];
             facts.tell(facts, text);
@@ -112,7 +148,7 @@ void MessagePanel::Settle(platform::TextScreen& target) {
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
     factsHeld = false;
-    rowIsFacts.fill(false);
+    rowKind.fill(RowKind::Text);
     blankedRows.fill(false);
     rowLength.fill(0);
     rowColourRuns.fill(0);

@@ -12,8 +12,10 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorn::importer {
 
@@ -73,6 +75,32 @@ public:
     // part as AppendLine, when the facts end the line); nothing may be shown
     // between.
     void ShowNextPart();
+    // A row told from a template: facts made for a number of no digits, and
+    // the colours of its parts.
+    struct TemplateRow {
+        const RowFacts* facts;
+        const PartColours* colours;
+    };
+    // Each row as ShowRow shows its template told for `number`, whose text
+    // is `digits` bytes long (every part ends that much later), with the
+    // foreground set back to what it was before each. The rows are one step
+    // for an observer that only looks now and then. The templates and
+    // colours must stay as they are until KeepRows or the next settling.
+    void ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits);
+    // Runs of template rows shown in turn, as ShowRows shows them, with what
+    // is known of them all; while nobody looks between two changes they are
+    // held as one entry. The runs themselves must stay where they are until
+    // KeepRows or the next settling.
+    struct RowRuns {
+        std::array<std::span<const TemplateRow>, 3> runs;
+        std::uint32_t rows = 0;     // in all the runs
+        std::uint64_t parts = 0;    // of all the rows
+        std::uint32_t longest = 0;  // the longest row's text, for a number of no digits
+        bool plain = true;          // every row ends its line and shows a first part
+    };
+    void ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits);
+    // The held rows' facts copied out of their templates, so that these may go.
+    void KeepRows();
     // Part k of a row in foreground `foregrounds[k]` on the current background.
     PartColours ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const;
     // The whole row of facts, each part in its colours (which hold the
@@ -121,11 +149,34 @@ private:
     std::array<int, PanelRows> rowColourRuns{};
     std::array<int, PanelRows> rowLength{};
     // A row held as facts: the parts shown so far (rowLength bytes), each
-    // in its own colours. Such a row takes no other held text: its colour
-    // runs count as full.
-    std::array<bool, PanelRows> rowIsFacts{};
+    // in its own colours; or as a template told for a number. Such a row
+    // takes no other held text: its colour runs count as full.
+    enum class RowKind : std::uint8_t { Text, Facts, Template };
+    std::array<RowKind, PanelRows> rowKind{};
     std::array<RowFacts, PanelRows> rowFacts{};
     std::array<PartColours, PanelRows> rowPartColours{};
+    std::array<TemplateRow, PanelRows> rowTemplate{};
+    std::array<std::uint64_t, PanelRows> rowNumber{};
+    std::array<std::uint8_t, PanelRows> rowDigits{};
+    // The facts a template tells for a number of `digits` digits.
+    void KeepRow(int r);
+    // Runs held as one entry each: from which panel row, for which number.
+    struct HeldRuns {
+        std::array<std::span<const TemplateRow>, 3> runs;
+        std::uint64_t number;
+        std::uint8_t digits;
+        std::uint8_t firstRow;
+    };
+    std::array<HeldRuns, PanelRows> heldRuns{};
+    int heldRunCount = 0;
+    // The held runs as a template row each.
+    void SpreadRuns();
+    static RowFacts Told(const RowFacts& facts, std::uint64_t number, std::size_t digits) {
+        RowFacts told = facts;
+        told.number = number;
+        for (auto& end : told.partEnd) end = static_cast<std::uint8_t>(end + digits);
+        return told;
+    }
     // The row of facts shown last, which ShowNextPart goes on with; how many
     // of its parts are shown; and whether it is still held as it stands.
     int factsRow = 0;
@@ -209,7 +260,7 @@ inline void MessagePanel::Show(const RowFacts& facts) {
     cursorHeld = true;
     cursorRow = onRow;
     cursorColumn = PanelColumn + static_cast<int>(length);
-    rowIsFacts[r] = true;
+    rowKind[r] = RowKind::Facts;
     rowLength[r] = static_cast<int>(length);
     rowColourRuns[r] = MaxColourRuns;
     rowPartColours[r][0] = {0, static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
@@ -262,7 +313,7 @@ inline void MessagePanel::ShowRow(const RowFacts& facts, const PartColours& colo
     screen.SetForeground(static_cast<platform::PcColour>(colours[facts.parts - 1].foreground));
     rowFacts[r] = facts;
     rowPartColours[r] = colours;
-    rowIsFacts[r] = true;
+    rowKind[r] = RowKind::Facts;
     rowLength[r] = total;
     rowColourRuns[r] = MaxColourRuns;
     factsRow = r;
@@ -273,6 +324,69 @@ inline void MessagePanel::ShowRow(const RowFacts& facts, const PartColours& colo
     cursorRow = PanelFirstRow + r + 1;
     cursorColumn = 1;
     screen.HeldChanged(facts.parts);
+}
+
+inline void MessagePanel::ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits) {
+    const auto before = static_cast<platform::PcColour>(screen.Foreground());
+    // One change at a time while anyone may look between two.
+    if (screen.Observed() || !holding) {
+        for (const TemplateRow& shown : rows) {
+            ShowRowPartByPart(Told(*shown.facts, number, digits), *shown.colours);
+            screen.SetForeground(before);
+        }
+        return;
+    }
+    std::uint64_t changes = 0;
+    for (const TemplateRow& shown : rows) {
+        const RowFacts& facts = *shown.facts;
+        const int total = static_cast<std::uint8_t>(facts.partEnd[facts.parts - 1] + digits);
+        if (row == PanelRows) Clear();
+        if (!facts.endsLine || static_cast<std::uint8_t>(facts.partEnd[0] + digits) == 0 ||
+            (*shown.colours)[0].background != screen.Background() ||
+            !Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
+            if (changes > 0) screen.HeldChanged(std::exchange(changes, 0));
+            ShowRowPartByPart(Told(facts, number, digits), *shown.colours);
+            screen.SetForeground(before);
+            continue;
+        }
+        const int r = row++;
+        rowTemplate[r] = shown;
+        rowNumber[r] = number;
+        rowDigits[r] = static_cast<std::uint8_t>(digits);
+        rowKind[r] = RowKind::Template;
+        rowLength[r] = total;
+        rowColourRuns[r] = MaxColourRuns;
+        changes += facts.parts;
+    }
+    if (changes == 0) return;
+    factsHeld = false;
+    cursorHeld = true;
+    // The last row ends its line; the panel ends on row 22, so it never scrolls.
+    cursorRow = PanelFirstRow + row;
+    cursorColumn = 1;
+    screen.HeldChanged(changes);
+}
+
+inline void MessagePanel::ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits) {
+    // Rows from `row` on are untouched since the last blanking or settling.
+    const auto onBackground = [&] {
+        return std::all_of(runs.runs.begin(), runs.runs.end(), [&](const auto& run) {
+            return run.empty() || (*run.front().colours)[0].background == screen.Background();
+        });
+    };
+    if (!holding || screen.Observed() || !runs.plain || runs.rows == 0 ||
+        row + static_cast<int>(runs.rows) > PanelRows || runs.longest + digits > PanelWidth || !onBackground()) {
+        for (const auto& run : runs.runs) ShowRows(run, number, digits);
+        return;
+    }
+    heldRuns[heldRunCount++] = {runs.runs, number, static_cast<std::uint8_t>(digits), static_cast<std::uint8_t>(row)};
+    row += static_cast<int>(runs.rows);
+    factsHeld = false;
+    cursorHeld = true;
+    // The last row ends its line; the panel ends on row 22, so it never scrolls.
+    cursorRow = PanelFirstRow + row;
+    cursorColumn = 1;
+    screen.HeldChanged(runs.parts);
 }
 
 inline void MessagePanel::Append(std::string_view text) {
