@@ -11,6 +11,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn::importer {
@@ -225,11 +226,12 @@ class SlotOutcomes {
 public:
     SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words, MessagePanel& panel)
         : table(table), protect(protect), words(words), panel(panel), rowsPerName(table.entries.size()) {
-        for (auto& slot : slots) {
-            slot.keys.resize(Slots);
-            slot.index.assign(Slots, Empty);
+        for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) {
+            slot->keys.resize(Slots);
+            slot->index.assign(Slots, Empty);
         }
         outcomes.reserve(MaxRememberedNames);
+        runs.reserve(MaxRememberedNames);
         // A name meets each entry at most once; the rows never move while the panel may hold them.
         rows.reserve(MaxRememberedNames * 4 + 3 * rowsPerName);
         tails.reserve(rows.capacity());
@@ -245,19 +247,12 @@ public:
         outcomes.clear();
         rows.clear();
         tails.clear();
-        for (auto& slot : slots) std::fill(slot.index.begin(), slot.index.end(), Empty);
+        runs.clear();
+        for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) std::fill(slot->index.begin(), slot->index.end(), Empty);
     }
 
     const SlotOutcome& Find(std::size_t s, std::uint64_t key) {
-        Slot& slot = slots[s];
-        std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits);
-        for (; slot.index[at] != Empty; at = (at + 1) & (Slots - 1)) {
-            if (slot.keys[at] == key) return outcomes[slot.index[at]];
-        }
-        slot.keys[at] = key;
-        slot.index[at] = static_cast<std::uint32_t>(outcomes.size());
-        outcomes.push_back(Make(s, key));
-        return outcomes.back();
+        return outcomes[Lookup(slots[s], key, outcomes, [&] { return Make(s, key); })];
     }
 
     std::span<const MessagePanel::TemplateRow> Rows(const SlotOutcome& outcome) const {
@@ -270,9 +265,12 @@ public:
 
 private:
     SlotOutcome Make(std::size_t s, std::uint64_t key) {
-        std::string upper(wad::NameLength, '\0');
-        std::memcpy(upper.data(), &key, sizeof key);
-        const SubstitutionRun run = ApplySubstitutions(table, protect, std::move(upper));
+        // Run once for all three slots.
+        const SubstitutionRun& run = runs[Lookup(nameRuns, key, runs, [&] {
+            std::string upper(wad::NameLength, '\0');
+            std::memcpy(upper.data(), &key, sizeof key);
+            return ApplySubstitutions(table, protect, std::move(upper));
+        })];
         SlotOutcome outcome;
         std::memcpy(&outcome.name, run.slotName.data(), sizeof outcome.name);
         outcome.first = static_cast<std::uint32_t>(rows.size());
@@ -299,10 +297,23 @@ private:
     static constexpr int SlotBits = 13;
     static constexpr std::size_t Slots = std::size_t{1} << SlotBits;  // twice the names: short probes
     static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    // An open-addressed table from a name's key to its place in a list.
     struct Slot {
         std::vector<std::uint64_t> keys;
         std::vector<std::uint32_t> index;
     };
+    template <typename List, typename Make>
+    static std::uint32_t Lookup(Slot& slot, std::uint64_t key, List& list, Make&& make) {
+        std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits);
+        for (; slot.index[at] != Empty; at = (at + 1) & (Slots - 1)) {
+            if (slot.keys[at] == key) return slot.index[at];
+        }
+        auto made = make();
+        slot.keys[at] = key;
+        slot.index[at] = static_cast<std::uint32_t>(list.size());
+        list.push_back(std::move(made));
+        return slot.index[at];
+    }
     const SubstitutionTable& table;
     bool protect;
     const ComparisonWords& words;
@@ -310,6 +321,9 @@ private:
     std::size_t rowsPerName;
     std::array<Slot, 3> slots;
     std::vector<SlotOutcome> outcomes;
+    // Each name's run through the table, whichever slot met it first.
+    Slot nameRuns;
+    std::vector<SubstitutionRun> runs;
     std::vector<MessagePanel::TemplateRow> rows;
     std::vector<const LogTail*> tails;
 };
