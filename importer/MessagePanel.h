@@ -374,19 +374,45 @@ inline void MessagePanel::ShowRows(const RowRuns& runs, std::uint64_t number, st
             return run.empty() || (*run.front().colours)[0].background == screen.Background();
         });
     };
-    if (!holding || screen.Observed() || !runs.plain || runs.rows == 0 ||
-        row + static_cast<int>(runs.rows) > PanelRows || runs.longest + digits > PanelWidth || !onBackground()) {
+    if (!holding || screen.Observed() || !runs.plain || runs.rows == 0 || runs.longest + digits > PanelWidth ||
+        !onBackground()) {
         for (const auto& run : runs.runs) ShowRows(run, number, digits);
         return;
     }
-    heldRuns[heldRunCount++] = {runs.runs, number, static_cast<std::uint8_t>(digits), static_cast<std::uint8_t>(row)};
-    row += static_cast<int>(runs.rows);
-    factsHeld = false;
-    cursorHeld = true;
-    // The last row ends its line; the panel ends on row 22, so it never scrolls.
-    cursorRow = PanelFirstRow + row;
-    cursorColumn = 1;
-    screen.HeldChanged(runs.parts);
+    auto rest = runs.runs;
+    std::uint64_t partsLeft = runs.parts;
+    for (int left = static_cast<int>(runs.rows); left > 0;) {
+        // Blanked after the 16th row, as each row would blank it.
+        if (row == PanelRows) Clear();
+        HeldRuns& held = heldRuns[heldRunCount++];
+        held.number = number;
+        held.digits = static_cast<std::uint8_t>(digits);
+        held.firstRow = static_cast<std::uint8_t>(row);
+        const int take = std::min(left, PanelRows - row);
+        std::uint64_t parts = partsLeft;
+        if (take == left) {
+            held.runs = rest;
+        } else {
+            // The rows up to the panel's last, run by run.
+            parts = 0;
+            for (std::size_t k = 0, need = static_cast<std::size_t>(take); k < rest.size(); ++k) {
+                const std::size_t n = std::min(need, rest[k].size());
+                held.runs[k] = rest[k].first(n);
+                for (const TemplateRow& shown : held.runs[k]) parts += shown.facts->parts;
+                rest[k] = rest[k].subspan(n);
+                need -= n;
+            }
+        }
+        row += take;
+        left -= take;
+        partsLeft -= parts;
+        factsHeld = false;
+        cursorHeld = true;
+        // The last row ends its line; the panel ends on row 22, so it never scrolls.
+        cursorRow = PanelFirstRow + row;
+        cursorColumn = 1;
+        screen.HeldChanged(parts);
+    }
 }
 
 inline void MessagePanel::Append(std::string_view text) {
