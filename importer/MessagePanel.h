@@ -97,6 +97,7 @@ public:
         std::uint64_t parts = 0;    // of all the rows
         std::uint32_t longest = 0;  // the longest row's text, for a number of no digits
         bool plain = true;          // every row ends its line and shows a first part
+        int background = 0;         // that every row's colours hold
     };
     void ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits);
     // The held rows' facts copied out of their templates, so that these may go.
@@ -369,13 +370,8 @@ inline void MessagePanel::ShowRows(std::span<const TemplateRow> rows, std::uint6
 
 inline void MessagePanel::ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits) {
     // Rows from `row` on are untouched since the last blanking or settling.
-    const auto onBackground = [&] {
-        return std::all_of(runs.runs.begin(), runs.runs.end(), [&](const auto& run) {
-            return run.empty() || (*run.front().colours)[0].background == screen.Background();
-        });
-    };
     if (!holding || screen.Observed() || !runs.plain || runs.rows == 0 || runs.longest + digits > PanelWidth ||
-        !onBackground()) {
+        runs.background != screen.Background()) {
         for (const auto& run : runs.runs) ShowRows(run, number, digits);
         return;
     }

@@ -181,6 +181,8 @@ public:
         return {&rows[s * entries + k], outcome == SubstitutionOutcome::Protected ? &kept : &changed};
     }
     const LogTail& Tail(std::size_t s, std::size_t k) const { return tails[s * entries + k]; }
+    // The background that both colourings hold.
+    int Background() const { return kept[0].background; }
 
     // The colours made anew when the panel's background has changed; the
     // rows held in the old ones keep them.
@@ -407,6 +409,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             if (pass.log.TakesWithoutWrite(logBytes)) {
                 // No log write can fail among them: the rows at once, then the lines.
                 MessagePanel::RowRuns runs;
+                runs.background = words.Background();
                 for (std::size_t s = 0; s < slot.size(); ++s) {
                     runs.runs[s] = outcomes.Rows(*slot[s]);
                     runs.rows += slot[s]->count;
