@@ -30,9 +30,10 @@ void MessagePanel::Clear() {
     const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
                                static_cast<std::uint8_t>(screen.Background())};
     if (!screen.Observed()) {
-        // Nobody can look between the rows: all sixteen at once.
-        blankedRows.fill(true);
-        rowBlank.fill(blank);
+        // Nobody can look between the rows: all sixteen at once, over any blanked before.
+        allBlanked = true;
+        allBlank = blank;
+        blankedRows.fill(false);
         rowLength.fill(0);
         rowColourRuns.fill(0);
         rowKind.fill(RowKind::Text);
@@ -41,6 +42,12 @@ void MessagePanel::Clear() {
         cursorColumn = PanelLastColumn + 1;
         screen.HeldChanged(PanelRows);
         return;
+    }
+    if (allBlanked) {
+        // Row by row from here on: each row keeps the blanks it had until it is blanked again.
+        blankedRows.fill(true);
+        rowBlank.fill(allBlank);
+        allBlanked = false;
     }
     for (int r = 0; r < PanelRows; ++r) {
         blankedRows[r] = true;
@@ -113,6 +120,10 @@ void MessagePanel::ShowRowPartByPart(const RowFacts& facts, const PartColours& c
 void MessagePanel::Settle(platform::TextScreen& target) {
     SpreadRuns();
     std::array<platform::Cell, PanelWidth> blanks;
+    if (allBlanked) {
+        blanks.fill(allBlank);
+        for (int r = 0; r < PanelRows; ++r) target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
+    }
     for (int r = 0; r < PanelRows; ++r) {
         if (blankedRows[r]) {
             blanks.fill(rowBlank[r]);
@@ -150,6 +161,7 @@ void MessagePanel::Settle(platform::TextScreen& target) {
     factsHeld = false;
     rowKind.fill(RowKind::Text);
     blankedRows.fill(false);
+    allBlanked = false;
     rowLength.fill(0);
     rowColourRuns.fill(0);
     cursorHeld = false;

@@ -142,6 +142,9 @@ private:
     // then what was written on it over that from column 12 on; and where the
     // cursor stands.
     std::array<bool, PanelRows> blankedRows{};
+    // Or all of them at once, in one colour, before any blanked row by row.
+    bool allBlanked = false;
+    platform::Cell allBlank{};
     std::array<platform::Cell, PanelRows> rowBlank{};
     std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
     // Where a row's colours change: each run of text holds its colours up to the next.
