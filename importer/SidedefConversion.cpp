@@ -366,16 +366,90 @@ private:
     MessagePanel& panel;
 };
 
+// What the table makes of one record: each slot's outcome, and whether the
+// record changes.
+struct RecordOutcome {
+    std::array<const SlotOutcome*, 3> slot{};
+    bool changes = false;
+    std::size_t logLines = 0;
+    std::size_t logTailBytes = 0;
+};
+
+RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& outcomes) {
+    RecordOutcome decided;
+    outcomes.MakeRoom(decided.slot.size());
+    for (std::size_t s = 0; s < decided.slot.size(); ++s) {
+        std::uint64_t key;
+        std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
+        const SlotOutcome& outcome = outcomes.Find(s, UpperCaseNameBytes(key));
+        decided.slot[s] = &outcome;
+        decided.changes |= outcome.changes;
+        decided.logLines += outcome.logLines;
+        decided.logTailBytes += outcome.logTailBytes;
+    }
+    return decided;
+}
+
+// Shows a record's comparison rows in turn and logs each replacement right
+// after its row.
+void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, ComparisonWords& words, LumpPass& pass,
+                const LogLineHead& head, const CountedNumber& number) {
+    MessagePanel& panel = pass.panel;
+    panel.SetForeground(ReportColour);
+    words.FollowBackground(panel);
+    const std::size_t digits = number.Digits().size();
+    if (pass.log.TakesWithoutWrite(decided.logTailBytes + decided.logLines * (head.Size() + 2))) {
+        // No log write can fail among them: the rows at once, then the lines.
+        MessagePanel::RowRuns runs;
+        runs.background = words.Background();
+        for (std::size_t s = 0; s < decided.slot.size(); ++s) {
+            const SlotOutcome& outcome = *decided.slot[s];
+            runs.runs[s] = outcomes.Rows(outcome);
+            runs.rows += outcome.count;
+            runs.parts += outcome.parts;
+            runs.longest = std::max(runs.longest, outcome.longest);
+            runs.plain = runs.plain && outcome.plain;
+        }
+        panel.ShowRows(runs, number.Value(), digits);
+        for (const SlotOutcome* outcome : decided.slot) {
+            if (outcome->logLines == 0) continue;
+            for (const LogTail* tail : outcomes.Tails(*outcome)) {
+                if (tail) head.Write(pass.log, *tail);
+            }
+        }
+        return;
+    }
+    for (const SlotOutcome* outcome : decided.slot) {
+        const auto rows = outcomes.Rows(*outcome);
+        const auto tails = outcomes.Tails(*outcome);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            panel.ShowRows(rows.subspan(i, 1), number.Value(), digits);
+            if (!tails[i]) continue;
+            // Written in the row's last colour, as a failing write leaves it.
+            panel.SetForeground(static_cast<PcColour>((*rows[i].colours)[rows[i].facts->parts - 1].foreground));
+            head.Write(pass.log, *tails[i]);
+            panel.SetForeground(ReportColour);
+        }
+    }
+}
+
+// The names the record's slots are left with, 8 bytes each, padded or upper-cased.
+void WriteRecord(std::span<std::uint8_t> record, const RecordOutcome& decided) {
+    for (std::size_t s = 0; s < decided.slot.size(); ++s) {
+        std::memcpy(wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), &decided.slot[s]->name,
+                    wad::NameLength);
+    }
+}
+
 }  // namespace
 
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect) {
-    MessagePanel& panel = pass.panel;
-    ComparisonWords words(table, protect, panel);
+    ComparisonWords words(table, protect, pass.panel);
     // A map names few textures many times over: each distinct name is run
-    // through the table once per slot and lump, keyed by its 8 upper-cased bytes.
-    SlotOutcomes outcomes(table, protect, words, panel);
+    // through the table once per lump, and worded once per slot.
+    SlotOutcomes outcomes(table, protect, words, pass.panel);
     // Last made, so first gone: the panel copies its rows while their templates still stand.
-    const KeptRows keep(panel);
+    const KeptRows keep(pass.panel);
     bool workChanged = false;
     // The records' numbers, counted on from the first one's.
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
@@ -390,63 +464,11 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                 head.SetNumber(number.Digits());
             }
             firstRecord = false;
-            // Decide.
-            std::array<const SlotOutcome*, 3> slot{};
-            outcomes.MakeRoom(slot.size());
-            bool recordChanged = false;
-            std::size_t logBytes = 0;
-            for (std::size_t s = 0; s < slot.size(); ++s) {
-                std::uint64_t key;
-                std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
-                slot[s] = &outcomes.Find(s, UpperCaseNameBytes(key));
-                recordChanged |= slot[s]->changes;
-                logBytes += slot[s]->logTailBytes + slot[s]->logLines * (head.Size() + 2);
-            }
-            // Show: the rows in turn, each replacement's log line right after its row.
-            panel.SetForeground(ReportColour);
-            words.FollowBackground(panel);
-            const std::string_view digits = number.Digits();
-            if (pass.log.TakesWithoutWrite(logBytes)) {
-                // No log write can fail among them: the rows at once, then the lines.
-                MessagePanel::RowRuns runs;
-                runs.background = words.Background();
-                for (std::size_t s = 0; s < slot.size(); ++s) {
-                    runs.runs[s] = outcomes.Rows(*slot[s]);
-                    runs.rows += slot[s]->count;
-                    runs.parts += slot[s]->parts;
-                    runs.longest = std::max(runs.longest, slot[s]->longest);
-                    runs.plain = runs.plain && slot[s]->plain;
-                }
-                panel.ShowRows(runs, number.Value(), digits.size());
-                for (const SlotOutcome* outcome : slot) {
-                    if (outcome->logLines == 0) continue;
-                    for (const LogTail* tail : outcomes.Tails(*outcome)) {
-                        if (tail) head.Write(pass.log, *tail);
-                    }
-                }
-            } else {
-                for (const SlotOutcome* outcome : slot) {
-                    const auto rows = outcomes.Rows(*outcome);
-                    const auto tails = outcomes.Tails(*outcome);
-                    for (std::size_t i = 0; i < rows.size(); ++i) {
-                        panel.ShowRows(rows.subspan(i, 1), number.Value(), digits.size());
-                        if (!tails[i]) continue;
-                        // Written in the row's last colour, as a failing write leaves it.
-                        panel.SetForeground(static_cast<PcColour>((*rows[i].colours)[rows[i].facts->parts - 1].foreground));
-                        head.Write(pass.log, *tails[i]);
-                        panel.SetForeground(ReportColour);
-                    }
-                }
-            }
-            // Write.
-            workChanged |= recordChanged;
-            if (!recordChanged) return false;
-            for (std::size_t s = 0; s < slot.size(); ++s) {
-                // A slot's name is 8 bytes, padded or upper-cased.
-                std::memcpy(wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), &slot[s]->name,
-                            wad::NameLength);
-            }
-            return true;
+            const RecordOutcome decided = DecideRecord(record, outcomes);
+            WordRecord(decided, outcomes, words, pass, head, number);
+            workChanged |= decided.changes;
+            if (decided.changes) WriteRecord(record, decided);
+            return decided.changes;
         });
     return workChanged;
 }
