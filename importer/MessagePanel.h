@@ -81,9 +81,10 @@ public:
         const RowFacts* facts;
         const PartColours* colours;
     };
-    // Each row as ShowRow shows its template told for `number`, whose text
-    // is `digits` bytes long (every part ends that much later), with the
-    // foreground set back to what it was before each. The rows are one step
+    // Each row's template told for `number`, whose text is `digits` bytes
+    // long (every part ends that much later), shown as Show and ShowNextPart
+    // would with each part's foreground set before it, and the foreground
+    // set back to what it was before each row. The rows are one step
     // for an observer that only looks now and then. The templates and
     // colours must stay as they are until KeepRows or the next settling.
     void ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits);
@@ -104,11 +105,6 @@ public:
     void KeepRows();
     // Part k of a row in foreground `foregrounds[k]` on the current background.
     PartColours ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const;
-    // The whole row of facts, each part in its colours (which hold the
-    // current background), as Show and ShowNextPart with the part's
-    // foreground set before each would show it; the foreground stays the
-    // last part's.
-    void ShowRow(const RowFacts& facts, const PartColours& colours);
     // `text` at the cursor in the current colours, as TextScreen::WriteText.
     void Append(std::string_view text);
     // `text` and a line end at the cursor, as TextScreen::WriteLine.
@@ -298,36 +294,6 @@ inline MessagePanel::PartColours MessagePanel::ColoursOf(const std::array<platfo
                          static_cast<std::uint8_t>(screen.Background())};
     }
     return colours;
-}
-
-inline void MessagePanel::ShowRow(const RowFacts& facts, const PartColours& colours) {
-    // One change at a time while anyone may look between two.
-    if (screen.Observed() || !holding || !facts.endsLine || facts.partEnd[0] == 0 ||
-        colours[0].background != screen.Background()) {
-        ShowRowPartByPart(facts, colours);
-        return;
-    }
-    if (row == PanelRows) Clear();
-    const int total = facts.partEnd[facts.parts - 1];
-    if (!Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
-        ShowRowPartByPart(facts, colours);
-        return;
-    }
-    const int r = row++;
-    screen.SetForeground(static_cast<platform::PcColour>(colours[facts.parts - 1].foreground));
-    rowFacts[r] = facts;
-    rowPartColours[r] = colours;
-    rowKind[r] = RowKind::Facts;
-    rowLength[r] = total;
-    rowColourRuns[r] = MaxColourRuns;
-    factsRow = r;
-    factsShown = facts.parts;
-    factsHeld = false;
-    cursorHeld = true;
-    // The row ends its line; the panel ends on row 22, so it never scrolls.
-    cursorRow = PanelFirstRow + r + 1;
-    cursorColumn = 1;
-    screen.HeldChanged(facts.parts);
 }
 
 inline void MessagePanel::ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits) {
