@@ -40,6 +40,9 @@ public:
         // A block ends with a whole line, so that a failing write loses no part of one.
         if (used >= BlockBytes) WriteBlock();
     }
+    // Whether lines of `bytes` in all (line ends included) go into the block
+    // with no write between them, so that nothing can fail among them.
+    bool TakesWithoutWrite(std::size_t bytes) const { return file.IsOpen() && used + bytes < BlockBytes; }
     // Writes what the block holds and closes; a log that is not open is left alone.
     void Close();
 

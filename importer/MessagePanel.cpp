@@ -14,6 +14,7 @@ MessagePanel::~MessagePanel() {
 
 void MessagePanel::Clear() {
     row = 0;
+    heldRunCount = 0;
     factsHeld = false;
     if (!holding) {
         const std::string blanks(PanelWidth, ' ');
@@ -29,28 +30,68 @@ void MessagePanel::Clear() {
     const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
                                static_cast<std::uint8_t>(screen.Background())};
     if (!screen.Observed()) {
-        // Nobody can look between the rows: all sixteen at once.
-        blankedRows.fill(true);
-        rowBlank.fill(blank);
+        // Nobody can look between the rows: all sixteen at once, over any blanked before.
+        allBlanked = true;
+        allBlank = blank;
+        blankedRows.fill(false);
         rowLength.fill(0);
         rowColourRuns.fill(0);
-        rowIsFacts.fill(false);
+        rowKind.fill(RowKind::Text);
         cursorHeld = true;
         cursorRow = PanelFirstRow + PanelRows - 1;
         cursorColumn = PanelLastColumn + 1;
         screen.HeldChanged(PanelRows);
         return;
     }
+    if (allBlanked) {
+        // Row by row from here on: each row keeps the blanks it had until it is blanked again.
+        blankedRows.fill(true);
+        rowBlank.fill(allBlank);
+        allBlanked = false;
+    }
     for (int r = 0; r < PanelRows; ++r) {
         blankedRows[r] = true;
         rowBlank[r] = blank;
         rowLength[r] = 0;
         rowColourRuns[r] = 0;
-        rowIsFacts[r] = false;
+        rowKind[r] = RowKind::Text;
         cursorHeld = true;
         cursorRow = PanelFirstRow + r;
         cursorColumn = PanelLastColumn + 1;
         screen.HeldChanged();
+    }
+}
+
+void MessagePanel::KeepRow(int r) {
+    rowFacts[r] = Told(*rowTemplate[r].facts, rowNumber[r], rowDigits[r]);
+    rowPartColours[r] = *rowTemplate[r].colours;
+    rowKind[r] = RowKind::Facts;
+}
+
+void MessagePanel::SpreadRuns() {
+    for (int k = 0; k < heldRunCount; ++k) {
+        const HeldRuns& held = heldRuns[k];
+        int r = held.firstRow;
+        for (const auto& run : held.runs) {
+            for (const TemplateRow& shown : run) {
+                const RowFacts& facts = *shown.facts;
+                rowTemplate[r] = shown;
+                rowNumber[r] = held.number;
+                rowDigits[r] = held.digits;
+                rowKind[r] = RowKind::Template;
+                rowLength[r] = static_cast<std::uint8_t>(facts.partEnd[facts.parts - 1] + held.digits);
+                rowColourRuns[r] = MaxColourRuns;
+                ++r;
+            }
+        }
+    }
+    heldRunCount = 0;
+}
+
+void MessagePanel::KeepRows() {
+    SpreadRuns();
+    for (int r = 0; r < PanelRows; ++r) {
+        if (rowKind[r] == RowKind::Template) KeepRow(r);
     }
 }
 
@@ -77,7 +118,12 @@ void MessagePanel::ShowRowPartByPart(const RowFacts& facts, const PartColours& c
 }
 
 void MessagePanel::Settle(platform::TextScreen& target) {
+    SpreadRuns();
     std::array<platform::Cell, PanelWidth> blanks;
+    if (allBlanked) {
+        blanks.fill(allBlank);
+        for (int r = 0; r < PanelRows; ++r) target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
+    }
     for (int r = 0; r < PanelRows; ++r) {
         if (blankedRows[r]) {
             blanks.fill(rowBlank[r]);
@@ -85,8 +131,9 @@ void MessagePanel::Settle(platform::TextScreen& target) {
         }
         if (rowLength[r] == 0) continue;
         std::array<platform::Cell, PanelWidth> held;
-        if (rowIsFacts[r]) {
+        if (rowKind[r] != RowKind::Text) {
             // Built now, from the facts, in each shown part's colours.
+            if (rowKind[r] == RowKind::Template) KeepRow(r);
             const RowFacts& facts = rowFacts[r];
             char text[RowFacts::MaxLength];
             facts.tell(facts, text);
@@ -112,8 +159,9 @@ void MessagePanel::Settle(platform::TextScreen& target) {
     }
     if (cursorHeld) target.MoveCursor(cursorRow, cursorColumn);
     factsHeld = false;
-    rowIsFacts.fill(false);
+    rowKind.fill(RowKind::Text);
     blankedRows.fill(false);
+    allBlanked = false;
     rowLength.fill(0);
     rowColourRuns.fill(0);
     cursorHeld = false;

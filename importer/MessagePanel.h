@@ -12,8 +12,10 @@
 #include <array>
 #include <cstring>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorn::importer {
 
@@ -73,13 +75,36 @@ public:
     // part as AppendLine, when the facts end the line); nothing may be shown
     // between.
     void ShowNextPart();
+    // A row told from a template: facts made for a number of no digits, and
+    // the colours of its parts.
+    struct TemplateRow {
+        const RowFacts* facts;
+        const PartColours* colours;
+    };
+    // Each row's template told for `number`, whose text is `digits` bytes
+    // long (every part ends that much later), shown as Show and ShowNextPart
+    // would with each part's foreground set before it, and the foreground
+    // set back to what it was before each row. The rows are one step
+    // for an observer that only looks now and then. The templates and
+    // colours must stay as they are until KeepRows or the next settling.
+    void ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits);
+    // Runs of template rows shown in turn, as ShowRows shows them, with what
+    // is known of them all; while nobody looks between two changes they are
+    // held as one entry. The runs themselves must stay where they are until
+    // KeepRows or the next settling.
+    struct RowRuns {
+        std::array<std::span<const TemplateRow>, 3> runs;
+        std::uint32_t rows = 0;     // in all the runs
+        std::uint64_t parts = 0;    // of all the rows
+        std::uint32_t longest = 0;  // the longest row's text, for a number of no digits
+        bool plain = true;          // every row ends its line and shows a first part
+        int background = 0;         // that every row's colours hold
+    };
+    void ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits);
+    // The held rows' facts copied out of their templates, so that these may go.
+    void KeepRows();
     // Part k of a row in foreground `foregrounds[k]` on the current background.
     PartColours ColoursOf(const std::array<platform::PcColour, 4>& foregrounds) const;
-    // The whole row of facts, each part in its colours (which hold the
-    // current background), as Show and ShowNextPart with the part's
-    // foreground set before each would show it; the foreground stays the
-    // last part's.
-    void ShowRow(const RowFacts& facts, const PartColours& colours);
     // `text` at the cursor in the current colours, as TextScreen::WriteText.
     void Append(std::string_view text);
     // `text` and a line end at the cursor, as TextScreen::WriteLine.
@@ -113,6 +138,9 @@ private:
     // then what was written on it over that from column 12 on; and where the
     // cursor stands.
     std::array<bool, PanelRows> blankedRows{};
+    // Or all of them at once, in one colour, before any blanked row by row.
+    bool allBlanked = false;
+    platform::Cell allBlank{};
     std::array<platform::Cell, PanelRows> rowBlank{};
     std::array<std::array<char, PanelWidth>, PanelRows> rowText{};
     // Where a row's colours change: each run of text holds its colours up to the next.
@@ -121,11 +149,34 @@ private:
     std::array<int, PanelRows> rowColourRuns{};
     std::array<int, PanelRows> rowLength{};
     // A row held as facts: the parts shown so far (rowLength bytes), each
-    // in its own colours. Such a row takes no other held text: its colour
-    // runs count as full.
-    std::array<bool, PanelRows> rowIsFacts{};
+    // in its own colours; or as a template told for a number. Such a row
+    // takes no other held text: its colour runs count as full.
+    enum class RowKind : std::uint8_t { Text, Facts, Template };
+    std::array<RowKind, PanelRows> rowKind{};
     std::array<RowFacts, PanelRows> rowFacts{};
     std::array<PartColours, PanelRows> rowPartColours{};
+    std::array<TemplateRow, PanelRows> rowTemplate{};
+    std::array<std::uint64_t, PanelRows> rowNumber{};
+    std::array<std::uint8_t, PanelRows> rowDigits{};
+    // The facts a template tells for a number of `digits` digits.
+    void KeepRow(int r);
+    // Runs held as one entry each: from which panel row, for which number.
+    struct HeldRuns {
+        std::array<std::span<const TemplateRow>, 3> runs;
+        std::uint64_t number;
+        std::uint8_t digits;
+        std::uint8_t firstRow;
+    };
+    std::array<HeldRuns, PanelRows> heldRuns{};
+    int heldRunCount = 0;
+    // The held runs as a template row each.
+    void SpreadRuns();
+    static RowFacts Told(const RowFacts& facts, std::uint64_t number, std::size_t digits) {
+        RowFacts told = facts;
+        told.number = number;
+        for (auto& end : told.partEnd) end = static_cast<std::uint8_t>(end + digits);
+        return told;
+    }
     // The row of facts shown last, which ShowNextPart goes on with; how many
     // of its parts are shown; and whether it is still held as it stands.
     int factsRow = 0;
@@ -209,7 +260,7 @@ inline void MessagePanel::Show(const RowFacts& facts) {
     cursorHeld = true;
     cursorRow = onRow;
     cursorColumn = PanelColumn + static_cast<int>(length);
-    rowIsFacts[r] = true;
+    rowKind[r] = RowKind::Facts;
     rowLength[r] = static_cast<int>(length);
     rowColourRuns[r] = MaxColourRuns;
     rowPartColours[r][0] = {0, static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
@@ -245,34 +296,88 @@ inline MessagePanel::PartColours MessagePanel::ColoursOf(const std::array<platfo
     return colours;
 }
 
-inline void MessagePanel::ShowRow(const RowFacts& facts, const PartColours& colours) {
+inline void MessagePanel::ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits) {
+    const auto before = static_cast<platform::PcColour>(screen.Foreground());
     // One change at a time while anyone may look between two.
-    if (screen.Observed() || !holding || !facts.endsLine || facts.partEnd[0] == 0 ||
-        colours[0].background != screen.Background()) {
-        ShowRowPartByPart(facts, colours);
+    if (screen.Observed() || !holding) {
+        for (const TemplateRow& shown : rows) {
+            ShowRowPartByPart(Told(*shown.facts, number, digits), *shown.colours);
+            screen.SetForeground(before);
+        }
         return;
     }
-    if (row == PanelRows) Clear();
-    const int total = facts.partEnd[facts.parts - 1];
-    if (!Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
-        ShowRowPartByPart(facts, colours);
-        return;
+    std::uint64_t changes = 0;
+    for (const TemplateRow& shown : rows) {
+        const RowFacts& facts = *shown.facts;
+        const int total = static_cast<std::uint8_t>(facts.partEnd[facts.parts - 1] + digits);
+        if (row == PanelRows) Clear();
+        if (!facts.endsLine || static_cast<std::uint8_t>(facts.partEnd[0] + digits) == 0 ||
+            (*shown.colours)[0].background != screen.Background() ||
+            !Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
+            if (changes > 0) screen.HeldChanged(std::exchange(changes, 0));
+            ShowRowPartByPart(Told(facts, number, digits), *shown.colours);
+            screen.SetForeground(before);
+            continue;
+        }
+        const int r = row++;
+        rowTemplate[r] = shown;
+        rowNumber[r] = number;
+        rowDigits[r] = static_cast<std::uint8_t>(digits);
+        rowKind[r] = RowKind::Template;
+        rowLength[r] = total;
+        rowColourRuns[r] = MaxColourRuns;
+        changes += facts.parts;
     }
-    const int r = row++;
-    screen.SetForeground(static_cast<platform::PcColour>(colours[facts.parts - 1].foreground));
-    rowFacts[r] = facts;
-    rowPartColours[r] = colours;
-    rowIsFacts[r] = true;
-    rowLength[r] = total;
-    rowColourRuns[r] = MaxColourRuns;
-    factsRow = r;
-    factsShown = facts.parts;
+    if (changes == 0) return;
     factsHeld = false;
     cursorHeld = true;
-    // The row ends its line; the panel ends on row 22, so it never scrolls.
-    cursorRow = PanelFirstRow + r + 1;
+    // The last row ends its line; the panel ends on row 22, so it never scrolls.
+    cursorRow = PanelFirstRow + row;
     cursorColumn = 1;
-    screen.HeldChanged(facts.parts);
+    screen.HeldChanged(changes);
+}
+
+inline void MessagePanel::ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits) {
+    // Rows from `row` on are untouched since the last blanking or settling.
+    if (!holding || screen.Observed() || !runs.plain || runs.rows == 0 || runs.longest + digits > PanelWidth ||
+        runs.background != screen.Background()) {
+        for (const auto& run : runs.runs) ShowRows(run, number, digits);
+        return;
+    }
+    auto rest = runs.runs;
+    std::uint64_t partsLeft = runs.parts;
+    for (int left = static_cast<int>(runs.rows); left > 0;) {
+        // Blanked after the 16th row, as each row would blank it.
+        if (row == PanelRows) Clear();
+        HeldRuns& held = heldRuns[heldRunCount++];
+        held.number = number;
+        held.digits = static_cast<std::uint8_t>(digits);
+        held.firstRow = static_cast<std::uint8_t>(row);
+        const int take = std::min(left, PanelRows - row);
+        std::uint64_t parts = partsLeft;
+        if (take == left) {
+            held.runs = rest;
+        } else {
+            // The rows up to the panel's last, run by run.
+            parts = 0;
+            for (std::size_t k = 0, need = static_cast<std::size_t>(take); k < rest.size(); ++k) {
+                const std::size_t n = std::min(need, rest[k].size());
+                held.runs[k] = rest[k].first(n);
+                for (const TemplateRow& shown : held.runs[k]) parts += shown.facts->parts;
+                rest[k] = rest[k].subspan(n);
+                need -= n;
+            }
+        }
+        row += take;
+        left -= take;
+        partsLeft -= parts;
+        factsHeld = false;
+        cursorHeld = true;
+        // The last row ends its line; the panel ends on row 22, so it never scrolls.
+        cursorRow = PanelFirstRow + row;
+        cursorColumn = 1;
+        screen.HeldChanged(parts);
+    }
 }
 
 inline void MessagePanel::Append(std::string_view text) {

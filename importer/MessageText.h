@@ -2,6 +2,7 @@
 // importer's form and raw name bytes, with no allocation once it has grown.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -70,11 +71,20 @@ public:
         if (step < 100 && first < Last) {
             const std::uint64_t low = static_cast<std::uint64_t>(digits[Last - 1] - '0') * 10 +
                                       static_cast<std::uint64_t>(digits[Last] - '0') + step;
-            if (low < 100) {
-                digits[Last - 1] = static_cast<char>('0' + low / 10);
-                digits[Last] = static_cast<char>('0' + low % 10);
-                return;
+            digits[Last - 1] = static_cast<char>('0' + low / 10 % 10);
+            digits[Last] = static_cast<char>('0' + low % 10);
+            if (low < 100) return;
+            // A carry of one into the digits before them.
+            auto i = static_cast<std::ptrdiff_t>(Last) - 2;
+            while (i >= static_cast<std::ptrdiff_t>(first) && digits[i] == '9') digits[i--] = '0';
+            if (i < static_cast<std::ptrdiff_t>(first)) {
+                // A 64-bit number has room for its twentieth digit.
+                first = static_cast<std::size_t>(i);
+                digits[i] = '1';
+            } else {
+                ++digits[i];
             }
+            return;
         }
         std::size_t i = sizeof digits;
         for (std::uint64_t carry = step; carry > 0; carry /= 10) {

@@ -9,55 +9,20 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <span>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn::importer {
 
 namespace {
 
-// Bounds the memory a lump of ever new names could take.
-constexpr std::size_t MaxRememberedNames = 4096;
-
 std::string PaddedName(const std::string& name) {
     std::string padded = name;
     padded.resize(wad::NameLength, '\0');
     return padded;
 }
-
-// The runs of the distinct names met in one lump, found by the name's 8
-// upper-cased bytes read as one number, in an open-addressed table.
-class RunCache {
-public:
-    RunCache() : keys(Slots), index(Slots, Empty) { runs.reserve(MaxRememberedNames); }
-
-    // Room for `names` more, so that the runs handed out for one record stay
-    // where they are until the next call.
-    void MakeRoom(std::size_t names) {
-        if (runs.size() + names <= MaxRememberedNames) return;
-        runs.clear();
-        std::fill(index.begin(), index.end(), Empty);
-    }
-
-    template <typename Make>
-    const SubstitutionRun& Find(std::uint64_t key, Make&& make) {
-        std::size_t slot = (key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits);
-        for (; index[slot] != Empty; slot = (slot + 1) & (Slots - 1)) {
-            if (keys[slot] == key) return runs[index[slot]];
-        }
-        keys[slot] = key;
-        index[slot] = static_cast<std::uint32_t>(runs.size());
-        runs.push_back(make());
-        return runs.back();
-    }
-
-private:
-    static constexpr int SlotBits = 13;
-    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;  // twice the names: short probes
-    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
-    std::vector<std::uint64_t> keys;
-    std::vector<std::uint32_t> index;
-    std::vector<SubstitutionRun> runs;
-};
 
 }  // namespace
 
@@ -117,9 +82,8 @@ constexpr std::string_view Fixed = "...FIXED";
 // The comparison in the report colour; an outcome that changes the slot in the change colour.
 constexpr std::array<PcColour, 4> KeptColours = {ReportColour, ReportColour, ReportColour, ReportColour};
 constexpr std::array<PcColour, 4> ChangedColours = {ReportColour, ChangeColour, ChangeColour, ChangeColour};
-// A log line's start, of a size known here, so that its copy costs no call.
-constexpr std::array<char, 20> LogHead = {' ', 'C', 'o', 'm', 'p', 'a', 'r', 'i', 'n', 'g', ' ',
-                                          'T', 'e', 'x', 't', 'u', 'r', 'e', 's', ' '};
+// A log line's start, before the record's number.
+constexpr std::string_view LogHead = " Comparing Textures ";
 
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
@@ -150,14 +114,13 @@ void TellComparison(const RowFacts& facts, char* text) {
 }
 
 // The comparison row of table entry `entry` in slot `slot`, with its outcome,
-// for record number `number` of `digits` digits: its facts and where its parts end.
-RowFacts ComparisonRow(const SubstitutionTable& table, std::uint64_t number, std::size_t digits, std::size_t slot,
-                       std::size_t entry, SubstitutionOutcome outcome) {
-    RowFacts row{.tell = TellComparison, .source = &table, .number = number,
-                 .item = static_cast<std::uint32_t>(entry),
+// for a record number of no digits: its facts and where its parts end.
+RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::size_t entry,
+                       SubstitutionOutcome outcome) {
+    RowFacts row{.tell = TellComparison, .source = &table, .item = static_cast<std::uint32_t>(entry),
                  .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
                  .endsLine = true};
-    const std::size_t shown = Comparing.size() + 1 + digits + SlotPart[slot].size() + table.entries[entry].oldName.size();
+    const std::size_t shown = Comparing.size() + 1 + SlotPart[slot].size() + table.entries[entry].oldName.size();
     row.partEnd[0] = static_cast<std::uint8_t>(shown);
     switch (outcome) {
     case SubstitutionOutcome::Protected:
@@ -177,98 +140,335 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::uint64_t number, std
     return row;
 }
 
+// A log line's part after the record's number: " 1= ", the oldName, "...FIXED".
+// A matched oldName begins an 8-byte name, so the longest is 20 bytes.
+struct LogTail {
+    static constexpr std::size_t Room = 24;
+    std::array<char, Room> bytes{};
+    std::size_t size = 0;
+};
+
+// The wording of one lump's comparisons: for each slot and table entry, its
+// panel row and its log line's tail, and the colours of kept and changed rows.
+class ComparisonWords {
+public:
+    ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel) : entries(table.entries.size()) {
+        rows.reserve(SlotPart.size() * entries);
+        tails.reserve(SlotPart.size() * entries);
+        for (std::size_t s = 0; s < SlotPart.size(); ++s) {
+            for (std::size_t k = 0; k < entries; ++k) {
+                const TextureSubstitution& entry = table.entries[k];
+                rows.push_back(ComparisonRow(table, s, k, OutcomeOf(table, protect, k)));
+                LogTail tail;
+                const std::string text = std::string(SlotPart[s]).append(entry.oldName).append(Fixed);
+                tail.size = std::min(text.size(), LogTail::Room);
+                std::copy_n(text.begin(), tail.size, tail.bytes.begin());
+                tails.push_back(tail);
+            }
+        }
+        FollowBackground(panel);
+    }
+
+    // What a slot that meets table entry `k` comes to, when it meets it at all.
+    static SubstitutionOutcome OutcomeOf(const SubstitutionTable& table, bool protect, std::size_t k) {
+        return protect && table.oldNameSupported[k] ? SubstitutionOutcome::Protected
+               : table.entries[k].newName.empty()   ? SubstitutionOutcome::Unchanged
+                                                    : SubstitutionOutcome::Replaced;
+    }
+
+    // Slot `s` meeting table entry `k` (counted from 0) with `outcome`, as a panel row.
+    MessagePanel::TemplateRow Row(std::size_t s, std::size_t k, SubstitutionOutcome outcome) const {
+        return {&rows[s * entries + k], outcome == SubstitutionOutcome::Protected ? &kept : &changed};
+    }
+    const LogTail& Tail(std::size_t s, std::size_t k) const { return tails[s * entries + k]; }
+    // The background that both colourings hold.
+    int Background() const { return kept[0].background; }
+
+    // The colours made anew when the panel's background has changed; the
+    // rows held in the old ones keep them.
+    void FollowBackground(MessagePanel& panel) {
+        if (kept[0].background == panel.Background() && madeColours) return;
+        panel.KeepRows();
+        kept = panel.ColoursOf(KeptColours);
+        changed = panel.ColoursOf(ChangedColours);
+        madeColours = true;
+    }
+
+private:
+    std::size_t entries;
+    std::vector<RowFacts> rows;
+    std::vector<LogTail> tails;
+    MessagePanel::PartColours kept{};
+    MessagePanel::PartColours changed{};
+    bool madeColours = false;
+};
+
+// What one slot's name comes to, worded: its panel rows, each with the log
+// line that follows it if any (rows and tails [first, first + count) of the
+// outcomes' pools), and the name the slot is left with.
+struct SlotOutcome {
+    std::uint64_t name = 0;
+    bool changes = false;  // met an entry that it does not protect
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+    std::uint32_t logLines = 0;
+    std::uint32_t logTailBytes = 0;
+    std::uint32_t parts = 0;    // of all its rows
+    std::uint32_t longest = 0;  // its longest row, for a number of no digits
+    bool plain = true;          // every row ends its line and shows a first part
+};
+
+// Bounds the memory a lump of ever new names could take.
+constexpr std::size_t MaxRememberedNames = 4096;
+
+// The outcomes of the distinct names met in each slot of one lump, found by
+// the name's 8 upper-cased bytes read as one number, in an open-addressed
+// table per slot.
+class SlotOutcomes {
+public:
+    SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words, MessagePanel& panel)
+        : table(table), protect(protect), words(words), panel(panel), rowsPerName(table.entries.size()) {
+        for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) {
+            slot->keys.resize(Slots);
+            slot->index.assign(Slots, Empty);
+        }
+        outcomes.reserve(MaxRememberedNames);
+        runs.reserve(MaxRememberedNames);
+        // A name meets each entry at most once; the rows never move while the panel may hold them.
+        rows.reserve(MaxRememberedNames * 4 + 3 * rowsPerName);
+        tails.reserve(rows.capacity());
+    }
+
+    // Room for `names` more, so that the outcomes handed out for one record
+    // stay where they are until the next call, and their rows while the panel holds them.
+    void MakeRoom(std::size_t names) {
+        if (outcomes.size() + names <= MaxRememberedNames && rows.size() + names * rowsPerName <= rows.capacity()) {
+            return;
+        }
+        panel.KeepRows();
+        outcomes.clear();
+        rows.clear();
+        tails.clear();
+        runs.clear();
+        for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) std::fill(slot->index.begin(), slot->index.end(), Empty);
+    }
+
+    const SlotOutcome& Find(std::size_t s, std::uint64_t key) {
+        return outcomes[Lookup(slots[s], key, outcomes, [&] { return Make(s, key); })];
+    }
+
+    std::span<const MessagePanel::TemplateRow> Rows(const SlotOutcome& outcome) const {
+        return {rows.data() + outcome.first, outcome.count};
+    }
+    // The log tail after each of them, or none.
+    std::span<const LogTail* const> Tails(const SlotOutcome& outcome) const {
+        return {tails.data() + outcome.first, outcome.count};
+    }
+
+private:
+    SlotOutcome Make(std::size_t s, std::uint64_t key) {
+        // Run once for all three slots.
+        const SubstitutionRun& run = runs[Lookup(nameRuns, key, runs, [&] {
+            std::string upper(wad::NameLength, '\0');
+            std::memcpy(upper.data(), &key, sizeof key);
+            return ApplySubstitutions(table, protect, std::move(upper));
+        })];
+        SlotOutcome outcome;
+        std::memcpy(&outcome.name, run.slotName.data(), sizeof outcome.name);
+        outcome.first = static_cast<std::uint32_t>(rows.size());
+        outcome.count = static_cast<std::uint32_t>(run.matches.size());
+        for (const SubstitutionMatch& match : run.matches) {
+            const std::size_t k = match.entryNumber - 1;
+            const MessagePanel::TemplateRow row = words.Row(s, k, match.outcome);
+            rows.push_back(row);
+            outcome.parts += row.facts->parts;
+            outcome.longest = std::max<std::uint32_t>(outcome.longest, row.facts->partEnd[row.facts->parts - 1]);
+            outcome.plain = outcome.plain && row.facts->endsLine && row.facts->partEnd[0] > 0;
+            outcome.changes |= match.outcome != SubstitutionOutcome::Protected;
+            if (match.outcome != SubstitutionOutcome::Replaced) {
+                tails.push_back(nullptr);
+                continue;
+            }
+            tails.push_back(&words.Tail(s, k));
+            ++outcome.logLines;
+            outcome.logTailBytes += static_cast<std::uint32_t>(words.Tail(s, k).size);
+        }
+        return outcome;
+    }
+
+    static constexpr int SlotBits = 13;
+    static constexpr std::size_t Slots = std::size_t{1} << SlotBits;  // twice the names: short probes
+    static constexpr std::uint32_t Empty = 0xFFFFFFFF;
+    // An open-addressed table from a name's key to its place in a list.
+    struct Slot {
+        std::vector<std::uint64_t> keys;
+        std::vector<std::uint32_t> index;
+    };
+    template <typename List, typename Make>
+    static std::uint32_t Lookup(Slot& slot, std::uint64_t key, List& list, Make&& make) {
+        std::size_t at = (key * 0x9E3779B97F4A7C15ull) >> (64 - SlotBits);
+        for (; slot.index[at] != Empty; at = (at + 1) & (Slots - 1)) {
+            if (slot.keys[at] == key) return slot.index[at];
+        }
+        auto made = make();
+        slot.keys[at] = key;
+        slot.index[at] = static_cast<std::uint32_t>(list.size());
+        list.push_back(std::move(made));
+        return slot.index[at];
+    }
+    const SubstitutionTable& table;
+    bool protect;
+    const ComparisonWords& words;
+    MessagePanel& panel;
+    std::size_t rowsPerName;
+    std::array<Slot, 3> slots;
+    std::vector<SlotOutcome> outcomes;
+    // Each name's run through the table, whichever slot met it first.
+    Slot nameRuns;
+    std::vector<SubstitutionRun> runs;
+    std::vector<MessagePanel::TemplateRow> rows;
+    std::vector<const LogTail*> tails;
+};
+
+// A record's log line start: LogHead and the record's number, remade when the number moves on.
+class LogLineHead {
+public:
+    static constexpr std::size_t Room = 48;
+    LogLineHead() { std::copy(LogHead.begin(), LogHead.end(), bytes.begin()); }
+    void SetNumber(std::string_view digits) {
+        std::copy(digits.begin(), digits.end(), bytes.begin() + LogHead.size());
+        size = LogHead.size() + digits.size();
+    }
+    // One line: this head, `tail`, and CR LF; fixed-size copies, so that they cost no call.
+    void Write(ImportLog& log, const LogTail& tail) const {
+        log.WriteFormatted(Room + LogTail::Room, [&](char* at) {
+            std::memcpy(at, bytes.data(), Room);
+            std::memcpy(at + size, tail.bytes.data(), LogTail::Room);
+            return at + size + tail.size;
+        });
+    }
+    std::size_t Size() const { return size; }
+
+private:
+    std::array<char, Room> bytes{};
+    std::size_t size = 0;
+};
+
+// Keeps the panel's rows off the pass's templates once the pass ends, however it ends.
+class KeptRows {
+public:
+    explicit KeptRows(MessagePanel& panel) : panel(panel) {}
+    ~KeptRows() { panel.KeepRows(); }
+    KeptRows(const KeptRows&) = delete;
+    KeptRows& operator=(const KeptRows&) = delete;
+
+private:
+    MessagePanel& panel;
+};
+
+// What the table makes of one record: each slot's outcome, and whether the
+// record changes.
+struct RecordOutcome {
+    std::array<const SlotOutcome*, 3> slot{};
+    bool changes = false;
+    std::size_t logLines = 0;
+    std::size_t logTailBytes = 0;
+};
+
+RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& outcomes) {
+    RecordOutcome decided;
+    outcomes.MakeRoom(decided.slot.size());
+    for (std::size_t s = 0; s < decided.slot.size(); ++s) {
+        std::uint64_t key;
+        std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
+        const SlotOutcome& outcome = outcomes.Find(s, UpperCaseNameBytes(key));
+        decided.slot[s] = &outcome;
+        decided.changes |= outcome.changes;
+        decided.logLines += outcome.logLines;
+        decided.logTailBytes += outcome.logTailBytes;
+    }
+    return decided;
+}
+
+// Shows a record's comparison rows in turn and logs each replacement right
+// after its row.
+void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, ComparisonWords& words, LumpPass& pass,
+                const LogLineHead& head, const CountedNumber& number) {
+    MessagePanel& panel = pass.panel;
+    panel.SetForeground(ReportColour);
+    words.FollowBackground(panel);
+    const std::size_t digits = number.Digits().size();
+    if (pass.log.TakesWithoutWrite(decided.logTailBytes + decided.logLines * (head.Size() + 2))) {
+        // No log write can fail among them: the rows at once, then the lines.
+        MessagePanel::RowRuns runs;
+        runs.background = words.Background();
+        for (std::size_t s = 0; s < decided.slot.size(); ++s) {
+            const SlotOutcome& outcome = *decided.slot[s];
+            runs.runs[s] = outcomes.Rows(outcome);
+            runs.rows += outcome.count;
+            runs.parts += outcome.parts;
+            runs.longest = std::max(runs.longest, outcome.longest);
+            runs.plain = runs.plain && outcome.plain;
+        }
+        panel.ShowRows(runs, number.Value(), digits);
+        for (const SlotOutcome* outcome : decided.slot) {
+            if (outcome->logLines == 0) continue;
+            for (const LogTail* tail : outcomes.Tails(*outcome)) {
+                if (tail) head.Write(pass.log, *tail);
+            }
+        }
+        return;
+    }
+    for (const SlotOutcome* outcome : decided.slot) {
+        const auto rows = outcomes.Rows(*outcome);
+        const auto tails = outcomes.Tails(*outcome);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            panel.ShowRows(rows.subspan(i, 1), number.Value(), digits);
+            if (!tails[i]) continue;
+            // Written in the row's last colour, as a failing write leaves it.
+            panel.SetForeground(static_cast<PcColour>((*rows[i].colours)[rows[i].facts->parts - 1].foreground));
+            head.Write(pass.log, *tails[i]);
+            panel.SetForeground(ReportColour);
+        }
+    }
+}
+
+// The names the record's slots are left with, 8 bytes each, padded or upper-cased.
+void WriteRecord(std::span<std::uint8_t> record, const RecordOutcome& decided) {
+    for (std::size_t s = 0; s < decided.slot.size(); ++s) {
+        std::memcpy(wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), &decided.slot[s]->name,
+                    wad::NameLength);
+    }
+}
+
 }  // namespace
 
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect) {
-    MessagePanel& panel = pass.panel;
-    bool workChanged = false;
+    ComparisonWords words(table, protect, pass.panel);
     // A map names few textures many times over: each distinct name is run
-    // through the table once per lump, keyed by its 8 upper-cased bytes.
-    RunCache runs;
-    // Each slot's comparison row for each entry, for a number of no digits.
-    std::vector<RowFacts> rows;
-    rows.reserve(SlotPart.size() * table.entries.size());
-    for (std::size_t s = 0; s < SlotPart.size(); ++s) {
-        for (std::size_t k = 0; k < table.entries.size(); ++k) {
-            const SubstitutionOutcome outcome = protect && table.oldNameSupported[k] ? SubstitutionOutcome::Protected
-                                                : table.entries[k].newName.empty() ? SubstitutionOutcome::Unchanged
-                                                                                   : SubstitutionOutcome::Replaced;
-            rows.push_back(ComparisonRow(table, 0, 0, s, k, outcome));
-        }
-    }
-    // A log line's part after the record's number, for each slot and entry.
-    std::vector<std::string> logTails;
-    logTails.reserve(SlotPart.size() * table.entries.size());
-    for (std::string_view slot : SlotPart) {
-        for (const TextureSubstitution& entry : table.entries) {
-            logTails.push_back(std::string(slot).append(entry.oldName).append(Fixed));
-        }
-    }
-    MessagePanel::PartColours kept = panel.ColoursOf(KeptColours);
-    MessagePanel::PartColours changed = panel.ColoursOf(ChangedColours);
+    // through the table once per lump, and worded once per slot.
+    SlotOutcomes outcomes(table, protect, words, pass.panel);
+    // Last made, so first gone: the panel copies its rows while their templates still stand.
+    const KeptRows keep(pass.panel);
+    bool workChanged = false;
     // The records' numbers, counted on from the first one's.
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
+    LogLineHead head;
+    head.SetNumber(number.Digits());
     bool firstRecord = true;
     wad::ForEachLumpRecord(
         pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
-            if (!firstRecord) number.Advance(wad::SidedefRecord::Size);
+            if (!firstRecord) {
+                number.Advance(wad::SidedefRecord::Size);
+                head.SetNumber(number.Digits());
+            }
             firstRecord = false;
-            // Decide.
-            std::array<const SubstitutionRun*, 3> slotRun{};
-            runs.MakeRoom(slotRun.size());
-            for (std::size_t s = 0; s < slotRun.size(); ++s) {
-                const auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                std::uint64_t key;
-                std::memcpy(&key, bytes.data(), sizeof key);
-                key = UpperCaseNameBytes(key);
-                slotRun[s] = &runs.Find(key, [&] {
-                    std::string upper(wad::NameLength, '\0');
-                    std::memcpy(upper.data(), &key, sizeof key);
-                    return ApplySubstitutions(table, protect, std::move(upper));
-                });
-            }
-            // Show: each row kept as its facts, each log line formatted in place.
-            panel.SetForeground(ReportColour);
-            if (kept[0].background != panel.Background()) {
-                kept = panel.ColoursOf(KeptColours);
-                changed = panel.ColoursOf(ChangedColours);
-            }
-            bool recordChanged = false;
-            const std::string_view digits = number.Digits();
-            for (std::size_t s = 0; s < slotRun.size(); ++s) {
-                for (const SubstitutionMatch& match : slotRun[s]->matches) {
-                    const std::size_t k = match.entryNumber - 1;
-                    // The row as made for a number of no digits, then moved on by its digits.
-                    RowFacts row = rows[s * table.entries.size() + k];
-                    row.number = number.Value();
-                    for (auto& end : row.partEnd) end = static_cast<std::uint8_t>(end + digits.size());
-                    if (match.outcome == SubstitutionOutcome::Protected) {
-                        panel.ShowRow(row, kept);
-                        continue;
-                    }
-                    panel.ShowRow(row, changed);
-                    recordChanged = true;
-                    workChanged = true;
-                    if (match.outcome == SubstitutionOutcome::Replaced) {
-                        const std::string& tail = logTails[s * table.entries.size() + k];
-                        pass.log.WriteFormatted(LogHead.size() + digits.size() + tail.size(), [&](char* at) {
-                            std::memcpy(at, LogHead.data(), LogHead.size());
-                            at = Put(at + LogHead.size(), digits);
-                            return Put(at, tail);
-                        });
-                    }
-                    panel.SetForeground(ReportColour);
-                }
-            }
-            // Write.
-            if (!recordChanged) return false;
-            for (std::size_t s = 0; s < slotRun.size(); ++s) {
-                auto bytes = wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]);
-                // A run's slotName is 8 bytes, padded or upper-cased.
-                std::memcpy(bytes.data(), slotRun[s]->slotName.data(), wad::NameLength);
-            }
-            return true;
+            const RecordOutcome decided = DecideRecord(record, outcomes);
+            WordRecord(decided, outcomes, words, pass, head, number);
+            workChanged |= decided.changes;
+            if (decided.changes) WriteRecord(record, decided);
+            return decided.changes;
         });
     return workChanged;
 }

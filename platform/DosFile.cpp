@@ -252,7 +252,8 @@ void CopyBytes(const BinaryFile& source, std::uint64_t limit,
                const std::function<void(std::span<const std::uint8_t> block)>& put) {
     std::vector<std::uint8_t> buffer;
     try {
-        buffer.resize(1 << 16);
+        // A mebibyte a call: a whole PWAD is copied twice per import.
+        buffer.resize(std::size_t{1} << 20);
     } catch (const std::bad_alloc&) {
         throw DosError(DosErrorCode::DeviceIoError);
     }

@@ -7,29 +7,8 @@
 namespace vorn::platform {
 
 TextScreen::TextScreen() {
-    for (auto& row : rowText) row.fill(' ');
-    rowTextBeforeClear = rowText;
-}
-
-TextScreen::TextScreen(const TextScreen& other) { *this = other; }
-
-TextScreen& TextScreen::operator=(const TextScreen& other) {
-    if (this == &other) return *this;
-    other.SettleHeld();
-    SettleHeld();
-    cells = other.cells;
-    rowText = other.rowText;
-    rowTextBeforeClear = other.rowTextBeforeClear;
-    palette = other.palette;
-    foreground = other.foreground;
-    background = other.background;
-    cursorRow = other.cursorRow;
-    cursorColumn = other.cursorColumn;
-    generation = other.generation;
-    observer = other.observer;
-    observedEachChange = other.observedEachChange;
-    refuseHeld = other.refuseHeld;
-    return *this;
+    for (auto& row : shown.rowText) row.fill(' ');
+    shown.rowTextBeforeClear = shown.rowText;
 }
 
 bool TextScreen::Hold(HeldWrites* newHolder) {
@@ -42,7 +21,7 @@ bool TextScreen::Hold(HeldWrites* newHolder) {
 void TextScreen::SettleHeldNow() const {
     heldPending = false;
     if (holder == nullptr) return;
-    // Detached meanwhile, so that the holder's own calls go straight to the cells.
+    // Detached meanwhile, so that the holder's own calls go straight to the shown.value.cells.
     HeldWrites* settling = std::exchange(holder, nullptr);
     settling->Settle(const_cast<TextScreen&>(*this));
     holder = settling;
@@ -52,8 +31,8 @@ void TextScreen::PlaceCells(int row, int column, const Cell* from, int count) {
     if (row < 1 || row > ScreenRows || column < 1) return;
     count = std::min(count, ScreenColumns - column + 1);
     for (int i = 0; i < count; ++i) {
-        cells[row - 1][column - 1 + i] = from[i];
-        rowText[row - 1][column - 1 + i] = static_cast<char>(from[i].character);
+        shown.value.cells[row - 1][column - 1 + i] = from[i];
+        shown.rowText[row - 1][column - 1 + i] = static_cast<char>(from[i].character);
     }
 }
 
@@ -64,18 +43,18 @@ void TextScreen::SetColour(PcColour foreground, PcColour background) {
 
 void TextScreen::MoveCursor(int row, int column) {
     SettleHeld();
-    cursorRow = std::clamp(row, 1, ScreenRows);
-    cursorColumn = std::clamp(column, 1, ScreenColumns);
+    shown.value.cursorRow = std::clamp(row, 1, ScreenRows);
+    shown.value.cursorColumn = std::clamp(column, 1, ScreenColumns);
 }
 
 void TextScreen::Clear() {
     SettleHeld();
-    if (ShowsText()) rowTextBeforeClear = rowText;
-    Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
-    for (auto& row : cells) row.fill(blank);
-    for (auto& row : rowText) row.fill(' ');
-    cursorRow = 1;
-    cursorColumn = 1;
+    if (ShowsText()) shown.rowTextBeforeClear = shown.rowText;
+    Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground), static_cast<std::uint8_t>(shown.value.background)};
+    for (auto& row : shown.value.cells) row.fill(blank);
+    for (auto& row : shown.rowText) row.fill(' ');
+    shown.value.cursorRow = 1;
+    shown.value.cursorColumn = 1;
     Changed();
 }
 
@@ -89,15 +68,15 @@ void TextScreen::WriteText(std::string_view text) {
 void TextScreen::PutText(std::string_view text) {
     // Text that ends before the last column cannot wrap, scroll or be cut: it
     // goes in as one run (the importer writes over a million messages a run).
-    if (cursorColumn <= ScreenColumns && text.size() <= static_cast<std::size_t>(ScreenColumns - cursorColumn)) {
-        auto& row = cells[cursorRow - 1];
-        const auto fg = static_cast<std::uint8_t>(foreground);
-        const auto bg = static_cast<std::uint8_t>(background);
+    if (shown.value.cursorColumn <= ScreenColumns && text.size() <= static_cast<std::size_t>(ScreenColumns - shown.value.cursorColumn)) {
+        auto& row = shown.value.cells[shown.value.cursorRow - 1];
+        const auto fg = static_cast<std::uint8_t>(shown.value.foreground);
+        const auto bg = static_cast<std::uint8_t>(shown.value.background);
         for (std::size_t i = 0; i < text.size(); ++i) {
-            row[cursorColumn - 1 + i] = {static_cast<std::uint8_t>(text[i]), fg, bg};
+            row[shown.value.cursorColumn - 1 + i] = {static_cast<std::uint8_t>(text[i]), fg, bg};
         }
-        std::copy(text.begin(), text.end(), rowText[cursorRow - 1].begin() + (cursorColumn - 1));
-        cursorColumn += static_cast<int>(text.size());
+        std::copy(text.begin(), text.end(), shown.rowText[shown.value.cursorRow - 1].begin() + (shown.value.cursorColumn - 1));
+        shown.value.cursorColumn += static_cast<int>(text.size());
         return;
     }
     for (char c : text) PutCharacter(static_cast<std::uint8_t>(c));
@@ -119,59 +98,59 @@ void TextScreen::WriteLine(std::string_view text) {
 void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
     SettleHeld();
     const int column = CursorColumn();
-    cells[cursorRow - 1][column - 1] = {character, static_cast<std::uint8_t>(foreground),
-                                        static_cast<std::uint8_t>(background)};
-    rowText[cursorRow - 1][column - 1] = static_cast<char>(character);
+    shown.value.cells[shown.value.cursorRow - 1][column - 1] = {character, static_cast<std::uint8_t>(shown.value.foreground),
+                                        static_cast<std::uint8_t>(shown.value.background)};
+    shown.rowText[shown.value.cursorRow - 1][column - 1] = static_cast<char>(character);
     Changed();
 }
 
 const Cell& TextScreen::CellAt(int row, int column) const {
     SettleHeld();
-    return cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
+    return shown.value.cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
 }
 
 std::string_view TextScreen::RowText(int row) const {
     SettleHeld();
-    const auto& text = rowText[std::clamp(row, 1, ScreenRows) - 1];
+    const auto& text = shown.rowText[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
 }
 
 bool TextScreen::ShowsText() const {
     SettleHeld();
-    return std::any_of(rowText.begin(), rowText.end(), [](const auto& row) {
+    return std::any_of(shown.rowText.begin(), shown.rowText.end(), [](const auto& row) {
         return !std::all_of(row.begin(), row.end(), IsBlankCharacter);
     });
 }
 
 std::string_view TextScreen::RowTextBeforeClear(int row) const {
-    const auto& text = rowTextBeforeClear[std::clamp(row, 1, ScreenRows) - 1];
+    const auto& text = shown.rowTextBeforeClear[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
 }
 
 void TextScreen::SetPaletteRegister(int colour, int value) {
-    palette[colour & 15] = static_cast<std::uint8_t>(value & 63);
+    shown.value.palette[colour & 15] = static_cast<std::uint8_t>(value & 63);
     Changed();
 }
 
 void TextScreen::PutCharacter(std::uint8_t character) {
-    if (cursorRow == ScreenRows && cursorColumn > ScreenColumns) return;  // row 25 is cut
-    auto& cell = cells[cursorRow - 1][cursorColumn - 1];
-    cell = {character, static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
-    rowText[cursorRow - 1][cursorColumn - 1] = static_cast<char>(character);
-    if (cursorColumn < ScreenColumns) {
-        ++cursorColumn;
-    } else if (cursorRow == ScreenRows) {
-        cursorColumn = ScreenColumns + 1;  // behind the last cell: further text is dropped
+    if (shown.value.cursorRow == ScreenRows && shown.value.cursorColumn > ScreenColumns) return;  // row 25 is cut
+    auto& cell = shown.value.cells[shown.value.cursorRow - 1][shown.value.cursorColumn - 1];
+    cell = {character, static_cast<std::uint8_t>(shown.value.foreground), static_cast<std::uint8_t>(shown.value.background)};
+    shown.rowText[shown.value.cursorRow - 1][shown.value.cursorColumn - 1] = static_cast<char>(character);
+    if (shown.value.cursorColumn < ScreenColumns) {
+        ++shown.value.cursorColumn;
+    } else if (shown.value.cursorRow == ScreenRows) {
+        shown.value.cursorColumn = ScreenColumns + 1;  // behind the last cell: further text is dropped
     } else {
         NewLine();
     }
 }
 
 void TextScreen::NewLine() {
-    cursorColumn = 1;
-    if (cursorRow < TextAreaRows) {
-        ++cursorRow;
-    } else if (cursorRow == TextAreaRows) {
+    shown.value.cursorColumn = 1;
+    if (shown.value.cursorRow < TextAreaRows) {
+        ++shown.value.cursorRow;
+    } else if (shown.value.cursorRow == TextAreaRows) {
         ScrollTextArea();
     }
     // On row 25 the cursor stays on row 25: that row never scrolls.
@@ -179,12 +158,12 @@ void TextScreen::NewLine() {
 
 void TextScreen::ScrollTextArea() {
     for (int r = 0; r < TextAreaRows - 1; ++r) {
-        cells[r] = cells[r + 1];
-        rowText[r] = rowText[r + 1];
+        shown.value.cells[r] = shown.value.cells[r + 1];
+        shown.rowText[r] = shown.rowText[r + 1];
     }
-    Cell blank{' ', static_cast<std::uint8_t>(foreground), static_cast<std::uint8_t>(background)};
-    cells[TextAreaRows - 1].fill(blank);
-    rowText[TextAreaRows - 1].fill(' ');
+    Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground), static_cast<std::uint8_t>(shown.value.background)};
+    shown.value.cells[TextAreaRows - 1].fill(blank);
+    shown.rowText[TextAreaRows - 1].fill(' ');
 }
 
 }  // namespace vorn::platform

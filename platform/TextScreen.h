@@ -59,32 +59,54 @@ public:
     virtual void Settle(TextScreen& screen) = 0;
 };
 
+// The screen as a plain value: its cells, colours, cursor and palette.
+struct ScreenValue {
+    std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
+    std::array<std::uint8_t, 16> palette = DefaultPalette;
+    int foreground = 7;
+    int background = 0;
+    int cursorRow = 1;
+    // Past 80 only behind the last cell of row 25, where further text is dropped.
+    int cursorColumn = 1;
+};
+
+// The live screen: its value, the caches kept in step with it, whoever
+// observes it, and the writes a holder holds back.
 class TextScreen {
+    struct Shown;
+
 public:
     TextScreen();
     // A copy is the screen as it stands, with the held writes settled; it
     // holds none of its own.
-    TextScreen(const TextScreen& other);
-    TextScreen& operator=(const TextScreen& other);
+    TextScreen(const TextScreen& other) : shown(other.Settled()), refuseHeld(other.refuseHeld) {}
+    TextScreen& operator=(const TextScreen& other) {
+        SettleHeld();
+        shown = other.Settled();
+        refuseHeld = other.refuseHeld;
+        return *this;
+    }
+
+    // The screen's value as it stands, with the held writes settled.
+    const ScreenValue& Value() const { return Settled().value; }
 
     // Colours stay in effect until set again; a background is one of the
     // first eight (a brighter one is reduced to its dark half, as the adapter does).
     void SetColour(PcColour foreground, PcColour background);
     // Inline, since an import sets a colour for every message.
-    void SetForeground(PcColour colour) { foreground = ColourNumber(colour) & 15; }
-    void SetBackground(PcColour colour) { background = ColourNumber(colour) & 7; }
-    int Foreground() const { return foreground; }
-    int Background() const { return background; }
+    void SetForeground(PcColour colour) { shown.value.foreground = ColourNumber(colour) & 15; }
+    void SetBackground(PcColour colour) { shown.value.background = ColourNumber(colour) & 7; }
+    int Foreground() const { return shown.value.foreground; }
+    int Background() const { return shown.value.background; }
 
     // Rows 1-25, columns 1-80; values outside are clamped.
     void MoveCursor(int row, int column);
     int CursorRow() const {
-        SettleHeld();
-        return cursorRow;
+        return Value().cursorRow;
     }
     int CursorColumn() const {
-        SettleHeld();
-        return cursorColumn > ScreenColumns ? ScreenColumns : cursorColumn;
+        const int column = Value().cursorColumn;
+        return column > ScreenColumns ? ScreenColumns : column;
     }
 
     // All 25 rows become blanks in the current colours; cursor to row 1, column 1.
@@ -114,14 +136,14 @@ public:
 
     // INT 10h AX=1000h: palette register `colour` (0-15) gets EGA value 0-63.
     void SetPaletteRegister(int colour, int value);
-    int PaletteRegister(int colour) const { return palette[colour & 15]; }
-    const std::array<std::uint8_t, 16>& Palette() const { return palette; }
+    int PaletteRegister(int colour) const { return shown.value.palette[colour & 15]; }
+    const std::array<std::uint8_t, 16>& Palette() const { return shown.value.palette; }
 
     // Rises with every change, so a presenter can tell whether to redraw.
-    std::uint64_t Generation() const { return generation; }
+    std::uint64_t Generation() const { return shown.generation; }
     void SetObserver(ScreenObserver* newObserver) {
-        observer = newObserver;
-        observedEachChange = observer != nullptr && observer->SeesEveryChange();
+        shown.observer = newObserver;
+        shown.observedEachChange = newObserver != nullptr && newObserver->SeesEveryChange();
     }
 
     // Makes `holder` the one owner of held writes (none: nullptr), settling
@@ -137,13 +159,13 @@ public:
         Changed();
     }
     // Whether anyone is told of each change, and so may look between two.
-    bool Observed() const { return observedEachChange; }
+    bool Observed() const { return shown.observedEachChange; }
     // `count` changes at once, made in one step by a holder: only for a
     // screen that is not Observed.
     void HeldChanged(std::uint64_t count) {
         heldPending = true;
-        generation += count;
-        if (observer) observer->ScreenChanged(count);
+        shown.generation += count;
+        if (shown.observer) shown.observer->ScreenChanged(count);
     }
     // For a holder's Settle: `count` cells from (row, column) on the same row,
     // as they are; no cursor move, wrap or counted change.
@@ -154,31 +176,37 @@ private:
     void SettleHeld() const {
         if (heldPending) SettleHeldNow();
     }
+    // What a copy takes, with the held writes settled.
+    const Shown& Settled() const {
+        SettleHeld();
+        return shown;
+    }
     void SettleHeldNow() const;
     void PutText(std::string_view text);
     void PutCharacter(std::uint8_t character);
     void NewLine();
     void ScrollTextArea();
     void Changed() {
-        ++generation;
-        if (observer) observer->ScreenChanged();
+        ++shown.generation;
+        if (shown.observer) shown.observer->ScreenChanged();
     }
 
-    std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
-    // The characters of `cells` a second time, row by row, kept in step by
-    // every write (PutText, PutCharacter, WriteCharacterInPlace, PlaceCells,
-    // Clear, ScrollTextArea): a row's characters then lie side by side, so
-    // RowText is a view with no copy, and Clear can keep the rows it wipes.
-    std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
-    std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
-    std::array<std::uint8_t, 16> palette = DefaultPalette;
-    int foreground = 7;
-    int background = 0;
-    int cursorRow = 1;
-    int cursorColumn = 1;
-    std::uint64_t generation = 0;
-    ScreenObserver* observer = nullptr;
-    bool observedEachChange = false;
+    // Everything a copy takes: the value, its caches and its observer.
+    struct Shown {
+        ScreenValue value;
+        // The characters of the cells a second time, row by row, kept in
+        // step by every write (PutText, PutCharacter, WriteCharacterInPlace,
+        // PlaceCells, Clear, ScrollTextArea): a row's characters then lie side
+        // by side, so RowText is a view with no copy, and Clear can keep the
+        // rows it wipes.
+        std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
+        std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
+        std::uint64_t generation = 0;
+        ScreenObserver* observer = nullptr;
+        bool observedEachChange = false;
+    };
+    Shown shown;
+    // The held writes, which a copy never takes: settled first.
     // Settling changes no state anyone can observe, so it may happen in a look.
     mutable HeldWrites* holder = nullptr;
     mutable bool heldPending = false;

@@ -35,12 +35,21 @@ bool Sampled(std::uint64_t change) {
 }
 
 // Every change counted; the sampled ones, the pauses and the end seen whole.
+// One that looks only now and then, as the terminal does, may be told of
+// several changes at once, and sees the screen only after the last of them.
 class Watcher : public vorn::platform::ScreenObserver {
 public:
     void ScreenChanged() override {
         ++changes;
         if (Sampled(changes)) seen[changes] = ScreenSnapshot(*screen);
     }
+    bool SeesEveryChange() const override { return !nowAndThen; }
+    void ScreenChanged(std::uint64_t count) override {
+        if (!nowAndThen) return ScreenObserver::ScreenChanged(count);
+        changes += count;
+        if (Sampled(changes)) seen[changes] = ScreenSnapshot(*screen);
+    }
+    bool nowAndThen = false;
     const TextScreen* screen = nullptr;
     std::uint64_t changes = 0;
     std::map<std::uint64_t, std::string> seen;
@@ -65,7 +74,7 @@ struct PanelCase {
 // `watched`: every change is told to the watcher; unwatched, nobody can look
 // between two changes, so the panel may take several at once, and only the
 // pauses and the end are seen.
-void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = true) {
+void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = true, bool nowAndThen = false) {
     ScratchDirectory directory;
     directory.WriteFile("vornpwi.dat", ReadSourceFile("tests/importer/fixtures/vornpwi.dat"));
     // A name long enough that the copy messages run past the panel's edge.
@@ -79,6 +88,7 @@ void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = tru
         }
     });
     outcome.watcher.screen = &run.machine.screen;
+    outcome.watcher.nowAndThen = nowAndThen;
     if (watched) run.machine.screen.SetObserver(&outcome.watcher);
     outcome.result = RunImporterWatchingPauses(
         run, [&](const TextScreen& screen) { outcome.watcher.pauses.push_back(ScreenSnapshot(screen)); });
@@ -141,6 +151,18 @@ TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
         EXPECT_EQ(unwatched.watcher.end, eager.watcher.end);
         EXPECT_EQ(unwatched.result.exitCode, eager.result.exitCode);
         EXPECT_EQ(unwatched.generation, eager.generation) << "as many changes, some counted at once";
+
+        // Told of held rows several at once, a look after the last of them
+        // sees what drawing each message at once shows at that change.
+        Outcome nowAndThen;
+        Import(panelCase, false, nowAndThen, true, true);
+        EXPECT_EQ(nowAndThen.log, eager.log);
+        EXPECT_EQ(nowAndThen.watcher.changes, eager.watcher.changes);
+        EXPECT_GT(nowAndThen.watcher.seen.size(), 100u);
+        for (const auto& [change, screen] : nowAndThen.watcher.seen) {
+            ASSERT_EQ(screen, eager.watcher.seen[change]) << "looking now and then, at change " << change;
+        }
+        EXPECT_EQ(nowAndThen.watcher.end, eager.watcher.end);
     }
 }
 

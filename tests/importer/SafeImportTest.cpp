@@ -58,7 +58,9 @@ TEST_F(SafeImport, ThePathIsNeverHandedToAShell) {
 }
 
 TEST_F(SafeImport, AWorkCopyThatCouldNotBeMadeWholeIsATrappedFailure) {
-    const std::string wad = ConvertibleWad(false, 200000);
+    // Copied a mebibyte a write: the second write fails part-way through the copy.
+    constexpr std::size_t Padding = (std::size_t{1} << 21) + 200000;
+    const std::string wad = ConvertibleWad(false, Padding);
     directory.WriteFile("big.wad", wad);
     bool failCopy = true;
     ToolRun run("big.wad<Enter>1<Enter><ticks 40>big.wad<Enter>1<Enter>");
@@ -81,7 +83,7 @@ TEST_F(SafeImport, AWorkCopyThatCouldNotBeMadeWholeIsATrappedFailure) {
     ASSERT_TRUE(userFileAtTrap) << "the failed copy springs the trap";
     EXPECT_EQ(*userFileAtTrap, wad);
     EXPECT_EQ(*logAtTrap, "") << "no import ran on the partial copy";
-    EXPECT_EQ(directory.ReadFile("big.wad"), ConvertibleWad(true, 200000)) << "the second attempt imports";
+    EXPECT_EQ(directory.ReadFile("big.wad"), ConvertibleWad(true, Padding)) << "the second attempt imports";
 }
 
 TEST_F(SafeImport, APathNamingTheWorkCopyOrTheLogNeverDestroysTheUsersFile) {
