@@ -118,7 +118,7 @@ void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& line
     screen.SetColour(PageHelpColour, WindowColour);
     screen.MoveCursor(PageBottom - 1, TextColumn);
     const std::string where = "Page " + std::to_string(page + 1) + " of " + std::to_string(pages);
-    std::string help = "PgUp/PgDn pages, ENTER goes on, ESC back to the menu";
+    std::string help = "PgUp/PgDn pages, ENTER goes on, ESC leaves the report";
     help.resize(TextWidth - where.size(), ' ');
     screen.WriteText(help + where);
     screen.SetColour(ScreenColour, ScreenBackground);

@@ -186,6 +186,8 @@ struct StartUpStop {
         SkyOfSlots,      // `name`: the sky of slots `firstSlot` to `lastSlot`, begun on at `names`
         Patch,           // `name`: a patch no WAD holds, which the textures `names` use
         ForeignPnames,   // the file's PNAMES renumbers the patches of DOOM II's textures
+        FlatRange,       // the file's own F_START leaves DOOM II's flats out of the engine's range
+        SpriteRange,     // the file's own S_START or S_END leaves DOOM II's sprites out
     };
     Kind kind;
     std::string name{}, first{};
@@ -262,6 +264,12 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     AddPatchStops(r, stops, unchecked);
     // Unless it is DOOM II's own PNAMES again, which no PWAD needs to ship.
     if (r.survey.patchNames && !r.survey.HasOwnTextureLumps()) stops.push_back({.kind = Kind::ForeignPnames});
+    // The engine takes each range from the last start marker to the last end
+    // marker, so the file's own markers make it the file's alone: proven in
+    // the engine for F_START with its F_END or without, and for S_START or
+    // S_END; FF_START and SS_START ranges load.
+    if (r.survey.ownFlatStart) stops.push_back({.kind = Kind::FlatRange});
+    if (r.survey.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
     return stops;
 }
 
@@ -288,6 +296,14 @@ std::string Worded(const StartUpStop& stop) {
             return "the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures "
                    "take their patches from it by number, and the engine stops at start-up as it reads them "
                    "(\"R_GenerateLookup: column without a patch\", or a crash)";
+        case Kind::FlatRange:
+            return "a game stops as it draws one of DOOM II's flats (\"W_CacheLumpNum: ... >= numlumps\"): the "
+                   "engine takes its flats from the last F_START to the last F_END, and the file's own F_START "
+                   "leaves DOOM II's out; FF_START and FF_END keep them";
+        case Kind::SpriteRange:
+            return "a game stops as it draws a sprite the file lacks (\"R_ProjectSprite: invalid sprite frame\"), "
+                   "or as it reads the sprites: the engine takes its sprites from the last S_START to the last "
+                   "S_END, and the file's own S_START or S_END leaves DOOM II's out; SS_START and SS_END keep them";
     }
     return {};
 }
@@ -300,6 +316,13 @@ bool OwnTexturesLackDoomTwo(const Reader& r, const std::vector<StartUpStop>& sto
     for (const StartUpStop& stop : stops) {
         if (stop.kind == StartUpStop::Kind::Switches) needed.insert(stop.names.begin(), stop.names.end());
         if (stop.kind == StartUpStop::Kind::SkyOfSlots) needed.insert(stop.name);
+        // A DOOM II texture whose patch no WAD holds: the merge keeps DOOM
+        // II's definition in place of the file's.
+        if (stop.kind == StartUpStop::Kind::Patch) {
+            for (const std::string& texture : stop.names) {
+                if (r.facts.textures.contains(texture)) return true;
+            }
+        }
     }
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.Loadable(k)) continue;

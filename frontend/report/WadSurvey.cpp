@@ -228,6 +228,9 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
         if (lump.name == "TEXTURE1") texture1 = lump;
         if (lump.name == "TEXTURE2") texture2 = lump;
         if (lump.name == "PNAMES") patchNames = lump;
+        // The engine finds these markers by name, whatever their case.
+        if (upper == "F_START") survey.ownFlatStart = true;
+        if (upper == "S_START" || upper == "S_END") survey.ownSpriteMarkers = true;
         if (OpensFlats(lump.name)) {
             inFlats = true;
         } else if (ClosesFlats(lump.name)) {

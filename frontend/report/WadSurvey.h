@@ -48,6 +48,12 @@ struct WadSurvey {
     std::optional<std::vector<std::string>> patchNames;
     // Flats between F_START (or FF_START) and F_END (or FF_END).
     std::set<std::string> flats;
+    // The engine takes its flats from the last F_START to the last F_END, and
+    // its sprites from the last S_START to the last S_END: a PWAD's own
+    // F_START, S_START or S_END moves that range off DOOM II's. FF_START,
+    // FF_END, SS_START and SS_END are names it never looks up.
+    bool ownFlatStart = false;
+    bool ownSpriteMarkers = false;
     bool HasOwnTextureLumps() const { return texture1 || texture2; }
 };
 

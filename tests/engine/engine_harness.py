@@ -178,7 +178,8 @@ class Engine:
 def first_error(output):
     """The engine's line that says why it stopped, else its last line."""
     for line in output.splitlines():
-        if any(words in line for words in ("not found", "Error", "Missing", "bad cycle", "without a patch")):
+        if any(words in line for words in ("not found", "Error", "Missing", "bad cycle", "without a patch", "numlumps",
+                                          "invalid sprite frame")):
             return line.strip()
     return output.strip().splitlines()[-1] if output.strip() else "no output"
 

@@ -11,9 +11,11 @@ PWAD's own map, in the importer's order: a copy whose maps each name a
 texture of their own marker stops the engine on that map's name.
 
 Fixtures for the report's claims, each played and reported on: the PWAD's own
-TEXTURE1 holding DOOM's textures, a texture whose patch no WAD holds, a flat
-no WAD holds, a secret exit outside MAP15 (it leads to MAP01 in a new game),
-a normal exit as the harness's control, and a level ended by a type-11 sector.
+TEXTURE1 holding DOOM's textures, a texture whose patch no WAD holds (one of
+its own, and DOOM II's SKY3), a flat no WAD holds, flats and sprites of the
+PWAD's own under F_START/S_START and under FF_START/SS_START, a secret exit
+outside MAP15 (it leads to MAP01 in a new game), a normal exit as the
+harness's control, and a level ended by a type-11 sector.
 The report's status and the names it gives must agree with the engine.
 
 Usage: engine_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
@@ -205,6 +207,28 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
         if lump[0] == "SECTORS":
             lump[1] = lump[1][:4] + b"VORNFLAT" + lump[1][12:]
     put("unknown-flat", flat, 1, False, "R_FlatNumForName: VORNFLAT not found", 1, ["VORNFLAT"])
+
+    # A DOOM II texture whose patch no WAD holds: the merge takes DOOM II's
+    # definition, so the report names it.
+    sky3 = dict(definitions)
+    sky3["SKY3"] = definitions["VORNTEX"].replace(b"VORNTEX\0", b"SKY3\0\0\0\0")
+    put("sky3-missing-patch", [["TEXTURE1", texture_lump([sky3[n] for n in doom2_names])], ["PNAMES", pnames]] +
+        map_lumps(method1, "MAP01", "method 1"), 1, False, "Missing patch in texture SKY3", 1,
+        ["Missing patch in texture SKY3", "--merge-textures"])
+
+    # Flats and sprites of the PWAD's own: the engine takes each range from the
+    # last start marker to the last end marker, so F_START and S_START (the
+    # PWAD's own range) leave DOOM II's out, while FF_START and SS_START load.
+    # The unknown flat's map, with the flat its own.
+    flat_data = bytes(range(64)) * 64
+    for start, end, status, words in (("F_START", "F_END", 1, "W_CacheLumpNum"), ("FF_START", "FF_END", 0, None)):
+        put("own-flats-" + start.lower(), flat + [[start, b""], ["VORNFLAT", flat_data], [end, b""]], 1, False,
+            words, status, ["the file's own F_START"] if status else ["Every map will load"])
+    names = [n for n, _ in freedoom2_lumps]
+    imps = [[n, d] for n, d in freedoom2_lumps[names.index("S_START"):names.index("S_END")] if n.startswith("TROO")]
+    for start, end, status, words in (("S_START", "S_END", 1, "invalid sprite frame"), ("SS_START", "SS_END", 0, None)):
+        put("own-sprites-" + start.lower(), map_lumps(method1, "MAP01", "method 1") + [[start, b""]] + imps + [[end, b""]],
+            1, False, words, status, ["the file's own S_START"] if status else ["Every map will load"])
 
     # Exits, played through the intermission to the map after: MAP01 and MAP04
     # each name a texture no WAD has, so the engine says which one it loaded.

@@ -124,6 +124,15 @@ Lumps OwnTextures(const std::vector<std::string>& drop, const std::vector<std::s
     return lumps;
 }
 
+const std::string FlatRangeStop =
+    "  a game stops as it draws one of DOOM II's flats (\"W_CacheLumpNum: ... >= numlumps\"): the engine takes its "
+    "flats from the last F_START to the last F_END, and the file's own F_START leaves DOOM II's out; FF_START and "
+    "FF_END keep them";
+const std::string SpriteRangeStop =
+    "  a game stops as it draws a sprite the file lacks (\"R_ProjectSprite: invalid sprite frame\"), or as it reads "
+    "the sprites: the engine takes its sprites from the last S_START to the last S_END, and the file's own S_START or "
+    "S_END leaves DOOM II's out; SS_START and SS_END keep them";
+
 struct Case {
     const char* what;
     std::function<std::string()> file;
@@ -172,6 +181,12 @@ const std::vector<Case>& Cases() {
         {"a patch no WAD holds", [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"}, false)); }, 1,
          {"  the engine stops at start-up (\"R_InitTextures: Missing patch in texture MYWALL\"): no WAD holds patch "
           "MYPATCH, which MYWALL use"}, {"merge"}},
+        {"a DOOM II texture whose patch no WAD holds: the merge mends it",
+         [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY3"}, {"SKY3"}, false)); }, 1,
+         {"  the engine stops at start-up (\"R_InitTextures: Missing patch in texture SKY3\"): no WAD holds patch "
+          "MYPATCH, which SKY3 use",
+          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it"},
+         {}},
         {"own PNAMES without its own TEXTURE1", [] { return Pwad({{"MAP01"}}, {{"PNAMES", PatchNames({"WALL00_1"})}}); }, 1,
          {"  MAP01    -> MAP01: the engine stops at start-up",
           "  the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures take their "
@@ -201,6 +216,23 @@ const std::vector<Case>& Cases() {
          }, 1,
          {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads",
           "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"}, {"MYFLAT"}},
+        {"own flats between F_START and F_END leave DOOM II's out of the engine's range", [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
+                         {{"F_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"F_END", ""}});
+         }, 1, {"  MAP01    -> MAP01: the engine stops at start-up", FlatRangeStop}, {}},
+        {"an own F_START without an F_END, in lower case", [] {
+             return Pwad({{"MAP01"}}, {{"f_start", ""}, {"MYFLAT", std::string(4096, '\0')}});
+         }, 1, {FlatRangeStop}, {"sprite"}},
+        {"own sprites between S_START and S_END leave DOOM II's out", [] {
+             return Pwad({{"MAP01"}}, {{"S_START", ""}, {"TROOA1", std::string(16, '\0')}, {"S_END", ""}});
+         }, 1, {"  MAP01    -> MAP01: the engine stops at start-up", SpriteRangeStop}, {"flats"}},
+        {"an own S_END alone", [] { return Pwad({{"MAP01"}}, {{"TROOA1", std::string(16, '\0')}, {"S_END", ""}}); }, 1,
+         {SpriteRangeStop}, {}},
+        {"SS_START..SS_END and FF_START..FF_END keep DOOM II's sprites and flats", [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
+                         {{"SS_START", ""}, {"TROOA1", std::string(16, '\0')}, {"SS_END", ""},
+                          {"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}});
+         }, 0, {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."}, {"What stops"}},
         {"E4M1 keeps its name: never loaded, so its DOOM-only name stops nothing",
          [] { return Pwad({{"E1M1"}, {"E4M1", {"VORNNONE"}}}); }, 0,
          {"  E4M1     -> none: DOOM II never loads a map of this name",
