@@ -80,7 +80,8 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
     LumpPass pass{entry, state.sourceFile, state.workFile, panel, state.log, state.lastHexText};
     bool changed = false;
     if (Contains(entry.LumpName(), "SIDEDEFS")) {
-        changed |= ConvertSidedefTextures(pass, substitutions, ProtectsSupportedTextures(state.methodText));
+        changed |= ConvertSidedefTextures(pass, substitutions, ProtectsSupportedTextures(state.methodText),
+                                          sidedefNames);
     }
     if (state.methodValue > 1 && Contains(entry.LumpName(), "THINGS")) changed |= ConvertThings(pass, things);
     if (state.methodText == "3" && entry.LumpName().starts_with("SECTORS")) changed |= ConvertFloorTextures(pass);

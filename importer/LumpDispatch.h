@@ -5,6 +5,7 @@
 
 #include "importer/ImportState.h"
 #include "importer/LumpPass.h"
+#include "importer/SidedefConversion.h"
 
 #include <cstdint>
 #include <optional>
@@ -38,6 +39,8 @@ private:
     MessagePanel& panel;
     ThingDialogue& things;
     const SubstitutionTable& substitutions;
+    // The texture names the SIDEDEFS lumps met so far, and what the table made of them.
+    SidedefNames sidedefNames;
     CurrentEntry entry;
 };
 

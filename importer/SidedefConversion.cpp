@@ -443,11 +443,41 @@ void WriteRecord(std::span<std::uint8_t> record, const RecordOutcome& decided) {
 
 }  // namespace
 
+struct SidedefNames::Known {
+    Known(const SubstitutionTable& table, bool protect, MessagePanel& panel)
+        : table(table), protect(protect), panel(panel), words(table, protect, panel),
+          outcomes(table, protect, words, panel) {}
+    bool Fits(const SubstitutionTable& t, bool p, const MessagePanel& m) const {
+        return &t == &table && p == protect && &m == &panel;
+    }
+    const SubstitutionTable& table;
+    bool protect;
+    MessagePanel& panel;
+    ComparisonWords words;
+    SlotOutcomes outcomes;
+};
+
+SidedefNames::SidedefNames() = default;
+SidedefNames::~SidedefNames() = default;
+
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect) {
-    ComparisonWords words(table, protect, pass.panel);
+    SidedefNames names;
+    return ConvertSidedefTextures(pass, table, protect, names);
+}
+
+bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect, SidedefNames& names) {
+    if (!names.known || !names.known->Fits(table, protect, pass.panel)) {
+        // Whatever the panel holds of the old templates is copied out before they go.
+        if (names.known) names.known->panel.KeepRows();
+        names.known.reset();
+        names.known = std::make_unique<SidedefNames::Known>(table, protect, pass.panel);
+    }
     // A map names few textures many times over: each distinct name is run
-    // through the table once per lump, and worded once per slot.
-    SlotOutcomes outcomes(table, protect, words, pass.panel);
+    // through the table once, and worded once per slot.
+    ComparisonWords& words = names.known->words;
+    SlotOutcomes& outcomes = names.known->outcomes;
+    // Each lump sees the colours of its own background.
+    words.FollowBackground(pass.panel);
     // Last made, so first gone: the panel copies its rows while their templates still stand.
     const KeptRows keep(pass.panel);
     bool workChanged = false;

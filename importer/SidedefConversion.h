@@ -5,6 +5,7 @@
 #include "importer/SubstitutionData.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,10 +42,27 @@ struct SubstitutionRun {
 // what an earlier one made of it, and no entry is tried twice.
 SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
 
+// What the sidedef pass learns of the names it meets, kept from one lump to
+// the next: the maps of a PWAD name the same textures over and over. It holds
+// for one table, one protection and one panel; met with others, it starts anew.
+class SidedefNames {
+public:
+    SidedefNames();
+    ~SidedefNames();
+    SidedefNames(const SidedefNames&) = delete;
+    SidedefNames& operator=(const SidedefNames&) = delete;
+
+    struct Known;
+    std::unique_ptr<Known> known;
+};
+
 // Converts the entry's SIDEDEFS lump, reporting every comparison on the panel
 // and every replacement in the log. Returns whether the work copy counts as
 // changed: any slot that met an entry it does not protect, even one whose
 // newName is empty.
+bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported,
+                            SidedefNames& names);
+// The same, learning afresh for this lump alone.
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported);
 
 }  // namespace vorn::importer

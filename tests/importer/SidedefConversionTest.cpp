@@ -30,7 +30,9 @@ constexpr std::size_t RecordSize = 30;
 // that starts out as 0xEE bytes, so that every record written shows.
 class SidedefPass : public ::testing::Test {
 protected:
-    void Convert(const Pairs& pairs, const std::vector<SidedefSpec>& sidedefs, const std::string& methodText) {
+    // With `names`, the pass learns on from what earlier passes left there.
+    void Convert(const Pairs& pairs, const std::vector<SidedefSpec>& sidedefs, const std::string& methodText,
+                 SidedefNames* names = nullptr) {
         vorn::platform::TextInput input(vorn::testing::SubstitutionFile(pairs));
         FillSubstitutionTable(input, table);
         const std::string lump = SidedefsLump(sidedefs);
@@ -46,7 +48,9 @@ protected:
         entry.lumpSize = static_cast<std::uint32_t>(lump.size());
         pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
         LumpPass pass{entry, source, work, *panel, log, lastHexText};
-        workChanged = ConvertSidedefTextures(pass, table, ProtectsSupportedTextures(methodText));
+        const bool protect = ProtectsSupportedTextures(methodText);
+        workChanged = names ? ConvertSidedefTextures(pass, table, protect, *names)
+                            : ConvertSidedefTextures(pass, table, protect);
         source.Close();
         work.Close();
         log.Close();
@@ -122,6 +126,34 @@ TEST_F(SidedefPass, TheListProtectsItsTexturesUnlessTheMethodTextIsExactlyThree)
     EXPECT_EQ(WorkRecord(1), Untouched()) << "a record no entry matches is not written";
     EXPECT_EQ(RowText(pc.screen, 8), "") << "and gets no message";
     EXPECT_EQ(directory.ReadFile("vornimpt.log"), " Comparing Textures 13 3= STARTAN3...FIXED\r\n");
+}
+
+// Names kept from an earlier lump decide a later one as a fresh pass would,
+// even when the later pass protects otherwise.
+TEST_F(SidedefPass, NamesKeptFromAnEarlierLumpDecideAsAFreshPassWould) {
+    const Pairs pairs = {{"STARTAN3", "STARG3"}, {"COMP", "SILVER1"}, {"SKULWA", ""}};
+    const std::vector<SidedefSpec> sidedefs = {{.upper = "startan3", .lower = "COMPUTE1", .middle = "-"},
+                                               {.upper = "skulwall", .lower = "startan3", .middle = "compute1"}};
+    const struct {
+        const char* earlier;
+        const char* later;
+    } cases[] = {{"3", "3"}, {"1", "3"}, {"3", "1"}, {"2", "2"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.earlier) + " then " + c.later);
+        Fresh();
+        Convert(pairs, sidedefs, c.later);
+        const std::string freshLog = directory.ReadFile("vornimpt.log");
+        const std::string freshWork = directory.ReadFile("work.wad");
+        const bool freshChanged = workChanged;
+
+        SidedefNames names;
+        Fresh();
+        Convert(pairs, sidedefs, c.earlier, &names);
+        Convert(pairs, sidedefs, c.later, &names);
+        EXPECT_EQ(directory.ReadFile("vornimpt.log"), freshLog);
+        EXPECT_EQ(directory.ReadFile("work.wad"), freshWork);
+        EXPECT_EQ(workChanged, freshChanged);
+    }
 }
 
 TEST_F(SidedefPass, AnEmptyNewNameReportsUnchangedAndStillWritesTheRecordUpperCased) {
