@@ -49,68 +49,110 @@ std::uint64_t CompactedSize(const WadDirectory& directory) {
     return size;
 }
 
-std::string Rebuilt(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
-                    const std::vector<std::uint8_t>& patchNames, bool emptyTexture2, bool compact) {
-    const auto texture1At = wad::LastEntryNamed(directory, Texture1);
-    const auto patchNamesAt = wad::LastEntryNamed(directory, PatchNames);
-    std::optional<std::size_t> firstTextureLump;
-    for (std::size_t i = 0; i < directory.entries.size() && !firstTextureLump; ++i) {
-        const std::string& name = directory.entries[i].name;
-        if (name == Texture1 || name == Texture2 || name == PatchNames) firstTextureLump = i;
-    }
-    std::string out = compact ? std::string(wad::WadHeader::Size, '\0')
-                              : std::string(reinterpret_cast<const char*>(file.data()), file.size());
-    std::string directoryBytes;
-    std::size_t count = 0;
-    auto entry = [&](std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, 8>& name) {
+// The WAD being written: lumps appended behind what `start` holds, their
+// directory records kept apart until Finished puts them at the end.
+class WadWriter {
+public:
+    explicit WadWriter(std::string start) : out_(std::move(start)) {}
+
+    std::uint64_t Size() const { return out_.size(); }
+
+    void Entry(std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, wad::NameLength>& name) {
         std::string record(wad::DirectoryEntry::Size, '\0');
         PutLong(record, 0, offset);
         PutLong(record, 4, size);
         std::memcpy(record.data() + 8, name.data(), name.size());
-        directoryBytes += record;
-        ++count;
-    };
-    auto append = [&](const std::array<std::uint8_t, 8>& name, Bytes bytes) {
-        entry(out.size(), bytes.size(), name);
-        out.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    };
+        directory_ += record;
+        ++count_;
+    }
+
+    void Append(const std::array<std::uint8_t, wad::NameLength>& name, Bytes bytes) {
+        Entry(out_.size(), bytes.size(), name);
+        out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    }
+
+    std::string Finished(std::string_view identification) && {
+        std::memcpy(out_.data(), identification.data(), 4);
+        PutLong(out_, 4, count_);
+        PutLong(out_, 8, out_.size());
+        out_ += directory_;
+        return std::move(out_);
+    }
+
+private:
+    std::string out_;
+    std::string directory_;
+    std::size_t count_ = 0;
+};
+
+// Where the texture lumps the engine finds stand, and the first of any.
+struct TextureLumpPlaces {
+    std::optional<std::size_t> texture1;
+    std::optional<std::size_t> patchNames;
+    std::optional<std::size_t> first;
+};
+
+TextureLumpPlaces FindTextureLumps(const WadDirectory& directory) {
+    TextureLumpPlaces at{wad::LastEntryNamed(directory, Texture1), wad::LastEntryNamed(directory, PatchNames), {}};
+    for (std::size_t i = 0; i < directory.entries.size() && !at.first; ++i) {
+        const std::string& name = directory.entries[i].name;
+        if (name == Texture1 || name == Texture2 || name == PatchNames) at.first = i;
+    }
+    return at;
+}
+
+// A lump kept byte for byte: where it stands, or, compacting, behind the
+// lumps before it, with lumps that shared one place still sharing it.
+class LumpKeeper {
+public:
+    LumpKeeper(Bytes file, bool compact) : file_(file), compact_(compact) {}
+
+    void Keep(WadWriter& writer, const WadEntry& old) {
+        if (!compact_ || old.size == 0) {
+            writer.Entry(compact_ ? writer.Size() : old.offset, old.size, old.storedName);
+            return;
+        }
+        const auto key = std::make_pair(old.offset, old.size);
+        if (const auto found = placed_.find(key); found != placed_.end()) {
+            writer.Entry(found->second, old.size, old.storedName);
+            return;
+        }
+        placed_.emplace(key, writer.Size());
+        writer.Append(old.storedName, LumpBytes(file_, old));
+    }
+
+private:
+    Bytes file_;
+    bool compact_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> placed_;  // old place to new offset
+};
+
+std::string Rebuilt(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
+                    const std::vector<std::uint8_t>& patchNames, bool emptyTexture2, bool compact) {
+    const TextureLumpPlaces at = FindTextureLumps(directory);
+    WadWriter writer(compact ? std::string(wad::WadHeader::Size, '\0')
+                             : std::string(reinterpret_cast<const char*>(file.data()), file.size()));
+    LumpKeeper keeper(file, compact);
     // TEXTURE1 first, as the engine reads it; an empty TEXTURE2 where the
     // IWAD has one, so that the IWAD's does not come back behind the merge.
     auto appendOurs = [&] {
-        append(StoredName(Texture1), texture1);
-        if (emptyTexture2) append(StoredName(Texture2), wad::WriteTextureLump({}));
-        if (!patchNamesAt) append(StoredName(PatchNames), patchNames);
+        writer.Append(StoredName(Texture1), texture1);
+        if (emptyTexture2) writer.Append(StoredName(Texture2), wad::WriteTextureLump({}));
+        if (!at.patchNames) writer.Append(StoredName(PatchNames), patchNames);
     };
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> placed;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const WadEntry& old = directory.entries[i];
-        if (!texture1At && i == firstTextureLump) appendOurs();
+        if (!at.texture1 && i == at.first) appendOurs();
         if (old.name == Texture2) continue;
-        if (texture1At && i == *texture1At) {
+        if (at.texture1 && i == *at.texture1) {
             appendOurs();
-            continue;
+        } else if (at.patchNames && i == *at.patchNames) {
+            writer.Append(old.storedName, patchNames);
+        } else {
+            keeper.Keep(writer, old);
         }
-        if (patchNamesAt && i == *patchNamesAt) {
-            append(old.storedName, patchNames);
-            continue;
-        }
-        if (!compact || old.size == 0) {
-            entry(compact ? out.size() : old.offset, old.size, old.storedName);
-            continue;
-        }
-        const auto key = std::make_pair(old.offset, old.size);
-        if (const auto found = placed.find(key); found != placed.end()) {
-            entry(found->second, old.size, old.storedName);
-            continue;
-        }
-        placed.emplace(key, out.size());
-        append(old.storedName, LumpBytes(file, old));
     }
-    std::memcpy(out.data(), directory.identification.data(), 4);
-    PutLong(out, 4, count);
-    PutLong(out, 8, out.size());
-    out += directoryBytes;
-    return out;
+    return std::move(writer).Finished(directory.identification);
 }
 
 }  // namespace

@@ -128,135 +128,212 @@ std::vector<std::uint8_t> ReadWhole(const platform::BinaryFile& file, const std:
     }
 }
 
-MergeResult Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts, const std::string& iwadPath,
-                  const std::string& pwadPath) {
-    const std::string iwadShown = SafeText(iwadPath);
-    const std::string pwadShown = SafeText(pwadPath);
-    if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
+// What a merge found, as facts; Worded turns them into the lines and the reason.
+struct MergeOutcome {
+    enum class Pwad { NothingToMerge, AlreadyHeld, Written };
+    std::string iwadShown;
+    std::string pwadShown;
+    Pwad pwad = Pwad::NothingToMerge;
+    std::size_t textures = 0;  // in the merge
+    std::size_t own = 0;       // of them the PWAD's own
+    std::size_t patchNames = 0;
+    std::vector<std::string> dropped;   // left out: no WAD holds a patch of theirs
+    std::vector<std::string> replaced;  // the PWAD's own, kept as the IWAD defines them
+    std::vector<std::string> missing;   // what the engine looks up and nothing defines
+};
 
-    const OpenedWad iwad = OpenWad(files, iwadPath, iwadShown);
-    if (iwad.directory.identification != "IWAD") throw Refusal{iwadShown + " is a PWAD, not an IWAD"};
-    if (!wad::LastEntryNamed(iwad.directory, "MAP01")) {
-        throw Refusal{iwadShown + " is no DOOM II IWAD: it has no MAP01"};
+OpenedWad OpenIwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
+    OpenedWad iwad = OpenWad(files, path, shown);
+    if (iwad.directory.identification != "IWAD") throw Refusal{shown + " is a PWAD, not an IWAD"};
+    if (!wad::LastEntryNamed(iwad.directory, "MAP01")) throw Refusal{shown + " is no DOOM II IWAD: it has no MAP01"};
+    if (!wad::LastEntryNamed(iwad.directory, Texture1) || !wad::LastEntryNamed(iwad.directory, PatchNames)) {
+        throw Refusal{shown + " has no TEXTURE1 or no PNAMES"};
     }
-    const auto iwadTexture1 = wad::LastEntryNamed(iwad.directory, Texture1);
-    const auto iwadPatchNames = wad::LastEntryNamed(iwad.directory, PatchNames);
-    if (!iwadTexture1 || !iwadPatchNames) throw Refusal{iwadShown + " has no TEXTURE1 or no PNAMES"};
+    return iwad;
+}
 
-    OpenedWad pwad = OpenWad(files, pwadPath, pwadShown);
-    if (pwad.directory.identification != "PWAD") throw Refusal{pwadShown + " is an IWAD, not a PWAD"};
-    MergeResult result;
-    if (!HasTextureLumps(pwad.directory)) {
-        result.lines.push_back(pwadShown + " has no texture lumps: nothing to merge.");
-        return result;
-    }
+OpenedWad OpenPwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
+    OpenedWad pwad = OpenWad(files, path, shown);
+    if (pwad.directory.identification != "PWAD") throw Refusal{shown + " is an IWAD, not a PWAD"};
+    return pwad;
+}
+
+void LockFolderOf(platform::FileSystem& files, const std::string& path, const std::string& shown) {
     try {
-        files.LockDirectoryOf(pwadPath);
+        files.LockDirectoryOf(path);
     } catch (const platform::DosError& error) {
-        throw Refusal{pwadShown + ": another run of the suite works in its folder (" + error.what() + ")"};
+        throw Refusal{shown + ": another run of the suite works in its folder (" + error.what() + ")"};
     }
-    const std::vector<std::uint8_t> pwadBytes = ReadWhole(pwad.file, pwadShown);
+}
 
-    // Of the IWAD only the texture lumps are read.
-    std::optional<std::vector<std::uint8_t>> iwadLumps[3];
+// Of the IWAD only the texture lumps are read; OpenIwad saw its PNAMES.
+wad::TextureSet ReadIwadTextures(const OpenedWad& iwad, const std::string& shown) {
+    std::optional<std::vector<std::uint8_t>> lumps[3];
     try {
         for (std::size_t k = 0; k < 3; ++k) {
             const auto at = wad::LastEntryNamed(iwad.directory, TextureLumpNames[k]);
-            if (at) iwadLumps[k] = wad::ReadLump(iwad.file, iwad.directory.entries[*at]);
+            if (at) lumps[k] = wad::ReadLump(iwad.file, iwad.directory.entries[*at]);
         }
     } catch (const platform::DosError& error) {
-        throw Refusal{iwadShown + " cannot be read: " + error.what()};
+        throw Refusal{shown + " cannot be read: " + error.what()};
     }
-    auto iwadLump = [&](std::size_t k) -> std::optional<Bytes> {
-        if (!iwadLumps[k]) return std::nullopt;
-        return Bytes(*iwadLumps[k]);
+    auto lump = [&](std::size_t k) -> std::optional<Bytes> {
+        if (!lumps[k]) return std::nullopt;
+        return Bytes(*lumps[k]);
     };
-    wad::TextureSet iwadSet;
-    wad::TextureSet pwadSet;
     try {
-        iwadSet.patchNames = wad::ReadPatchNames(*iwadLump(2));
-        iwadSet.textures = ReadTextures(iwadLump(0), iwadLump(1), iwadSet.patchNames.size(), iwadShown);
+        wad::TextureSet set;
+        set.patchNames = wad::ReadPatchNames(*lump(2));
+        set.textures = ReadTextures(lump(0), lump(1), set.patchNames.size(), shown);
+        return set;
     } catch (const wad::TextureLumpError& error) {
-        throw Refusal{iwadShown + ": " + SafeText(error.what())};
+        throw Refusal{shown + ": " + SafeText(error.what())};
     }
-    try {
-        const auto ownPatchNames = NamedLump(pwadBytes, pwad.directory, PatchNames);
-        pwadSet.patchNames = ownPatchNames ? wad::ReadPatchNames(*ownPatchNames) : iwadSet.patchNames;
-        pwadSet.textures =
-            ReadTextures(NamedLump(pwadBytes, pwad.directory, Texture1), NamedLump(pwadBytes, pwad.directory, Texture2),
-                         pwadSet.patchNames.size(), pwadShown);
-    } catch (const wad::TextureLumpError& error) {
-        throw Refusal{pwadShown + ": " + SafeText(error.what())};
-    }
+}
 
+// A PWAD without a PNAMES of its own draws on the IWAD's.
+wad::TextureSet ReadPwadTextures(Bytes file, const WadDirectory& directory,
+                                 const std::vector<wad::PatchName>& iwadPatchNames, const std::string& shown) {
+    try {
+        wad::TextureSet set;
+        const auto ownPatchNames = NamedLump(file, directory, PatchNames);
+        set.patchNames = ownPatchNames ? wad::ReadPatchNames(*ownPatchNames) : iwadPatchNames;
+        set.textures = ReadTextures(NamedLump(file, directory, Texture1), NamedLump(file, directory, Texture2),
+                                    set.patchNames.size(), shown);
+        return set;
+    } catch (const wad::TextureLumpError& error) {
+        throw Refusal{shown + ": " + SafeText(error.what())};
+    }
+}
+
+// A patch counts as held when either WAD has a lump of its name.
+wad::TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::TextureSet& iwadSet,
+                            const wad::TextureSet& pwadSet, const std::string& pwadShown) {
     std::unordered_set<std::string> lumpNames;
     for (const WadEntry& entry : iwad.directory.entries) lumpNames.insert(entry.name);
     for (const WadEntry& entry : pwad.directory.entries) lumpNames.insert(entry.name);
-    wad::TextureMerge merge;
     try {
-        merge = wad::MergeTextureSets(iwadSet, pwadSet,
-                                      [&](const std::string& patch) { return lumpNames.contains(patch); });
+        return wad::MergeTextureSets(iwadSet, pwadSet,
+                                     [&](const std::string& patch) { return lumpNames.contains(patch); });
     } catch (const wad::TextureLumpError& error) {
         throw Refusal{pwadShown + ": " + SafeText(error.what())};
     }
+}
 
+// Replaces the PWAD with the merge unless it holds the merge already.
+MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pwadPath, const std::string& pwadShown,
+                              Bytes pwadBytes, const WadDirectory& directory, const wad::TextureSet& merged,
+                              bool iwadHasTexture2) {
+    const std::vector<std::uint8_t> texture1 = wad::WriteTextureLump(merged.textures);
+    const std::vector<std::uint8_t> patchNames = wad::WritePatchNames(merged.patchNames);
+    if (HoldsMerge(pwadBytes, directory, texture1, patchNames, iwadHasTexture2)) {
+        return MergeOutcome::Pwad::AlreadyHeld;
+    }
+    const auto rebuilt = RebuiltWad(pwadBytes, directory, texture1, patchNames, iwadHasTexture2);
+    if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
+    try {
+        files.ReplaceFileSafely(pwadPath, *rebuilt);
+    } catch (const platform::DosError& error) {
+        throw Refusal{pwadShown + " cannot be written: " + error.what()};
+    }
+    return MergeOutcome::Pwad::Written;
+}
+
+// The merge's counts and what it left out.
+void CountMerge(const wad::TextureSet& iwadSet, const wad::TextureMerge& merge, MergeOutcome& outcome) {
+    std::unordered_set<std::string> iwadNames;
+    for (const TextureDefinition& texture : iwadSet.textures) iwadNames.insert(texture.name);
+    for (const TextureDefinition& texture : merge.merged.textures) {
+        outcome.own += iwadNames.contains(texture.name) ? 0 : 1;
+    }
+    outcome.textures = merge.merged.textures.size();
+    outcome.patchNames = merge.merged.patchNames.size();
+    for (const wad::LeftOutTexture& texture : merge.leftOut) {
+        (texture.iwadStandsIn ? outcome.replaced : outcome.dropped).push_back(texture.name);
+    }
+}
+
+MergeOutcome Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts, const std::string& iwadPath,
+                   const std::string& pwadPath) {
+    MergeOutcome outcome;
+    outcome.iwadShown = SafeText(iwadPath);
+    outcome.pwadShown = SafeText(pwadPath);
+    const std::string& pwadShown = outcome.pwadShown;
+    if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
+    const OpenedWad iwad = OpenIwad(files, iwadPath, outcome.iwadShown);
+    const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
+    if (!HasTextureLumps(pwad.directory)) return outcome;
+    LockFolderOf(files, pwadPath, pwadShown);
+    const std::vector<std::uint8_t> pwadBytes = ReadWhole(pwad.file, pwadShown);
+
+    const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
+    const wad::TextureSet pwadSet = ReadPwadTextures(pwadBytes, pwad.directory, iwadSet.patchNames, pwadShown);
+    const wad::TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
     const MapUses uses = ReadMapUses(pwadBytes, pwad.directory);
-    const std::vector<std::string> missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.numbers);
+    outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.numbers);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
-    const std::vector<std::uint8_t> texture1 = wad::WriteTextureLump(merge.merged.textures);
-    const std::vector<std::uint8_t> patchNames = wad::WritePatchNames(merge.merged.patchNames);
-    if (HoldsMerge(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2)) {
-        result.lines.push_back(pwadShown + " already holds the textures of " + iwadShown + ": nothing changed.");
-    } else {
-        const auto rebuilt = RebuiltWad(pwadBytes, pwad.directory, texture1, patchNames, iwadHasTexture2);
-        if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
-        try {
-            files.ReplaceFileSafely(pwadPath, *rebuilt);
-        } catch (const platform::DosError& error) {
-            throw Refusal{pwadShown + " cannot be written: " + error.what()};
-        }
-        std::size_t own = 0;
-        std::unordered_set<std::string> iwadNames;
-        for (const TextureDefinition& texture : iwadSet.textures) iwadNames.insert(texture.name);
-        for (const TextureDefinition& texture : merge.merged.textures) own += iwadNames.contains(texture.name) ? 0 : 1;
-        result.lines.push_back("Merged the textures of " + iwadShown + " into " + pwadShown + ": " +
-                               std::to_string(merge.merged.textures.size()) + " textures, " + std::to_string(own) +
-                               " of them the PWAD's own; " + std::to_string(merge.merged.patchNames.size()) +
-                               " patch names.");
-        // The merged definitions draw on this IWAD's patches, which another
-        // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
-        result.lines.push_back("Play it with " + iwadShown + ": the textures now draw on its patches.");
-    }
+    outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwadBytes, pwad.directory, merge.merged, iwadHasTexture2);
+    CountMerge(iwadSet, merge, outcome);
+    return outcome;
+}
 
+// What the merge did to the PWAD, in words.
+void AddDone(const MergeOutcome& outcome, MergeResult& result) {
+    const std::string& iwad = outcome.iwadShown;
+    const std::string& pwad = outcome.pwadShown;
+    switch (outcome.pwad) {
+        case MergeOutcome::Pwad::NothingToMerge:
+            result.lines.push_back(pwad + " has no texture lumps: nothing to merge.");
+            return;
+        case MergeOutcome::Pwad::AlreadyHeld:
+            result.lines.push_back(pwad + " already holds the textures of " + iwad + ": nothing changed.");
+            return;
+        case MergeOutcome::Pwad::Written:
+            result.lines.push_back("Merged the textures of " + iwad + " into " + pwad + ": " +
+                                   std::to_string(outcome.textures) + " textures, " + std::to_string(outcome.own) +
+                                   " of them the PWAD's own; " + std::to_string(outcome.patchNames) +
+                                   " patch names.");
+            // The merged definitions draw on this IWAD's patches, which another
+            // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
+            result.lines.push_back("Play it with " + iwad + ": the textures now draw on its patches.");
+            return;
+    }
+}
+
+// Each reason the engine still stops is a line and a part of the one-line reason.
+void AddStops(const MergeOutcome& outcome, MergeResult& result) {
     std::vector<std::string> reasons;
-    std::vector<std::string> dropped;
-    std::vector<std::string> replaced;
-    for (const wad::LeftOutTexture& texture : merge.leftOut) {
-        (texture.iwadStandsIn ? replaced : dropped).push_back(texture.name);
+    auto stop = [&](const std::string& line, const std::string& reason) {
+        result.lines.push_back(line);
+        reasons.push_back(reason);
+    };
+    if (!outcome.dropped.empty()) {
+        const std::string text =
+            SafeText("textures left out, as no WAD holds a patch of theirs: " + JoinedNames(outcome.dropped));
+        stop("The " + text + ".", text);
     }
-    if (!dropped.empty()) {
-        const std::string line = "textures left out, as no WAD holds a patch of theirs: " + JoinedNames(dropped);
-        result.lines.push_back("The " + SafeText(line) + ".");
-        reasons.push_back(SafeText(line));
+    if (!outcome.replaced.empty()) {
+        const std::string text =
+            SafeText("textures of the PWAD's own kept as the IWAD defines them, as no WAD holds a patch of theirs: " +
+                     JoinedNames(outcome.replaced));
+        stop("The " + text + ".", text);
     }
-    if (!replaced.empty()) {
-        const std::string line =
-            "textures of the PWAD's own kept as the IWAD defines them, as no WAD holds a patch of theirs: " +
-            JoinedNames(replaced);
-        result.lines.push_back("The " + SafeText(line) + ".");
-        reasons.push_back(SafeText(line));
+    if (!outcome.missing.empty()) {
+        const std::string text =
+            "DOOM II still stops on textures nothing defines: " + SafeText(JoinedNames(outcome.missing));
+        stop(text + ".", text);
     }
-    if (!missing.empty()) {
-        const std::string line = "DOOM II still stops on textures nothing defines: " + SafeText(JoinedNames(missing));
-        result.lines.push_back(line + ".");
-        reasons.push_back(line);
-    }
-    if (!reasons.empty()) {
-        result.status = EngineStops;
-        result.reason = pwadShown + ": ";
-        for (std::size_t i = 0; i < reasons.size(); ++i) result.reason += (i ? "; " : "") + reasons[i];
-    }
+    if (reasons.empty()) return;
+    result.status = EngineStops;
+    result.reason = outcome.pwadShown + ": ";
+    for (std::size_t i = 0; i < reasons.size(); ++i) result.reason += (i ? "; " : "") + reasons[i];
+}
+
+MergeResult Worded(const MergeOutcome& outcome) {
+    MergeResult result;
+    AddDone(outcome, result);
+    AddStops(outcome, result);
     return result;
 }
 
@@ -265,7 +342,7 @@ MergeResult Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts
 MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
                           const std::string& pwadPath) {
     try {
-        return Merge(files, report::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath);
+        return Worded(Merge(files, report::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath));
     } catch (const report::FactsError& error) {
         return {MergeRefused, {}, SafeText(error.what())};
     } catch (const Refusal& refusal) {
