@@ -1,5 +1,6 @@
 #include "wad/WadDirectory.h"
 
+#include "platform/UpperCase.h"
 #include "wad/LittleEndian.h"
 #include "wad/WadFormat.h"
 
@@ -20,7 +21,7 @@ std::string LookupName(std::span<const std::uint8_t> nameBytes) {
     std::string name;
     for (const std::uint8_t byte : nameBytes.first(std::min(nameBytes.size(), NameLength))) {
         if (byte == 0) break;
-        name += static_cast<char>(byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte);
+        name += platform::UpperCaseLetter(static_cast<char>(byte));
     }
     return name;
 }

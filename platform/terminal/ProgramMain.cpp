@@ -15,9 +15,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <unistd.h>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 namespace vorn::platform {
 
