@@ -11,21 +11,31 @@ std::uint64_t RecordsWithinFile(std::uint64_t start, std::uint64_t wanted, std::
     return std::min<std::uint64_t>(wanted, (fileSize - start) / recordSize);
 }
 
+RecordBlocks::Buffers& RecordBlocks::Spare() {
+    thread_local Buffers spare;
+    return spare;
+}
+
+// A walk inside another's action gets buffers of its own.
 RecordBlocks::RecordBlocks(const platform::BinaryFile& source, std::uint64_t lumpOffset, std::uint64_t lumpSize,
                            std::size_t recordSize)
-    : lumpOffset(lumpOffset), recordSize(recordSize) {
+    : lumpOffset(lumpOffset), recordSize(recordSize), buffers(Spare().taken ? own : Spare()) {
+    buffers.taken = true;
     if (recordSize == 0) return;
     count = RecordsWithinFile(lumpOffset, lumpSize / recordSize, recordSize, source.Size());
     if (count == 0) return;
     perBlock = static_cast<std::size_t>(std::min<std::uint64_t>(count, std::max<std::size_t>(1, BlockBytes / recordSize)));
-    block.resize(perBlock * recordSize);
-    changed.resize(perBlock);
+    // Every byte a block uses is read or set before it is looked at.
+    if (buffers.block.size() < perBlock * recordSize) buffers.block.resize(perBlock * recordSize);
+    if (buffers.changed.size() < perBlock) buffers.changed.resize(perBlock);
 }
+
+RecordBlocks::~RecordBlocks() { buffers.taken = false; }
 
 std::span<std::uint8_t> RecordBlocks::Read(const platform::BinaryFile& source, std::uint64_t first) {
     inBlock = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, count - first));
     blockOffset = lumpOffset + first * recordSize;
-    const std::span<std::uint8_t> bytes(block.data(), inBlock * recordSize);
+    const std::span<std::uint8_t> bytes(buffers.block.data(), inBlock * recordSize);
     source.ReadAt(blockOffset, bytes);
     return bytes;
 }
@@ -34,30 +44,32 @@ void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
     std::size_t firstChanged = inBlock;
     std::size_t endChanged = 0;
     for (std::size_t i = 0; i < inBlock; ++i) {
-        if (!changed[i]) continue;
+        if (!buffers.changed[i]) continue;
         firstChanged = std::min(firstChanged, i);
         endChanged = i + 1;
     }
     if (endChanged == 0) return;
     const std::uint64_t spanOffset = blockOffset + firstChanged * recordSize;
     const std::size_t spanBytes = (endChanged - firstChanged) * recordSize;
-    const bool allChanged = std::all_of(changed.begin() + static_cast<std::ptrdiff_t>(firstChanged),
-                                        changed.begin() + static_cast<std::ptrdiff_t>(endChanged),
+    const auto changed = buffers.changed.begin();
+    const bool allChanged = std::all_of(changed + static_cast<std::ptrdiff_t>(firstChanged),
+                                        changed + static_cast<std::ptrdiff_t>(endChanged),
                                         [](std::uint8_t c) { return c != 0; });
     if (allChanged) {
-        work.WriteAt(spanOffset, std::span(block.data() + firstChanged * recordSize, spanBytes));
+        work.WriteAt(spanOffset, std::span(buffers.block.data() + firstChanged * recordSize, spanBytes));
         return;
     }
     // The unchanged records between the changed ones are written as the work
     // copy holds them, not as the source does: another lump lying over them,
     // or a renamed directory entry, may have changed them already.
-    written.resize(spanBytes);
+    if (buffers.written.size() < spanBytes) buffers.written.resize(spanBytes);
+    const std::span<std::uint8_t> written(buffers.written.data(), spanBytes);
     const std::size_t present = work.ReadSomeAt(spanOffset, written);
     // Past the end of the work copy a write leaves zeros, as a hole reads.
     std::fill(written.begin() + static_cast<std::ptrdiff_t>(present), written.end(), 0);
     for (std::size_t i = firstChanged; i < endChanged; ++i) {
-        if (!changed[i]) continue;
-        std::copy_n(block.begin() + static_cast<std::ptrdiff_t>(i * recordSize), recordSize,
+        if (!buffers.changed[i]) continue;
+        std::copy_n(buffers.block.begin() + static_cast<std::ptrdiff_t>(i * recordSize), recordSize,
                     written.begin() + static_cast<std::ptrdiff_t>((i - firstChanged) * recordSize));
     }
     work.WriteAt(spanOffset, written);

@@ -19,12 +19,15 @@ class RecordBlocks {
 public:
     RecordBlocks(const platform::BinaryFile& source, std::uint64_t lumpOffset, std::uint64_t lumpSize,
                  std::size_t recordSize);
+    ~RecordBlocks();
+    RecordBlocks(const RecordBlocks&) = delete;
+    RecordBlocks& operator=(const RecordBlocks&) = delete;
     std::uint64_t Count() const { return count; }
     std::size_t PerBlock() const { return perBlock; }
     std::uint64_t BlockOffset() const { return blockOffset; }
     // Reads the block whose first record is record `first` of the lump.
     std::span<std::uint8_t> Read(const platform::BinaryFile& source, std::uint64_t first);
-    void MarkChanged(std::size_t index, bool change) { changed[index] = change ? 1 : 0; }
+    void MarkChanged(std::size_t index, bool change) { buffers.changed[index] = change ? 1 : 0; }
     // One write of the block's changed records, if it has any.
     void WriteChanged(platform::BinaryFile& work);
 
@@ -35,9 +38,17 @@ private:
     std::size_t perBlock = 0;
     std::size_t inBlock = 0;
     std::uint64_t blockOffset = 0;
-    std::vector<std::uint8_t> block;
-    std::vector<std::uint8_t> written;
-    std::vector<std::uint8_t> changed;  // bytes, not bits: set once a record
+    // The buffers, kept from one lump to the next: an import walks hundreds
+    // of lumps, and filling fresh ones with zeros cost more than the walk.
+    struct Buffers {
+        std::vector<std::uint8_t> block;
+        std::vector<std::uint8_t> written;
+        std::vector<std::uint8_t> changed;  // bytes, not bits: set once a record
+        bool taken = false;
+    };
+    static Buffers& Spare();
+    Buffers own;
+    Buffers& buffers;
 };
 
 // Visits lumpSize / recordSize records (a trailing partial record is left
