@@ -14,7 +14,6 @@ MessagePanel::~MessagePanel() {
 
 void MessagePanel::Clear() {
     row = 0;
-    heldRunCount = 0;
     factsHeld = false;
     if (!holding) {
         const std::string blanks(PanelWidth, ' ');
@@ -30,16 +29,7 @@ void MessagePanel::Clear() {
     const platform::Cell blank{' ', static_cast<std::uint8_t>(screen.Foreground()),
                                static_cast<std::uint8_t>(screen.Background())};
     if (!screen.Observed()) {
-        // Nobody can look between the rows: all sixteen at once, over any blanked before.
-        allBlanked = true;
-        allBlank = blank;
-        blankedRows.fill(false);
-        rowLength.fill(0);
-        rowColourRuns.fill(0);
-        rowKind.fill(RowKind::Text);
-        cursorHeld = true;
-        cursorRow = PanelFirstRow + PanelRows - 1;
-        cursorColumn = PanelLastColumn + 1;
+        HoldAllBlanked(blank);
         screen.HeldChanged(PanelRows);
         return;
     }
@@ -62,34 +52,59 @@ void MessagePanel::Clear() {
     }
 }
 
+void MessagePanel::HoldAllBlanked(platform::Cell blank) {
+    // Nobody can look between the rows: all sixteen at once, over any blanked before.
+    allBlanked = true;
+    allBlank = blank;
+    blankedRows.fill(false);
+    rowLength.fill(0);
+    rowColourRuns.fill(0);
+    rowKind.fill(RowKind::Text);
+    cursorHeld = true;
+    cursorRow = PanelFirstRow + PanelRows - 1;
+    cursorColumn = PanelLastColumn + 1;
+}
+
+void MessagePanel::ShowHeldRows(std::uint64_t count, std::uint64_t parts, std::span<const NumberedRow> last) {
+    if (count == 0) return;
+    // Where the last row would stand if the panel never blanked: it blanks
+    // before rows 17, 33 and so on, each blanking a change for each of its rows.
+    const std::uint64_t end = static_cast<std::uint64_t>(row) + count;
+    const std::uint64_t blankings = (end - 1) / PanelRows;
+    std::uint64_t changes = parts + blankings * PanelRows;
+    const int after = blankings > 0 ? static_cast<int>((end - 1) % PanelRows) + 1 : static_cast<int>(end);
+    if (blankings > 0) {
+        // Only the last blanking can show: in the colour of the first part
+        // of the row that follows it, as showing that row blanks the panel.
+        row = 0;
+        const ColourRun& first = (*last[last.size() - static_cast<std::size_t>(after)].shown.colours)[0];
+        HoldAllBlanked({' ', first.foreground, static_cast<std::uint8_t>(screen.Background())});
+    }
+    for (const NumberedRow& shown : last.last(static_cast<std::size_t>(after - row))) {
+        const RowFacts& facts = *shown.shown.facts;
+        const int r = row++;
+        rowTemplate[r] = shown.shown;
+        rowNumber[r] = shown.number;
+        rowDigits[r] = shown.digits;
+        rowKind[r] = RowKind::Template;
+        rowLength[r] = facts.partEnd[facts.parts - 1] + shown.digits;
+        rowColourRuns[r] = MaxColourRuns;
+    }
+    factsHeld = false;
+    cursorHeld = true;
+    // The last row ends its line; the panel ends on row 22, so it never scrolls.
+    cursorRow = PanelFirstRow + row;
+    cursorColumn = 1;
+    screen.HeldChanged(changes);
+}
+
 void MessagePanel::KeepRow(int r) {
     rowFacts[r] = Told(*rowTemplate[r].facts, rowNumber[r], rowDigits[r]);
     rowPartColours[r] = *rowTemplate[r].colours;
     rowKind[r] = RowKind::Facts;
 }
 
-void MessagePanel::SpreadRuns() {
-    for (int k = 0; k < heldRunCount; ++k) {
-        const HeldRuns& held = heldRuns[k];
-        int r = held.firstRow;
-        for (const auto& run : held.runs) {
-            for (const TemplateRow& shown : run) {
-                const RowFacts& facts = *shown.facts;
-                rowTemplate[r] = shown;
-                rowNumber[r] = held.number;
-                rowDigits[r] = held.digits;
-                rowKind[r] = RowKind::Template;
-                rowLength[r] = static_cast<std::uint8_t>(facts.partEnd[facts.parts - 1] + held.digits);
-                rowColourRuns[r] = MaxColourRuns;
-                ++r;
-            }
-        }
-    }
-    heldRunCount = 0;
-}
-
 void MessagePanel::KeepRows() {
-    SpreadRuns();
     for (int r = 0; r < PanelRows; ++r) {
         if (rowKind[r] == RowKind::Template) KeepRow(r);
     }
@@ -118,7 +133,6 @@ void MessagePanel::ShowRowPartByPart(const RowFacts& facts, const PartColours& c
 }
 
 void MessagePanel::Settle(platform::TextScreen& target) {
-    SpreadRuns();
     std::array<platform::Cell, PanelWidth> blanks;
     if (allBlanked) {
         blanks.fill(allBlank);

@@ -88,19 +88,22 @@ public:
     // for an observer that only looks now and then. The templates and
     // colours must stay as they are until KeepRows or the next settling.
     void ShowRows(std::span<const TemplateRow> rows, std::uint64_t number, std::size_t digits);
-    // Runs of template rows shown in turn, as ShowRows shows them, with what
-    // is known of them all; while nobody looks between two changes they are
-    // held as one entry. The runs themselves must stay where they are until
-    // KeepRows or the next settling.
-    struct RowRuns {
-        std::array<std::span<const TemplateRow>, 3> runs;
-        std::uint32_t rows = 0;     // in all the runs
-        std::uint64_t parts = 0;    // of all the rows
-        std::uint32_t longest = 0;  // the longest row's text, for a number of no digits
-        bool plain = true;          // every row ends its line and shows a first part
-        int background = 0;         // that every row's colours hold
+    // A template row told for a number, as ShowHeldRows takes it.
+    struct NumberedRow {
+        TemplateRow shown;
+        std::uint64_t number = 0;
+        std::uint8_t digits = 0;
     };
-    void ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits);
+    // Whether ShowHeldRows may show rows now: the panel holds its writes and
+    // nobody looks between two changes.
+    bool TakesHeldRows() const { return holding && !screen.Observed(); }
+    // `count` template rows of `parts` parts in all, shown in turn as ShowRows
+    // would show them, in one step: of so many, only the last can still be on
+    // the panel, and `last` holds the last min(count, PanelRows) of them,
+    // oldest first. Each ends its line, shows a first part, fits the panel
+    // and holds its background. Only while TakesHeldRows; the templates and
+    // colours must stay as they are until KeepRows or the next settling.
+    void ShowHeldRows(std::uint64_t count, std::uint64_t parts, std::span<const NumberedRow> last);
     // The held rows' facts copied out of their templates, so that these may go.
     void KeepRows();
     // Part k of a row in foreground `foregrounds[k]` on the current background.
@@ -126,6 +129,8 @@ private:
     bool Holds(int cursorRow, int column, std::size_t length) const;
     // The panel row the next message goes to, blanking the panel after the 16th.
     int NextRow();
+    // Clear's model of all sixteen rows blanked at once in `blank`, with no change counted.
+    void HoldAllBlanked(platform::Cell blank);
     void Put(std::string_view text);
     // Counts `length` bytes put at the cursor in the current colours.
     void Extend(std::size_t length);
@@ -160,17 +165,6 @@ private:
     std::array<std::uint8_t, PanelRows> rowDigits{};
     // The facts a template tells for a number of `digits` digits.
     void KeepRow(int r);
-    // Runs held as one entry each: from which panel row, for which number.
-    struct HeldRuns {
-        std::array<std::span<const TemplateRow>, 3> runs;
-        std::uint64_t number;
-        std::uint8_t digits;
-        std::uint8_t firstRow;
-    };
-    std::array<HeldRuns, PanelRows> heldRuns{};
-    int heldRunCount = 0;
-    // The held runs as a template row each.
-    void SpreadRuns();
     static RowFacts Told(const RowFacts& facts, std::uint64_t number, std::size_t digits) {
         RowFacts told = facts;
         told.number = number;
@@ -310,7 +304,12 @@ inline void MessagePanel::ShowRows(std::span<const TemplateRow> rows, std::uint6
     for (const TemplateRow& shown : rows) {
         const RowFacts& facts = *shown.facts;
         const int total = static_cast<std::uint8_t>(facts.partEnd[facts.parts - 1] + digits);
-        if (row == PanelRows) Clear();
+        if (row == PanelRows) {
+            // Blanked as showing the row blanks it: in its first part's colour.
+            screen.SetForeground(static_cast<platform::PcColour>((*shown.colours)[0].foreground));
+            Clear();
+            screen.SetForeground(before);
+        }
         if (!facts.endsLine || static_cast<std::uint8_t>(facts.partEnd[0] + digits) == 0 ||
             (*shown.colours)[0].background != screen.Background() ||
             !Holds(PanelFirstRow + row, PanelColumn, static_cast<std::size_t>(total))) {
@@ -335,49 +334,6 @@ inline void MessagePanel::ShowRows(std::span<const TemplateRow> rows, std::uint6
     cursorRow = PanelFirstRow + row;
     cursorColumn = 1;
     screen.HeldChanged(changes);
-}
-
-inline void MessagePanel::ShowRows(const RowRuns& runs, std::uint64_t number, std::size_t digits) {
-    // Rows from `row` on are untouched since the last blanking or settling.
-    if (!holding || screen.Observed() || !runs.plain || runs.rows == 0 || runs.longest + digits > PanelWidth ||
-        runs.background != screen.Background()) {
-        for (const auto& run : runs.runs) ShowRows(run, number, digits);
-        return;
-    }
-    auto rest = runs.runs;
-    std::uint64_t partsLeft = runs.parts;
-    for (int left = static_cast<int>(runs.rows); left > 0;) {
-        // Blanked after the 16th row, as each row would blank it.
-        if (row == PanelRows) Clear();
-        HeldRuns& held = heldRuns[heldRunCount++];
-        held.number = number;
-        held.digits = static_cast<std::uint8_t>(digits);
-        held.firstRow = static_cast<std::uint8_t>(row);
-        const int take = std::min(left, PanelRows - row);
-        std::uint64_t parts = partsLeft;
-        if (take == left) {
-            held.runs = rest;
-        } else {
-            // The rows up to the panel's last, run by run.
-            parts = 0;
-            for (std::size_t k = 0, need = static_cast<std::size_t>(take); k < rest.size(); ++k) {
-                const std::size_t n = std::min(need, rest[k].size());
-                held.runs[k] = rest[k].first(n);
-                for (const TemplateRow& shown : held.runs[k]) parts += shown.facts->parts;
-                rest[k] = rest[k].subspan(n);
-                need -= n;
-            }
-        }
-        row += take;
-        left -= take;
-        partsLeft -= parts;
-        factsHeld = false;
-        cursorHeld = true;
-        // The last row ends its line; the panel ends on row 22, so it never scrolls.
-        cursorRow = PanelFirstRow + row;
-        cursorColumn = 1;
-        screen.HeldChanged(parts);
-    }
 }
 
 inline void MessagePanel::Append(std::string_view text) {

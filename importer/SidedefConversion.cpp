@@ -184,10 +184,12 @@ public:
     // The background that both colourings hold.
     int Background() const { return kept[0].background; }
 
+    // Whether the colours hold the panel's background.
+    bool Follows(const MessagePanel& panel) const { return madeColours && kept[0].background == panel.Background(); }
     // The colours made anew when the panel's background has changed; the
     // rows held in the old ones keep them.
     void FollowBackground(MessagePanel& panel) {
-        if (kept[0].background == panel.Background() && madeColours) return;
+        if (Follows(panel)) return;
         panel.KeepRows();
         kept = panel.ColoursOf(KeptColours);
         changed = panel.ColoursOf(ChangedColours);
@@ -239,12 +241,12 @@ public:
         tails.reserve(rows.capacity());
     }
 
-    // Room for `names` more, so that the outcomes handed out for one record
-    // stay where they are until the next call, and their rows while the panel holds them.
-    void MakeRoom(std::size_t names) {
-        if (outcomes.size() + names <= MaxRememberedNames && rows.size() + names * rowsPerName <= rows.capacity()) {
-            return;
-        }
+    // Whether `names` more would not fit, so that what was handed out would move.
+    bool Full(std::size_t names) const {
+        return outcomes.size() + names > MaxRememberedNames || rows.size() + names * rowsPerName > rows.capacity();
+    }
+    // Forgets every name, with the panel's rows first copied out of their templates.
+    void Forget() {
         panel.KeepRows();
         outcomes.clear();
         rows.clear();
@@ -366,59 +368,119 @@ private:
     MessagePanel& panel;
 };
 
-// What the table makes of one record: each slot's outcome, and whether the
-// record changes.
+// What the table makes of one record: each slot's outcome, whether the
+// record changes, and what is known of its rows and log lines.
 struct RecordOutcome {
     std::array<const SlotOutcome*, 3> slot{};
     bool changes = false;
+    bool plain = true;
+    std::uint32_t rows = 0;
+    std::uint32_t parts = 0;
+    std::uint32_t longest = 0;
     std::size_t logLines = 0;
     std::size_t logTailBytes = 0;
 };
 
 RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& outcomes) {
     RecordOutcome decided;
-    outcomes.MakeRoom(decided.slot.size());
     for (std::size_t s = 0; s < decided.slot.size(); ++s) {
         std::uint64_t key;
         std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
         const SlotOutcome& outcome = outcomes.Find(s, UpperCaseNameBytes(key));
         decided.slot[s] = &outcome;
         decided.changes |= outcome.changes;
+        decided.plain &= outcome.plain;
+        decided.rows += outcome.count;
+        decided.parts += outcome.parts;
+        decided.longest = std::max(decided.longest, outcome.longest);
         decided.logLines += outcome.logLines;
         decided.logTailBytes += outcome.logTailBytes;
     }
     return decided;
 }
 
+// Records whose rows wait to be shown in one step while nobody looks: how
+// many rows and parts they come to, and the last records that have rows,
+// since only the last sixteen rows can still be on the panel.
+class HeldRecords {
+public:
+    // The terminal looks now and then, counting changes: it is told of no
+    // more than this many records at once.
+    static constexpr std::uint32_t MaxRecords = 64;
+
+    bool Full() const { return records == MaxRecords; }
+    void Add(const RecordOutcome& decided, std::uint64_t number, std::size_t digits) {
+        ++records;
+        if (decided.rows == 0) return;
+        rows += decided.rows;
+        parts += decided.parts;
+        newest = (newest + 1) % PanelRows;
+        last[newest] = {decided.slot, number, static_cast<std::uint8_t>(digits)};
+        kept = std::min<std::uint32_t>(kept + 1, PanelRows);
+    }
+    // Shows what is held and holds nothing more.
+    void Show(MessagePanel& panel, const SlotOutcomes& outcomes) {
+        if (records == 0) return;
+        // The last rows, gathered from the newest record back.
+        std::array<MessagePanel::NumberedRow, PanelRows> rowsShown;
+        const std::size_t wanted = std::min<std::uint64_t>(rows, PanelRows);
+        std::size_t filled = 0;
+        for (std::uint32_t k = 0; k < kept && filled < wanted; ++k) {
+            const Record& record = last[(newest + PanelRows - k) % PanelRows];
+            for (std::size_t s = record.slot.size(); s-- > 0 && filled < wanted;) {
+                const auto slotRows = outcomes.Rows(*record.slot[s]);
+                for (std::size_t i = slotRows.size(); i-- > 0 && filled < wanted;) {
+                    rowsShown[wanted - ++filled] = {slotRows[i], record.number, record.digits};
+                }
+            }
+        }
+        panel.ShowHeldRows(rows, parts, std::span(rowsShown.data(), wanted));
+        records = 0;
+        rows = 0;
+        parts = 0;
+        kept = 0;
+    }
+
+private:
+    struct Record {
+        std::array<const SlotOutcome*, 3> slot{};
+        std::uint64_t number = 0;
+        std::uint8_t digits = 0;
+    };
+    std::array<Record, PanelRows> last{};
+    std::size_t newest = 0;
+    std::uint32_t kept = 0;
+    std::uint32_t records = 0;
+    std::uint64_t rows = 0;
+    std::uint64_t parts = 0;
+};
+
 // Shows a record's comparison rows in turn and logs each replacement right
-// after its row.
+// after its row; while nobody looks and no log write can come between, the
+// rows are held with the records before them.
 void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, ComparisonWords& words, LumpPass& pass,
-                const LogLineHead& head, const CountedNumber& number) {
+                const LogLineHead& head, const CountedNumber& number, HeldRecords& held) {
     MessagePanel& panel = pass.panel;
     panel.SetForeground(ReportColour);
-    words.FollowBackground(panel);
+    if (!words.Follows(panel)) {
+        // The held rows are shown in the colours they were made in.
+        held.Show(panel, outcomes);
+        words.FollowBackground(panel);
+    }
     const std::size_t digits = number.Digits().size();
-    if (pass.log.TakesWithoutWrite(decided.logTailBytes + decided.logLines * (head.Size() + 2))) {
-        // No log write can fail among them: the rows at once, then the lines.
-        MessagePanel::RowRuns runs;
-        runs.background = words.Background();
-        for (std::size_t s = 0; s < decided.slot.size(); ++s) {
-            const SlotOutcome& outcome = *decided.slot[s];
-            runs.runs[s] = outcomes.Rows(outcome);
-            runs.rows += outcome.count;
-            runs.parts += outcome.parts;
-            runs.longest = std::max(runs.longest, outcome.longest);
-            runs.plain = runs.plain && outcome.plain;
-        }
-        panel.ShowRows(runs, number.Value(), digits);
+    if (panel.TakesHeldRows() && decided.plain && decided.longest + digits <= PanelWidth &&
+        pass.log.TakesWithoutWrite(decided.logTailBytes + decided.logLines * (head.Size() + 2))) {
+        held.Add(decided, number.Value(), digits);
         for (const SlotOutcome* outcome : decided.slot) {
             if (outcome->logLines == 0) continue;
             for (const LogTail* tail : outcomes.Tails(*outcome)) {
                 if (tail) head.Write(pass.log, *tail);
             }
         }
+        if (held.Full()) held.Show(panel, outcomes);
         return;
     }
+    held.Show(panel, outcomes);
     for (const SlotOutcome* outcome : decided.slot) {
         const auto rows = outcomes.Rows(*outcome);
         const auto tails = outcomes.Tails(*outcome);
@@ -486,6 +548,9 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     LogLineHead head;
     head.SetNumber(number.Digits());
     bool firstRecord = true;
+    // Every change is shown before anything can fail: a write of the block,
+    // a read of the next, a forgetting of the names the held rows come from.
+    HeldRecords held;
     wad::ForEachLumpRecord(
         pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
@@ -494,12 +559,17 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                 head.SetNumber(number.Digits());
             }
             firstRecord = false;
+            if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
+                held.Show(pass.panel, outcomes);
+                outcomes.Forget();
+            }
             const RecordOutcome decided = DecideRecord(record, outcomes);
-            WordRecord(decided, outcomes, words, pass, head, number);
+            WordRecord(decided, outcomes, words, pass, head, number, held);
             workChanged |= decided.changes;
             if (decided.changes) WriteRecord(record, decided);
             return decided.changes;
-        });
+        },
+        [&] { held.Show(pass.panel, outcomes); });
     return workChanged;
 }
 

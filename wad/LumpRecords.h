@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace vorn::wad {
@@ -61,17 +62,27 @@ private:
 // to `work` is never seen again. The work copy gets one write per block of up
 // to BlockBytes that holds changes, and only the changed records in it differ
 // from what `work` held before. Read and write failures raise DosError.
-template <typename Action>
+// `blockDone` runs after the action has seen a block's records and before
+// their changes go out, so that whatever the action holds back of them is
+// out before a write can fail.
+template <typename Action, typename BlockDone>
 void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
-                       std::uint64_t lumpSize, std::size_t recordSize, Action&& action) {
+                       std::uint64_t lumpSize, std::size_t recordSize, Action&& action, BlockDone&& blockDone) {
     RecordBlocks blocks(source, lumpOffset, lumpSize, recordSize);
     for (std::uint64_t first = 0; first < blocks.Count(); first += blocks.PerBlock()) {
         const std::span<std::uint8_t> bytes = blocks.Read(source, first);
         for (std::size_t i = 0; i * recordSize < bytes.size(); ++i) {
             blocks.MarkChanged(i, action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize));
         }
+        blockDone();
         blocks.WriteChanged(work);
     }
+}
+
+template <typename Action>
+void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
+                       std::uint64_t lumpSize, std::size_t recordSize, Action&& action) {
+    ForEachLumpRecord(source, work, lumpOffset, lumpSize, recordSize, std::forward<Action>(action), [] {});
 }
 
 // How many whole records of recordSize fit from `start` to `fileSize`, at most `wanted`.

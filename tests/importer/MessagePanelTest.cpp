@@ -1,13 +1,20 @@
 #include "ImporterFixture.h"
 #include "importer/MessagePanel.h"
 #include "importer/MessageText.h"
+#include "platform/scripted/Snapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <vector>
 
 namespace {
 
 using namespace vorn::importer;
 using vorn::platform::PcColour;
+using vorn::platform::ScreenSnapshot;
+using vorn::platform::TextScreen;
 using vorn::testing::RowText;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::ToolRun;
@@ -82,6 +89,60 @@ TEST_F(Panel, ALongTextRunsOnOverTheWindowEdgeAndOntoTheNextRow) {
     EXPECT_EQ(RowText(pc.screen, 22), std::string(11, ' ') + std::string(60, 'a') + std::string(9, 'b'));
     EXPECT_EQ(RowText(pc.screen, 23), std::string(11, 'b'));
     EXPECT_EQ(panel.Row(), 16);
+}
+
+// " Row ", the number, then "...OK" in a second part.
+void TellRow(const RowFacts& facts, char* text) {
+    std::memcpy(text, " Row ", 5);
+    char* at = std::to_chars(text + 5, text + 30, facts.number).ptr;
+    std::memcpy(at, "...OK", 5);
+}
+
+// A screen whose panel has shown `before` plain rows and then `count` more,
+// one by one or, when `inOneStep`, the `count` in one step.
+struct ShownRows {
+    ShownRows(bool eager, int before, int count, bool inOneStep) {
+        if (eager) screen.RefuseHeldWrites();
+        MessagePanel panel(screen);
+        screen.SetColour(PcColour::LightCyan, PcColour::Black);
+        const RowFacts facts{.tell = TellRow, .partEnd = {5, 10}, .parts = 2, .endsLine = true};
+        const MessagePanel::PartColours colours = panel.ColoursOf({PcColour::White, PcColour::Yellow, PcColour::Yellow, PcColour::Yellow});
+        const MessagePanel::TemplateRow row{&facts, &colours};
+        std::vector<MessagePanel::NumberedRow> rows;
+        for (int i = 0; i < before + count; ++i) rows.push_back({row, static_cast<std::uint64_t>(1000 + 30 * i), 4});
+        for (int i = 0; i < before; ++i) panel.ShowRows(std::span(&rows[i].shown, 1), rows[i].number, 4);
+        if (inOneStep) {
+            const auto last = std::span(rows).subspan(before).last(std::min(count, 16));
+            panel.ShowHeldRows(count, 2u * count, last);
+        } else {
+            for (int i = before; i < before + count; ++i) panel.ShowRows(std::span(&rows[i].shown, 1), rows[i].number, 4);
+        }
+        panelRow = panel.Row();
+        changes = screen.Generation();
+        snapshot = ScreenSnapshot(screen);
+    }
+    TextScreen screen;
+    int panelRow = 0;
+    std::uint64_t changes = 0;
+    std::string snapshot;
+};
+
+TEST(PanelInOneStep, ManyRowsAtOnceLeaveWhatShowingEachInTurnLeaves) {
+    const struct {
+        int before;
+        int count;
+    } cases[] = {{0, 1}, {0, 16}, {0, 17}, {16, 1}, {3, 11}, {10, 22}, {5, 40}, {15, 64}, {16, 48}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.before << " rows, then " << c.count);
+        const ShownRows eager(true, c.before, c.count, false);
+        for (const bool inOneStep : {false, true}) {
+            SCOPED_TRACE(inOneStep ? "held, in one step" : "held, one by one");
+            const ShownRows held(false, c.before, c.count, inOneStep);
+            EXPECT_EQ(held.snapshot, eager.snapshot) << "cells, colours and cursor";
+            EXPECT_EQ(held.changes, eager.changes) << "as many changes counted";
+            EXPECT_EQ(held.panelRow, eager.panelRow);
+        }
+    }
 }
 
 }  // namespace
