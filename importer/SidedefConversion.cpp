@@ -218,7 +218,29 @@ struct SlotOutcome {
     std::uint32_t parts = 0;    // of all its rows
     std::uint32_t longest = 0;  // its longest row, for a number of no digits
     bool plain = true;          // every row ends its line and shows a first part
+    // The counts and flags below, made once, for a record to add up.
+    std::uint64_t sums = 0;
+    std::uint8_t flags = 0;
 };
+
+// A record's number has at most 10 digits: a lump starts below 2^32 and holds
+// fewer than 2^32 bytes.
+constexpr std::size_t MaxNumberDigits = 10;
+
+// Rows, parts, log lines and log tail bytes, 16 bits each in one number, so
+// that a record adds up its three slots in one step. A slot meets each of the
+// 286 entries at most once, so three slots' sums stay far below 2^16.
+constexpr std::uint64_t PackedSums(std::uint64_t rows, std::uint64_t parts, std::uint64_t lines, std::uint64_t tailBytes) {
+    return rows | parts << 16 | lines << 32 | tailBytes << 48;
+}
+constexpr std::uint32_t SumsRows(std::uint64_t sums) { return static_cast<std::uint32_t>(sums & 0xFFFF); }
+constexpr std::uint32_t SumsParts(std::uint64_t sums) { return static_cast<std::uint32_t>(sums >> 16 & 0xFFFF); }
+constexpr std::uint32_t SumsLogLines(std::uint64_t sums) { return static_cast<std::uint32_t>(sums >> 32 & 0xFFFF); }
+constexpr std::uint32_t SumsLogTailBytes(std::uint64_t sums) { return static_cast<std::uint32_t>(sums >> 48); }
+// A slot's flags: it changes the record; one of its rows cannot be held (it
+// does not end its line or show a first part, or it would not fit the panel).
+constexpr std::uint8_t ChangesFlag = 1;
+constexpr std::uint8_t UnheldFlag = 2;
 
 // Bounds the memory a lump of ever new names could take.
 constexpr std::size_t MaxRememberedNames = 4096;
@@ -295,6 +317,9 @@ private:
             ++outcome.logLines;
             outcome.logTailBytes += static_cast<std::uint32_t>(words.Tail(s, k).size);
         }
+        outcome.sums = PackedSums(outcome.count, outcome.parts, outcome.logLines, outcome.logTailBytes);
+        outcome.flags = static_cast<std::uint8_t>((outcome.changes ? ChangesFlag : 0) |
+                                                  (!outcome.plain || outcome.longest + MaxNumberDigits > PanelWidth ? UnheldFlag : 0));
         return outcome;
     }
 
@@ -372,13 +397,9 @@ private:
 // record changes, and what is known of its rows and log lines.
 struct RecordOutcome {
     std::array<const SlotOutcome*, 3> slot{};
-    bool changes = false;
-    bool plain = true;
-    std::uint32_t rows = 0;
-    std::uint32_t parts = 0;
-    std::uint32_t longest = 0;
-    std::size_t logLines = 0;
-    std::size_t logTailBytes = 0;
+    std::uint64_t sums = 0;  // its slots' sums
+    std::uint8_t flags = 0;  // its slots' flags
+    bool Changes() const { return flags & ChangesFlag; }
 };
 
 RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& outcomes) {
@@ -388,13 +409,8 @@ RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& o
         std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
         const SlotOutcome& outcome = outcomes.Find(s, UpperCaseNameBytes(key));
         decided.slot[s] = &outcome;
-        decided.changes |= outcome.changes;
-        decided.plain &= outcome.plain;
-        decided.rows += outcome.count;
-        decided.parts += outcome.parts;
-        decided.longest = std::max(decided.longest, outcome.longest);
-        decided.logLines += outcome.logLines;
-        decided.logTailBytes += outcome.logTailBytes;
+        decided.sums += outcome.sums;
+        decided.flags |= outcome.flags;
     }
     return decided;
 }
@@ -411,9 +427,9 @@ public:
     bool Full() const { return records == MaxRecords; }
     void Add(const RecordOutcome& decided, std::uint64_t number, std::size_t digits) {
         ++records;
-        if (decided.rows == 0) return;
-        rows += decided.rows;
-        parts += decided.parts;
+        if (SumsRows(decided.sums) == 0) return;
+        rows += SumsRows(decided.sums);
+        parts += SumsParts(decided.sums);
         newest = (newest + 1) % PanelRows;
         last[newest] = {decided.slot, number, static_cast<std::uint8_t>(digits)};
         kept = std::min<std::uint32_t>(kept + 1, PanelRows);
@@ -459,7 +475,7 @@ private:
 // after its row; while nobody looks and no log write can come between, the
 // rows are held with the records before them.
 void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, ComparisonWords& words, LumpPass& pass,
-                const LogLineHead& head, const CountedNumber& number, HeldRecords& held) {
+                LogLineHead& head, const CountedNumber& number, HeldRecords& held) {
     MessagePanel& panel = pass.panel;
     panel.SetForeground(ReportColour);
     if (!words.Follows(panel)) {
@@ -468,8 +484,10 @@ void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, Comp
         words.FollowBackground(panel);
     }
     const std::size_t digits = number.Digits().size();
-    if (panel.TakesHeldRows() && decided.plain && decided.longest + digits <= PanelWidth &&
-        pass.log.TakesWithoutWrite(decided.logTailBytes + decided.logLines * (head.Size() + 2))) {
+    const std::uint32_t logLines = SumsLogLines(decided.sums);
+    if (logLines > 0) head.SetNumber(number.Digits());
+    if (panel.TakesHeldRows() && !(decided.flags & UnheldFlag) && digits <= MaxNumberDigits &&
+        pass.log.TakesWithoutWrite(SumsLogTailBytes(decided.sums) + logLines * (head.Size() + 2))) {
         held.Add(decided, number.Value(), digits);
         for (const SlotOutcome* outcome : decided.slot) {
             if (outcome->logLines == 0) continue;
@@ -554,10 +572,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     wad::ForEachLumpRecord(
         pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
-            if (!firstRecord) {
-                number.Advance(wad::SidedefRecord::Size);
-                head.SetNumber(number.Digits());
-            }
+            if (!firstRecord) number.Advance(wad::SidedefRecord::Size);
             firstRecord = false;
             if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
                 held.Show(pass.panel, outcomes);
@@ -565,9 +580,9 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             }
             const RecordOutcome decided = DecideRecord(record, outcomes);
             WordRecord(decided, outcomes, words, pass, head, number, held);
-            workChanged |= decided.changes;
-            if (decided.changes) WriteRecord(record, decided);
-            return decided.changes;
+            workChanged |= decided.Changes();
+            if (decided.Changes()) WriteRecord(record, decided);
+            return decided.Changes();
         },
         [&] { held.Show(pass.panel, outcomes); });
     return workChanged;
