@@ -40,6 +40,14 @@ public:
         // A block ends with a whole line, so that a failing write loses no part of one.
         if (used >= BlockBytes) WriteBlock();
     }
+    // Whole lines formatted in place, line ends included: `format` gets
+    // where they start, writes at most `bytes` bytes and returns where they end.
+    template <typename Format>
+    void WriteFormattedLines(std::size_t bytes, Format&& format) {
+        char* const start = Room(bytes);
+        used += static_cast<std::size_t>(format(start) - start);
+        if (used >= BlockBytes) WriteBlock();
+    }
     // Whether lines of `bytes` in all (line ends included) go into the block
     // with no write between them, so that nothing can fail among them.
     bool TakesWithoutWrite(std::size_t bytes) const { return file.IsOpen() && used + bytes < BlockBytes; }

@@ -213,6 +213,7 @@ struct SlotOutcome {
     bool changes = false;  // met an entry that it does not protect
     std::uint32_t first = 0;
     std::uint32_t count = 0;
+    std::uint32_t firstLine = 0;  // of the log lines' tails
     std::uint32_t logLines = 0;
     std::uint32_t logTailBytes = 0;
     std::uint32_t parts = 0;    // of all its rows
@@ -261,6 +262,7 @@ public:
         // A name meets each entry at most once; the rows never move while the panel may hold them.
         rows.reserve(MaxRememberedNames * 4 + 3 * rowsPerName);
         tails.reserve(rows.capacity());
+        lines.reserve(rows.capacity());
     }
 
     // Whether `names` more would not fit, so that what was handed out would move.
@@ -273,6 +275,7 @@ public:
         outcomes.clear();
         rows.clear();
         tails.clear();
+        lines.clear();
         runs.clear();
         for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) std::fill(slot->index.begin(), slot->index.end(), Empty);
     }
@@ -288,6 +291,10 @@ public:
     std::span<const LogTail* const> Tails(const SlotOutcome& outcome) const {
         return {tails.data() + outcome.first, outcome.count};
     }
+    // Its log lines' tails alone, in turn.
+    std::span<const LogTail* const> Lines(const SlotOutcome& outcome) const {
+        return {lines.data() + outcome.firstLine, outcome.logLines};
+    }
 
 private:
     SlotOutcome Make(std::size_t s, std::uint64_t key) {
@@ -300,6 +307,7 @@ private:
         SlotOutcome outcome;
         std::memcpy(&outcome.name, run.slotName.data(), sizeof outcome.name);
         outcome.first = static_cast<std::uint32_t>(rows.size());
+        outcome.firstLine = static_cast<std::uint32_t>(lines.size());
         outcome.count = static_cast<std::uint32_t>(run.matches.size());
         for (const SubstitutionMatch& match : run.matches) {
             const std::size_t k = match.entryNumber - 1;
@@ -314,6 +322,7 @@ private:
                 continue;
             }
             tails.push_back(&words.Tail(s, k));
+            lines.push_back(&words.Tail(s, k));
             ++outcome.logLines;
             outcome.logTailBytes += static_cast<std::uint32_t>(words.Tail(s, k).size);
         }
@@ -355,6 +364,7 @@ private:
     std::vector<SubstitutionRun> runs;
     std::vector<MessagePanel::TemplateRow> rows;
     std::vector<const LogTail*> tails;
+    std::vector<const LogTail*> lines;
 };
 
 // A record's log line start: LogHead and the record's number, remade when the number moves on.
@@ -368,12 +378,15 @@ public:
     }
     // One line: this head, `tail`, and CR LF; fixed-size copies, so that they cost no call.
     void Write(ImportLog& log, const LogTail& tail) const {
-        log.WriteFormatted(Room + LogTail::Room, [&](char* at) {
-            std::memcpy(at, bytes.data(), Room);
-            std::memcpy(at + size, tail.bytes.data(), LogTail::Room);
-            return at + size + tail.size;
-        });
+        log.WriteFormatted(Room + LogTail::Room, [&](char* at) { return Put(at, tail); });
     }
+    // The same without its line end, at `at`, which has room for LineRoom bytes; returns where it ends.
+    char* Put(char* at, const LogTail& tail) const {
+        std::memcpy(at, bytes.data(), Room);
+        std::memcpy(at + size, tail.bytes.data(), LogTail::Room);
+        return at + size + tail.size;
+    }
+    static constexpr std::size_t LineRoom = Room + LogTail::Room + 2;
     std::size_t Size() const { return size; }
 
 private:
@@ -489,11 +502,17 @@ void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, Comp
     if (panel.TakesHeldRows() && !(decided.flags & UnheldFlag) && digits <= MaxNumberDigits &&
         pass.log.TakesWithoutWrite(SumsLogTailBytes(decided.sums) + logLines * (head.Size() + 2))) {
         held.Add(decided, number.Value(), digits);
-        for (const SlotOutcome* outcome : decided.slot) {
-            if (outcome->logLines == 0) continue;
-            for (const LogTail* tail : outcomes.Tails(*outcome)) {
-                if (tail) head.Write(pass.log, *tail);
-            }
+        if (logLines > 0) {
+            pass.log.WriteFormattedLines(logLines * LogLineHead::LineRoom, [&](char* at) {
+                for (const SlotOutcome* outcome : decided.slot) {
+                    for (const LogTail* tail : outcomes.Lines(*outcome)) {
+                        at = head.Put(at, *tail);
+                        *at++ = '\r';
+                        *at++ = '\n';
+                    }
+                }
+                return at;
+            });
         }
         if (held.Full()) held.Show(panel, outcomes);
         return;
