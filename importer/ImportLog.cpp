@@ -3,22 +3,28 @@
 #include "platform/DosError.h"
 
 #include <algorithm>
+#include <csignal>
+#include <pthread.h>
 #include <utility>
 
 namespace vorn::importer {
 
 ImportLog::~ImportLog() {
+    // Unwinding from a failure: whatever was written stays written, and what
+    // the block holds still goes out if it can; a second failure has no one to report to.
+    StopWriter();
     if (used == 0 || !file.IsOpen()) return;
     try {
-        WriteBlock();
+        file.Write(std::string_view(block.data(), std::exchange(used, 0)));
     } catch (...) {
-        // A second failure while unwinding from the first has no one to report to.
     }
 }
 
 void ImportLog::Open(platform::TextOutput newFile) {
+    StopWriter();
     file = std::move(newFile);
     used = 0;
+    failure = nullptr;
     // Room for a block and the line that fills it, so that it never grows.
     block.resize(BlockBytes + 4096);
 }
@@ -33,16 +39,81 @@ void ImportLog::WriteLine(std::string_view text, std::string_view suffix) {
 }
 
 void ImportLog::WriteBlock() {
-    // Emptied even when the write fails, so that a failed block is not tried again at the end.
+    // Emptied even when a write fails, so that a failed block is not tried again at the end.
     const std::size_t bytes = std::exchange(used, 0);
-    file.Write(std::string_view(block.data(), bytes));
+    if (!writer.joinable()) StartWriter();
+    AwaitWrites();
+    {
+        const std::lock_guard<std::mutex> guard(lock);
+        std::swap(block, handedOver);
+        handedOverBytes = bytes;
+        writing = true;
+    }
+    changed.notify_all();
+    if (block.size() < handedOver.size()) block.resize(handedOver.size());
+}
+
+void ImportLog::AwaitWrites() {
+    std::unique_lock<std::mutex> guard(lock);
+    changed.wait(guard, [&] { return !writing; });
+    if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
+}
+
+void ImportLog::StartWriter() {
+    // Signals are the dialogue's to handle: the writer never takes one.
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    try {
+        writer = std::thread([this] { WriteHandedOver(); });
+    } catch (...) {
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        throw;
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+}
+
+void ImportLog::WriteHandedOver() {
+    std::unique_lock<std::mutex> guard(lock);
+    for (;;) {
+        changed.wait(guard, [&] { return writing || stopping; });
+        if (!writing) return;
+        guard.unlock();
+        std::exception_ptr failed;
+        try {
+            file.Write(std::string_view(handedOver.data(), handedOverBytes));
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        guard.lock();
+        failure = failed;
+        writing = false;
+        changed.notify_all();
+    }
+}
+
+void ImportLog::StopWriter() noexcept {
+    if (!writer.joinable()) return;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return !writing; });
+        stopping = true;
+    }
+    changed.notify_all();
+    writer.join();
+    stopping = false;
 }
 
 void ImportLog::Close() {
     if (!file.IsOpen()) return;
     try {
-        if (used > 0) WriteBlock();
+        AwaitWrites();
+        StopWriter();
+        // The last block from here: nothing is left to overlap it with.
+        if (used > 0) file.Write(std::string_view(block.data(), std::exchange(used, 0)));
     } catch (...) {
+        StopWriter();
         try {
             file.Close();
         } catch (...) {

@@ -1,12 +1,18 @@
 // The import log, vornimpt.log: one CR LF line for each thing the import
 // changed or could not name, formatted straight into a large block that goes
-// out in one write.
+// out in one write. While the next block fills, a writer thread writes the
+// last one: a failed write is reported when the next block is handed over,
+// or at the close.
 #pragma once
 
 #include "platform/FileSystem.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace vorn::importer {
@@ -53,6 +59,8 @@ public:
     bool TakesWithoutWrite(std::size_t bytes) const { return file.IsOpen() && used + bytes < BlockBytes; }
     // Writes what the block holds and closes; a log that is not open is left alone.
     void Close();
+    // Waits until every block handed over is written, reporting a failed write.
+    void AwaitWrites();
 
 private:
     char* Room(std::size_t bytes) {
@@ -61,11 +69,26 @@ private:
         return block.data() + used;
     }
     [[noreturn]] static void NotOpen();
+    // Hands the block to the writer, once it has written the one before.
     void WriteBlock();
+    void StartWriter();
+    void StopWriter() noexcept;
+    void WriteHandedOver();
 
     platform::TextOutput file;
     std::vector<char> block;
     std::size_t used = 0;
+
+    // The writer's side, guarded by `lock`: the block it writes, whether it
+    // has one to write, and how its last write failed.
+    std::vector<char> handedOver;
+    std::size_t handedOverBytes = 0;
+    bool writing = false;
+    bool stopping = false;
+    std::exception_ptr failure;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::thread writer;
 };
 
 }  // namespace vorn::importer

@@ -1,6 +1,6 @@
 // The log gathers its lines into blocks of a mebibyte: each block ends with a
-// whole line, goes out in one write, and still reaches the file when the run
-// ends in a failure.
+// whole line, goes out in one write (on the writer thread, while the next
+// fills), and still reaches the file when the run ends in a failure.
 #include "ImporterFixture.h"
 #include "importer/ImportLog.h"
 #include "platform/DosError.h"
@@ -56,6 +56,7 @@ TEST_F(Log, ABlockGoesOutInOneWriteOnceItHoldsAMebibyteEndingWithAWholeLine) {
         }
         expected += Line(n) + "\r\n";
     }
+    log.AwaitWrites();
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(directory.ReadFile(LogFileName), expected) << "the block ends with the line that filled it";
     log.WriteLine("last", " one");
@@ -85,6 +86,23 @@ TEST_F(Log, AFailedBlockIsReportedAndNotWrittenAgainWhileWhatFollowsStillReaches
     }
     EXPECT_EQ(writes, 2);
     EXPECT_EQ(directory.ReadFile(LogFileName), afterFailure);
+}
+
+TEST_F(Log, AFailedWriteOfTheLastBlockHandedOverIsReportedAtTheClose) {
+    failingWrite = 1;
+    ImportLog log;
+    log.Open(run.files.CreateTextFile(LogFileName));
+    const int lines = (ImportLog::BlockBytes + 99) / 100;  // the last one hands the block over
+    for (int n = 0; n < lines; ++n) log.WriteLine(Line(n));
+    log.WriteLine("after the block");
+    try {
+        log.Close();
+        ADD_FAILURE() << "the close reported no failure";
+    } catch (const DosError& error) {
+        EXPECT_EQ(error.Code(), DosErrorCode::DiskFull);
+    }
+    EXPECT_NO_THROW(log.Close()) << "closed all the same";
+    EXPECT_EQ(directory.ReadFile(LogFileName), "");
 }
 
 TEST_F(Log, ALogThatIsNotOpenRefusesLinesAndClosesQuietly) {
