@@ -1,6 +1,7 @@
 // The user's file is only ever read, and replaced only by a whole converted
 // copy: failed copies, the work copy's own name, letter case, files left open
 // by a failed attempt, and WAD files whose numbers make no sense.
+#include "tools/pwad/BenchmarkWad.h"
 #include "ImporterFixture.h"
 #include "platform/DosError.h"
 
@@ -179,6 +180,32 @@ TEST_F(SafeImport, AFailedReplacementLeavesTheUsersFileAsItWas) {
     EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(false));
     EXPECT_FALSE(directory.Exists("vornwork.wad")) << "a work copy that replaced nothing is no use after the report";
     EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
+}
+
+// The log's blocks are written while the next one fills: a failed write is
+// found a block later, or at the close, and still ends the run in the fatal
+// report before anything replaces the user's file.
+TEST_F(SafeImport, ALogWriteThatFailsWhileTheNextBlockFillsStillLeavesTheUsersFileAsItWas) {
+    // With the shipped table, a log close to three mebibytes: two blocks
+    // handed over, the rest written at the close.
+    directory.WriteFile("vornpwi.dat", ReadSourceFile("data/vornpwi.dat"));
+    const std::string pwad = vorn::tools::BenchmarkWad({.maps = 3});
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "log write " << failing << " fails");
+        directory.WriteFile("big.wad", pwad);
+        ToolRun run("big.wad<Enter>3<Enter>3<Enter>1<Enter>");
+        int writes = 0;
+        run.files.SetFaultHook([&](FileOperation operation, const std::string& path) {
+            if (operation == FileOperation::Write && path == "vornimpt.log" && ++writes == failing) {
+                throw DosError(DosErrorCode::DiskFull);
+            }
+        });
+        EXPECT_EQ(RunImporter(run).exitCode, 1);
+        EXPECT_EQ(writes, failing) << "no block was written after the failed one";
+        EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
+        EXPECT_TRUE(directory.ReadFile("big.wad") == pwad) << "the user's file as it was";
+        EXPECT_FALSE(directory.Exists("vornwork.wad"));
+    }
 }
 
 // Headers and directories that no sound WAD has end the run as a normal
