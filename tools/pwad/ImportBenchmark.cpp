@@ -14,7 +14,8 @@
 //     27-map PWAD, on one four times larger, and on one of 1.08 million
 //     sidedefs whose slots name DOOM textures drawn at random (sync before each run);
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
-//   - VORNPWI scripted against OTHER scripted, on both PWADs;
+//   - OTHER against the write floor, and VORNPWI scripted against OTHER
+//     scripted, on each PWAD;
 //   - and the largest peak resident memory of each kind of run.
 #include "tools/pwad/BenchmarkWad.h"
 #include "frame/CommandLine.h"
@@ -243,8 +244,13 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc == 4 && std::string(argv[1]) == "--floor") return WriteFloor(argv[2], std::strtoull(argv[3], nullptr, 10));
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n");
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::printf("usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n");
+        return 0;
+    }
+    if (argc < 2 || argc > 4 || ::access(argv[1], X_OK) != 0 || (argc == 4 && ::access(argv[3], X_OK) != 0)) {
+        std::fprintf(stderr, "usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n"
+                             "(VORNPWI and OTHER: programs to run)\n");
         return 2;
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
@@ -295,9 +301,12 @@ int main(int argc, char** argv) {
             Compare("import x1 on a terminal / scripted", pairs, fresh, [&] { return RunOnPty(program); }, scripted);
         }
         if (!other.empty()) {
+            auto otherScripted = [&] { return Run({other, keyword}, environment); };
+            const std::string otherFloor = "OTHER " + pwad.name + " scripted / write floor";
+            Compare(otherFloor.c_str(), pairs, fresh, otherScripted,
+                    [&] { return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {}); });
             const std::string versus = "import " + pwad.name + " scripted / OTHER scripted";
-            Compare(versus.c_str(), pairs, fresh, scripted,
-                    [&] { return Run({other, keyword}, environment); });
+            Compare(versus.c_str(), pairs, fresh, scripted, otherScripted);
         }
         fs::remove(original);
     }
