@@ -1,0 +1,105 @@
+#include "importer/SidedefWords.h"
+
+#include "importer/Colours.h"
+#include "wad/WadFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+namespace vorn::importer {
+
+namespace {
+
+constexpr std::string_view Comparing = " Comparing Textures";
+// Each slot's part of a comparison line, after the record's number.
+constexpr std::array<std::string_view, 3> SlotPart = {" 1= ", " 2= ", " 3= "};
+constexpr std::string_view Fixed = "...FIXED";
+// The comparison in the report colour; an outcome that changes the slot in the change colour.
+constexpr std::array<PcColour, 4> KeptColours = {ReportColour, ReportColour, ReportColour, ReportColour};
+constexpr std::array<PcColour, 4> ChangedColours = {ReportColour, ChangeColour, ChangeColour, ChangeColour};
+
+char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
+
+// A comparison row: " Comparing Textures", the record's number (`number`),
+// the slot (`detail` & 3) and the oldName of table entry `item`; then the
+// outcome (`detail` >> 2): "...OK", "...UNCHANGED", or "..." and the
+// entry's newName padded with NULs to 8 bytes.
+void TellComparison(const RowFacts& facts, char* text) {
+    const auto& table = *static_cast<const SubstitutionTable*>(facts.source);
+    const TextureSubstitution& entry = table.entries[facts.item];
+    char* at = Put(text, Comparing);
+    *at++ = ' ';
+    at = std::to_chars(at, at + 20, facts.number).ptr;
+    at = Put(at, SlotPart[facts.detail & 3]);
+    at = Put(at, entry.oldName);
+    switch (static_cast<SubstitutionOutcome>(facts.detail >> 2)) {
+    case SubstitutionOutcome::Protected:
+        Put(at, "...OK");
+        break;
+    case SubstitutionOutcome::Unchanged:
+        Put(at, "...UNCHANGED");
+        break;
+    case SubstitutionOutcome::Replaced:
+        at = Put(Put(at, "..."), std::string_view(entry.newName).substr(0, wad::NameLength));
+        std::fill(at, text + facts.partEnd[2], '\0');
+        break;
+    }
+}
+
+// The comparison row of table entry `entry` in slot `slot`, with its outcome,
+// for a record number of no digits: its facts and where its parts end.
+RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::size_t entry,
+                       SubstitutionOutcome outcome) {
+    RowFacts row{.tell = TellComparison, .source = &table, .item = static_cast<std::uint32_t>(entry),
+                 .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
+                 .endsLine = true};
+    const std::size_t shown = Comparing.size() + 1 + SlotPart[slot].size() + table.entries[entry].oldName.size();
+    row.partEnd[0] = static_cast<std::uint8_t>(shown);
+    switch (outcome) {
+    case SubstitutionOutcome::Protected:
+        row.partEnd[1] = static_cast<std::uint8_t>(shown + 5);
+        row.parts = 2;
+        break;
+    case SubstitutionOutcome::Unchanged:
+        row.partEnd[1] = static_cast<std::uint8_t>(shown + 12);
+        row.parts = 2;
+        break;
+    case SubstitutionOutcome::Replaced:
+        row.partEnd[1] = static_cast<std::uint8_t>(shown + 3);
+        row.partEnd[2] = static_cast<std::uint8_t>(shown + 3 + wad::NameLength);
+        row.parts = 3;
+        break;
+    }
+    return row;
+}
+
+}  // namespace
+
+ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel)
+    : entries(table.entries.size()) {
+    rows.reserve(SlotPart.size() * entries);
+    tails.reserve(SlotPart.size() * entries);
+    for (std::size_t s = 0; s < SlotPart.size(); ++s) {
+        for (std::size_t k = 0; k < entries; ++k) {
+            const TextureSubstitution& entry = table.entries[k];
+            rows.push_back(ComparisonRow(table, s, k, OutcomeOf(table, protect, k)));
+            LogTail tail;
+            const std::string text = std::string(SlotPart[s]).append(entry.oldName).append(Fixed);
+            tail.size = std::min(text.size(), LogTail::Room);
+            std::copy_n(text.begin(), tail.size, tail.bytes.begin());
+            tails.push_back(tail);
+        }
+    }
+    FollowBackground(panel);
+}
+
+void ComparisonWords::FollowBackground(MessagePanel& panel) {
+    if (Follows(panel)) return;
+    panel.KeepRows();
+    kept = panel.ColoursOf(KeptColours);
+    changed = panel.ColoursOf(ChangedColours);
+    madeColours = true;
+}
+
+}  // namespace vorn::importer

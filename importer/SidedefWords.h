@@ -1,0 +1,93 @@
+// The sidedef pass's wording: each comparison's panel row, made once per
+// slot and table entry and told for a record's number only when the panel
+// settles, and the log lines of the slots it fixes.
+#pragma once
+
+#include "importer/ImportLog.h"
+#include "importer/MessagePanel.h"
+#include "importer/SidedefConversion.h"
+#include "importer/SubstitutionData.h"
+
+#include <array>
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace vorn::importer {
+
+// A log line's start, before the record's number.
+inline constexpr std::string_view LogHead = " Comparing Textures ";
+
+// A log line's part after the record's number: " 1= ", the oldName, "...FIXED".
+// A matched oldName begins an 8-byte name, so the longest is 20 bytes.
+struct LogTail {
+    static constexpr std::size_t Room = 24;
+    std::array<char, Room> bytes{};
+    std::size_t size = 0;
+};
+
+// The wording of one lump's comparisons: for each slot and table entry, its
+// panel row and its log line's tail, and the colours of kept and changed rows.
+class ComparisonWords {
+public:
+    ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel);
+
+    // What a slot that meets table entry `k` comes to, when it meets it at all.
+    static SubstitutionOutcome OutcomeOf(const SubstitutionTable& table, bool protect, std::size_t k) {
+        return protect && table.oldNameSupported[k] ? SubstitutionOutcome::Protected
+               : table.entries[k].newName.empty()   ? SubstitutionOutcome::Unchanged
+                                                    : SubstitutionOutcome::Replaced;
+    }
+
+    // Slot `s` meeting table entry `k` (counted from 0) with `outcome`, as a panel row.
+    MessagePanel::TemplateRow Row(std::size_t s, std::size_t k, SubstitutionOutcome outcome) const {
+        return {&rows[s * entries + k], outcome == SubstitutionOutcome::Protected ? &kept : &changed};
+    }
+    const LogTail& Tail(std::size_t s, std::size_t k) const { return tails[s * entries + k]; }
+    // The background that both colourings hold.
+    int Background() const { return kept[0].background; }
+
+    // Whether the colours hold the panel's background.
+    bool Follows(const MessagePanel& panel) const { return madeColours && kept[0].background == panel.Background(); }
+    // The colours made anew when the panel's background has changed; the
+    // rows held in the old ones keep them.
+    void FollowBackground(MessagePanel& panel);
+
+private:
+    std::size_t entries;
+    std::vector<RowFacts> rows;
+    std::vector<LogTail> tails;
+    MessagePanel::PartColours kept{};
+    MessagePanel::PartColours changed{};
+    bool madeColours = false;
+};
+
+// A record's log line start: LogHead and the record's number, remade when the number moves on.
+class LogLineHead {
+public:
+    static constexpr std::size_t Room = 48;
+    LogLineHead() { std::copy(LogHead.begin(), LogHead.end(), bytes.begin()); }
+    void SetNumber(std::string_view digits) {
+        std::copy(digits.begin(), digits.end(), bytes.begin() + LogHead.size());
+        size = LogHead.size() + digits.size();
+    }
+    // One line: this head, `tail`, and CR LF; fixed-size copies, so that they cost no call.
+    void Write(ImportLog& log, const LogTail& tail) const {
+        log.WriteFormatted(Room + LogTail::Room, [&](char* at) { return Put(at, tail); });
+    }
+    // The same without its line end, at `at`, which has room for LineRoom bytes; returns where it ends.
+    char* Put(char* at, const LogTail& tail) const {
+        std::memcpy(at, bytes.data(), Room);
+        std::memcpy(at + size, tail.bytes.data(), LogTail::Room);
+        return at + size + tail.size;
+    }
+    static constexpr std::size_t LineRoom = Room + LogTail::Room + 2;
+    std::size_t Size() const { return size; }
+
+private:
+    std::array<char, Room> bytes{};
+    std::size_t size = 0;
+};
+
+}  // namespace vorn::importer
