@@ -11,8 +11,9 @@
 //     SIDEDEFS, THINGS and SECTORS lumps in place, write a log of the size the
 //     import writes, copy the work copy to a temporary file, fsync, rename it
 //     over the PWAD, fsync the directory, delete the work copy); on the
-//     27-map PWAD, on one four times larger, and on one of 1.08 million
-//     sidedefs whose slots name DOOM textures drawn at random (sync before each run);
+//     27-map PWAD, on one four times larger, and on two of 1.08 million
+//     sidedefs whose slots name textures drawn at random, DOOM's and DOOM
+//     II's (sync before each run);
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - OTHER against the write floor, and VORNPWI scripted against OTHER
 //     scripted, on each PWAD;
@@ -272,16 +273,19 @@ int main(int argc, char** argv) {
     const std::string keyword(vorn::frame::LaunchKeyword());
     auto scripted = [&] { return Run({program, keyword}, environment); };
 
-    const std::string textures = (fs::path(VORN_SOURCE_DIR) / "tests/importer/fixtures/doom-textures.txt").string();
+    const std::string doomTextures = (fs::path(VORN_SOURCE_DIR) / "tests/importer/fixtures/doom-textures.txt").string();
+    const std::string doom2Textures = (fs::path(VORN_SOURCE_DIR) / "data/doom2-textures.txt").string();
     const struct {
-        std::string name;   // as the figures print it
-        std::string scale;  // for --write: a multiple of the benchmark PWAD, or "random"
-    } pwads[] = {{"x1", "1"}, {"x4", "4"}, {"random", "random"}};
+        std::string name;      // as the figures print it
+        std::string scale;     // for --write: a multiple of the benchmark PWAD, or "random"
+        std::string textures;  // for "random": the names drawn from
+    } pwads[] = {{"x1", "1", ""}, {"x4", "4", ""}, {"random", "random", doomTextures},
+                 {"random-doom2", "random", doom2Textures}};
     for (const auto& pwad : pwads) {
         const fs::path original = directory / ("bench-" + pwad.name + ".orig");
         // Written by a process of its own, so that no measured child starts
         // out as a copy of a process that held the whole file.
-        Run({self, "--write", original.string(), pwad.scale, textures}, {});
+        Run({self, "--write", original.string(), pwad.scale, pwad.textures}, {});
         // The PWAD anew and the disk quiet: no run pays for the one before's writes.
         auto fresh = [&] {
             fs::copy_file(original, target, fs::copy_options::overwrite_existing);
