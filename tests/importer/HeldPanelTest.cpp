@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -34,24 +35,26 @@ bool Sampled(std::uint64_t change) {
     return inRun >= 20000 && inRun < 20040;
 }
 
-// Every change counted; the sampled ones, the pauses and the end seen whole.
-// One that looks only now and then, as the terminal does, may be told of
-// several changes at once, and sees the screen only after the last of them.
+// Every change counted; the sampled ones, those in `alsoAt`, the pauses and
+// the end seen whole. One that looks only now and then, as the terminal does,
+// may be told of several changes at once, sees the screen only after the last
+// of them, and looks after every such step.
 class Watcher : public vorn::platform::ScreenObserver {
 public:
     void ScreenChanged() override {
         ++changes;
-        if (Sampled(changes)) seen[changes] = ScreenSnapshot(*screen);
+        if (Sampled(changes) || alsoAt.contains(changes)) seen[changes] = ScreenSnapshot(*screen);
     }
     bool SeesEveryChange() const override { return !nowAndThen; }
     void ScreenChanged(std::uint64_t count) override {
         if (!nowAndThen) return ScreenObserver::ScreenChanged(count);
         changes += count;
-        if (Sampled(changes)) seen[changes] = ScreenSnapshot(*screen);
+        if (Sampled(changes) || count > 1) seen[changes] = ScreenSnapshot(*screen);
     }
     bool nowAndThen = false;
     const TextScreen* screen = nullptr;
     std::uint64_t changes = 0;
+    std::set<std::uint64_t> alsoAt;
     std::map<std::uint64_t, std::string> seen;
     std::vector<std::string> pauses;
     std::string end;
@@ -74,7 +77,8 @@ struct PanelCase {
 // `watched`: every change is told to the watcher; unwatched, nobody can look
 // between two changes, so the panel may take several at once, and only the
 // pauses and the end are seen.
-void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = true, bool nowAndThen = false) {
+void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = true, bool nowAndThen = false,
+            const std::set<std::uint64_t>& alsoAt = {}) {
     ScratchDirectory directory;
     directory.WriteFile("vornpwi.dat", ReadSourceFile("tests/importer/fixtures/vornpwi.dat"));
     // A name long enough that the copy messages run past the panel's edge.
@@ -89,6 +93,7 @@ void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = tru
     });
     outcome.watcher.screen = &run.machine.screen;
     outcome.watcher.nowAndThen = nowAndThen;
+    outcome.watcher.alsoAt = alsoAt;
     if (watched) run.machine.screen.SetObserver(&outcome.watcher);
     outcome.result = RunImporterWatchingPauses(
         run, [&](const TextScreen& screen) { outcome.watcher.pauses.push_back(ScreenSnapshot(screen)); });
@@ -99,6 +104,17 @@ void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = tru
 }
 
 std::string LongImport() { return vorn::tools::BenchmarkWad({.maps = 4, .sidedefsPerMap = 900, .thingsPerMap = 500, .sectorsPerMap = 90}); }
+
+// One map naming more distinct textures than the sidedef pass keeps in mind
+// at once, so that it forgets them in the middle of the lump.
+std::string ManyNames() {
+    std::vector<std::string> names;
+    const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int i = 0; i < 20000; ++i) {
+        names.push_back(std::string("COMP2") + digits[i / 1296 % 36] + digits[i / 36 % 36] + digits[i % 36]);
+    }
+    return vorn::tools::RandomTextureWad(names, 7, {.maps = 1, .sidedefsPerMap = 3000, .thingsPerMap = 10, .sectorsPerMap = 10});
+}
 
 std::string WithDoom2Map() {
     PwadBuilder builder;
@@ -118,23 +134,33 @@ TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
         {"a long import, method 3, every second thing", LongImport(), name + "<Enter>3<Enter>3<Enter>2<Enter>", false},
         {"a long import, method 2, odd things", LongImport(), name + "<Enter>2<Enter>1<Enter>", false},
         {"a DOOM II map refused half-way", WithDoom2Map(), name + "<Enter>3<Enter>4<Enter>", false},
+        {"more names in one lump than the pass keeps", ManyNames(), name + "<Enter>1<Enter>", false},
         {"a write failing half-way into the fatal report", LongImport(), name + "<Enter>1<Enter>", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const PanelCase panelCase{c.what, c.pwad, c.keys.c_str(), c.failWrite};
+        // Looking now and then first, to learn after which changes it looks,
+        // so that the screen drawn one message at a time is seen there too.
+        Outcome nowAndThen;
+        Import(panelCase, false, nowAndThen, true, true);
+        std::set<std::uint64_t> looks;
+        for (const auto& [change, screen] : nowAndThen.watcher.seen) looks.insert(change);
         Outcome eager;
         Outcome held;
-        Import(panelCase, true, eager);
+        Import(panelCase, true, eager, true, false, looks);
         Import(panelCase, false, held);
         EXPECT_EQ(held.result.exitCode, eager.result.exitCode);
         EXPECT_EQ(held.result.scriptRanOut, eager.result.scriptRanOut);
         EXPECT_EQ(held.log, eager.log);
         EXPECT_EQ(held.watcher.changes, eager.watcher.changes) << "a held write counts as the write would";
-        ASSERT_EQ(held.watcher.seen.size(), eager.watcher.seen.size());
+        std::size_t sampled = 0;
         for (const auto& [change, screen] : eager.watcher.seen) {
+            if (!Sampled(change)) continue;
+            ++sampled;
             ASSERT_EQ(held.watcher.seen[change], screen) << "at change " << change;
         }
+        ASSERT_EQ(held.watcher.seen.size(), sampled);
         ASSERT_EQ(held.watcher.pauses.size(), eager.watcher.pauses.size());
         for (std::size_t i = 0; i < eager.watcher.pauses.size(); ++i) {
             ASSERT_EQ(held.watcher.pauses[i], eager.watcher.pauses[i]) << "at pause " << i;
@@ -154,8 +180,6 @@ TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
 
         // Told of held rows several at once, a look after the last of them
         // sees what drawing each message at once shows at that change.
-        Outcome nowAndThen;
-        Import(panelCase, false, nowAndThen, true, true);
         EXPECT_EQ(nowAndThen.log, eager.log);
         EXPECT_EQ(nowAndThen.watcher.changes, eager.watcher.changes);
         EXPECT_GT(nowAndThen.watcher.seen.size(), 100u);
