@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <csignal>
 #include <pthread.h>
+#include <system_error>
 #include <utility>
 
 namespace vorn::importer {
@@ -25,6 +26,7 @@ void ImportLog::Open(platform::TextOutput newFile) {
     file = std::move(newFile);
     used = 0;
     failure = nullptr;
+    noWriter = false;
     // Room for a block and the line that fills it, so that it never grows.
     block.resize(BlockBytes + 4096);
 }
@@ -41,7 +43,12 @@ void ImportLog::WriteLine(std::string_view text, std::string_view suffix) {
 void ImportLog::WriteBlock() {
     // Emptied even when a write fails, so that a failed block is not tried again at the end.
     const std::size_t bytes = std::exchange(used, 0);
-    if (!writer.joinable()) StartWriter();
+    if (!writer.joinable() && (noWriter || !StartWriter())) {
+        // No thread to be had (a process limit, say): the blocks go out here.
+        noWriter = true;
+        file.Write(std::string_view(block.data(), bytes));
+        return;
+    }
     AwaitWrites();
     {
         const std::lock_guard<std::mutex> guard(lock);
@@ -59,19 +66,20 @@ void ImportLog::AwaitWrites() {
     if (failure) std::rethrow_exception(std::exchange(failure, nullptr));
 }
 
-void ImportLog::StartWriter() {
+bool ImportLog::StartWriter() {
     // Signals are the dialogue's to handle: the writer never takes one.
     sigset_t all;
     sigset_t before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
+    bool started = true;
     try {
         writer = std::thread([this] { WriteHandedOver(); });
-    } catch (...) {
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
-        throw;
+    } catch (const std::system_error&) {
+        started = false;
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    return started;
 }
 
 void ImportLog::WriteHandedOver() {

@@ -71,7 +71,8 @@ private:
     [[noreturn]] static void NotOpen();
     // Hands the block to the writer, once it has written the one before.
     void WriteBlock();
-    void StartWriter();
+    // Whether the writer could be started.
+    bool StartWriter();
     void StopWriter() noexcept;
     void WriteHandedOver();
 
@@ -85,6 +86,8 @@ private:
     std::size_t handedOverBytes = 0;
     bool writing = false;
     bool stopping = false;
+    // The writer could not be started: every block is written as it fills.
+    bool noWriter = false;
     std::exception_ptr failure;
     std::mutex lock;
     std::condition_variable changed;

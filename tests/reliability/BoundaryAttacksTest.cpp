@@ -9,6 +9,7 @@
 #include "importer/Importer.h"
 #include "support/SmallDisk.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/BenchmarkWad.h"
 #include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <poll.h>
+#include <pwd.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -211,6 +213,11 @@ public:
         if (whyNot.empty()) Run(Command("/usr/sbin/userdel", {name}));
     }
     const std::string& WhyNot() const { return whyNot; }
+    // Hands `path` to this user.
+    bool Owns(const fs::path& path) const {
+        const passwd* entry = ::getpwnam(name.c_str());
+        return entry != nullptr && ::chown(path.c_str(), entry->pw_uid, static_cast<gid_t>(-1)) == 0;
+    }
     // `command` run as this user.
     ProgramRun As(std::vector<std::string> command) const {
         std::vector<std::string> arguments{"--reuid=" + name, "--regid=nogroup", "--clear-groups"};
@@ -260,6 +267,35 @@ Outcome ImportWhileAnotherUserHoldsTheFolder(const fs::path& directory) {
     ::close(holding[0]);
     if (!held) outcome.faults += "the other user never held the folder; ";
     if (!tookOurs || *tookOurs == 0) outcome.faults += "the other user could take the run's own lock; ";
+    return outcome;
+}
+
+// A user whose process limit leaves no room for the log's writer thread: the
+// import writes its log as it fills, to the same bytes as a run with room.
+Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
+    SecondUser user;
+    if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
+    // With the shipped table, a log of three blocks.
+    const std::string pwad = vorn::tools::BenchmarkWad({.maps = 3});
+    WriteWholeFile(directory / "vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+    WriteWholeFile(directory / "keys", "USER.WAD<Enter>3<Enter>3<Enter>1<Enter>");
+    const std::map<std::string, std::string> environment = {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"}};
+    WriteWholeFile(directory / "USER.WAD", pwad);
+    const Outcome roomy = Run(Command(VORNPWI_PROGRAM, {Keyword}, environment));
+    const std::string converted = ReadWholeFile(directory / "USER.WAD");
+    const std::string log = ReadWholeFile(directory / "vornimpt.log");
+    WriteWholeFile(directory / "USER.WAD", pwad);
+    for (const fs::path& path : {directory, directory / "USER.WAD", directory / "vornimpt.log", directory / "stdout"}) {
+        if (!user.Owns(path)) return Skipped("cannot hand the folder to the second user");
+    }
+    ProgramRun limited = user.As({"/usr/bin/prlimit", "--nproc=1", VORNPWI_PROGRAM, Keyword});
+    limited.environment = environment;
+    Outcome outcome = Run(limited);
+    outcome.said += ReadWholeFile(directory / "snapshot");
+    if (roomy.exitCode != 0) outcome.faults += "the run with room failed; ";
+    if (log.size() < 2 * 1024 * 1024) outcome.faults += "the log is too short to need the writer; ";
+    if (ReadWholeFile(directory / "USER.WAD") != converted) outcome.faults += "another conversion; ";
+    if (ReadWholeFile(directory / "vornimpt.log") != log) outcome.faults += "another log; ";
     return outcome;
 }
 
@@ -410,6 +446,7 @@ std::vector<Attack> Attacks() {
         {"standard output a file while the keys come from a terminal", ScreenRedirectedToAFile, 2,
          "standard output is not a terminal", ""},
         {"a TMPDIR that does not exist", MenuWithAnUnusableTmpdir, 3, "", "It left no message on its screen."},
+        {"an import where no thread may be started", ImportWhereNoThreadMayStart, 0, "Conversion complete!", ""},
     };
 }
 
