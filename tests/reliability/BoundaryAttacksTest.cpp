@@ -285,11 +285,13 @@ Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
     const std::string converted = ReadWholeFile(directory / "USER.WAD");
     const std::string log = ReadWholeFile(directory / "vornimpt.log");
     WriteWholeFile(directory / "USER.WAD", pwad);
-    for (const fs::path& path : {directory, directory / "USER.WAD", directory / "vornimpt.log", directory / "stdout"}) {
-        if (!user.Owns(path)) return Skipped("cannot hand the folder to the second user");
+    for (const char* name : {"", "USER.WAD", "vornimpt.log", "snapshot", "stdout"}) {
+        if (!user.Owns(directory / name)) return Skipped("cannot hand the folder to the second user");
     }
     ProgramRun limited = user.As({"/usr/bin/prlimit", "--nproc=1", VORNPWI_PROGRAM, Keyword});
     limited.environment = environment;
+    // The leak checker's own thread would find no room either.
+    limited.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     Outcome outcome = Run(limited);
     outcome.said += ReadWholeFile(directory / "snapshot");
     if (roomy.exitCode != 0) outcome.faults += "the run with room failed; ";
