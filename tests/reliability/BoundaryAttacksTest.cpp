@@ -285,6 +285,8 @@ Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
     const std::string converted = ReadWholeFile(directory / "USER.WAD");
     const std::string log = ReadWholeFile(directory / "vornimpt.log");
     WriteWholeFile(directory / "USER.WAD", pwad);
+    // What the second run says is its own.
+    WriteWholeFile(directory / "snapshot", "");
     for (const char* name : {"", "USER.WAD", "vornimpt.log", "snapshot", "stdout"}) {
         if (!user.Owns(directory / name)) return Skipped("cannot hand the folder to the second user");
     }
