@@ -185,8 +185,8 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     bool workChanged = false;
     // The records' numbers, counted on from the first one's.
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
+    // Given its number by each record that logs.
     LogLineHead head;
-    head.SetNumber(number.Digits());
     bool firstRecord = true;
     // Every change is shown before anything can fail: a write of the block,
     // a read of the next, a forgetting of the names the held rows come from.

@@ -43,14 +43,19 @@ SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {
     outcome.first = static_cast<std::uint32_t>(rows.size());
     outcome.firstLine = static_cast<std::uint32_t>(lines.size());
     outcome.count = static_cast<std::uint32_t>(run.matches.size());
+    bool changes = false;  // met an entry that it does not protect
+    bool plain = true;     // every row ends its line and shows a first part
+    std::uint32_t parts = 0;
+    std::uint32_t longest = 0;  // its longest row, for a number of no digits
+    std::uint32_t logTailBytes = 0;
     for (const SubstitutionMatch& match : run.matches) {
         const std::size_t k = match.entryNumber - 1;
         const MessagePanel::TemplateRow row = words.Row(s, k, match.outcome);
         rows.push_back(row);
-        outcome.parts += row.facts->parts;
-        outcome.longest = std::max<std::uint32_t>(outcome.longest, row.facts->partEnd[row.facts->parts - 1]);
-        outcome.plain = outcome.plain && row.facts->endsLine && row.facts->partEnd[0] > 0;
-        outcome.changes |= match.outcome != SubstitutionOutcome::Protected;
+        parts += row.facts->parts;
+        longest = std::max<std::uint32_t>(longest, row.facts->partEnd[row.facts->parts - 1]);
+        plain = plain && row.facts->endsLine && row.facts->partEnd[0] > 0;
+        changes |= match.outcome != SubstitutionOutcome::Protected;
         if (match.outcome != SubstitutionOutcome::Replaced) {
             tails.push_back(nullptr);
             continue;
@@ -58,11 +63,11 @@ SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {
         tails.push_back(&words.Tail(s, k));
         lines.push_back(&words.Tail(s, k));
         ++outcome.logLines;
-        outcome.logTailBytes += static_cast<std::uint32_t>(words.Tail(s, k).size);
+        logTailBytes += static_cast<std::uint32_t>(words.Tail(s, k).size);
     }
-    outcome.sums = PackedSums(outcome.count, outcome.parts, outcome.logLines, outcome.logTailBytes);
-    outcome.flags = static_cast<std::uint8_t>((outcome.changes ? ChangesFlag : 0) |
-                                              (!outcome.plain || outcome.longest + MaxNumberDigits > PanelWidth ? UnheldFlag : 0));
+    outcome.sums = PackedSums(outcome.count, parts, outcome.logLines, logTailBytes);
+    outcome.flags = static_cast<std::uint8_t>((changes ? ChangesFlag : 0) |
+                                              (!plain || longest + MaxNumberDigits > PanelWidth ? UnheldFlag : 0));
     return outcome;
 }
 

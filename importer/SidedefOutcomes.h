@@ -7,7 +7,6 @@
 #include "importer/SidedefConversion.h"
 #include "importer/SidedefWords.h"
 #include "importer/SubstitutionData.h"
-#include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
 
 #include <array>
@@ -24,16 +23,11 @@ namespace vorn::importer {
 // outcomes' pools), and the name the slot is left with.
 struct SlotOutcome {
     std::uint64_t name = 0;
-    bool changes = false;  // met an entry that it does not protect
     std::uint32_t first = 0;
     std::uint32_t count = 0;
     std::uint32_t firstLine = 0;  // of the log lines' tails
     std::uint32_t logLines = 0;
-    std::uint32_t logTailBytes = 0;
-    std::uint32_t parts = 0;    // of all its rows
-    std::uint32_t longest = 0;  // its longest row, for a number of no digits
-    bool plain = true;          // every row ends its line and shows a first part
-    // The counts and flags below, made once, for a record to add up.
+    // Its counts and flags (below), made once, for a record to add up.
     std::uint64_t sums = 0;
     std::uint8_t flags = 0;
 };

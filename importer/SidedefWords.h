@@ -45,9 +45,6 @@ public:
         return {&rows[s * entries + k], outcome == SubstitutionOutcome::Protected ? &kept : &changed};
     }
     const LogTail& Tail(std::size_t s, std::size_t k) const { return tails[s * entries + k]; }
-    // The background that both colourings hold.
-    int Background() const { return kept[0].background; }
-
     // Whether the colours hold the panel's background.
     bool Follows(const MessagePanel& panel) const { return madeColours && kept[0].background == panel.Background(); }
     // The colours made anew when the panel's background has changed; the
