@@ -1,8 +1,10 @@
 #include "frontend/report/WadSurvey.h"
 
-#include "wad/LittleEndian.h"
-#include "wad/WadFormat.h"
 #include "platform/UpperCase.h"
+#include "wad/LittleEndian.h"
+#include "wad/TextureLumps.h"
+#include "wad/WadDirectory.h"
+#include "wad/WadFormat.h"
 
 #include <algorithm>
 #include <array>
@@ -29,12 +31,6 @@ struct LinedefRecord {
 constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
 constexpr wad::Field SectorSpecial{22, 2};
 constexpr wad::Field SectorTag{24, 2};
-// A texture definition: its name, then at 20 the number of patches, each of
-// 10 bytes from 22 on, whose PNAMES index stands at 4.
-constexpr std::size_t DefinitionHead = 22;
-constexpr wad::Field DefinitionPatchCount{20, 2};
-constexpr std::size_t PatchSize = 10;
-constexpr wad::Field PatchIndex{4, 2};
 constexpr std::array MapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
                                  "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
 
@@ -47,8 +43,6 @@ std::string Name(Span bytes) {
     std::string name(bytes.begin(), bytes.end());
     return name.substr(0, name.find('\0'));
 }
-
-std::string LookedUpName(Span bytes) { return platform::UpperCaseLetters(Name(bytes)); }
 
 bool IsMapLump(const std::string& name) {
     return std::find(MapLumps.begin(), MapLumps.end(), name) != MapLumps.end();
@@ -106,12 +100,13 @@ TextureLump ReadTextureLump(const platform::BinaryFile& file, const Lump& lump) 
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint64_t at = offsets.Number32(4 + 4 * k, "its offsets");
         TextureDefinition definition;
-        const Span head = definitions.Bytes(at, DefinitionHead, "a definition");
-        definition.name = LookedUpName(head.subspan(0, wad::NameLength));
-        const std::uint32_t patches = Number(head, DefinitionPatchCount);
+        const Span head = definitions.Bytes(at, wad::TextureRecord::Size, "a definition");
+        definition.name = wad::LookupName(wad::FieldBytes(head, wad::TextureRecord::Name));
+        const std::uint32_t patches = Number(head, wad::TextureRecord::PatchCount);
         for (std::uint32_t p = 0; p < patches; ++p) {
+            const std::uint64_t patchAt = at + wad::TextureRecord::Size + wad::PatchRecord::Size * p;
             definition.patches.push_back(
-                Number(definitions.Bytes(at + DefinitionHead + PatchSize * p, PatchSize, "a patch list"), PatchIndex));
+                Number(definitions.Bytes(patchAt, wad::PatchRecord::Size, "a patch list"), wad::PatchRecord::Patch));
         }
         result.definitions.push_back(std::move(definition));
     }
@@ -124,7 +119,7 @@ std::vector<std::string> ReadPatchNames(const platform::BinaryFile& file, const 
     if (count > (lump.size - 4) / wad::NameLength) throw NotAWad(lump.name + " is cut short (its count)");
     std::vector<std::string> names;
     for (std::uint64_t k = 0; k < count; ++k) {
-        names.push_back(LookedUpName(window.Bytes(4 + wad::NameLength * k, wad::NameLength, "its names")));
+        names.push_back(wad::LookupName(window.Bytes(4 + wad::NameLength * k, wad::NameLength, "its names")));
     }
     return names;
 }
@@ -139,7 +134,7 @@ public:
         std::uint64_t key = 0;
         std::memcpy(&key, field.data(), sizeof key);
         if (seen.insert(key).second) {
-            const std::string name = LookedUpName(field);
+            const std::string name = wad::LookupName(field);
             if (!dashNamesNone || !name.starts_with('-')) names.insert(name);
         }
     }
