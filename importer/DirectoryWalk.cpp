@@ -12,10 +12,10 @@ namespace vorn::importer {
 
 namespace {
 
-std::uint32_t ReadHeaderNumber(ImportState& state, wad::Field field) {
-    std::array<std::uint8_t, 4> bytes{};
+// A header number, and its line's text: the value, then its bytes in hex.
+std::uint32_t ReadHeaderNumber(ImportState& state, wad::Field field, std::array<std::uint8_t, 4>& bytes) {
     state.sourceFile.ReadAt(field.offset, std::span(bytes.data(), field.size));
-    return wad::DecodeLittleEndian(std::span(bytes.data(), field.size), state.lastHexText);
+    return wad::DecodeLittleEndian(std::span(bytes.data(), field.size));
 }
 
 }  // namespace
@@ -32,12 +32,13 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
     }
     HeaderValues header;
     MessageText line;
-    header.lumpCount = ReadHeaderNumber(state, wad::WadHeader::LumpCount);
-    line.Add("Number of Directories = ").AddNumber(header.lumpCount).Add("-").Add(state.lastHexText);
+    std::array<std::uint8_t, 4> bytes{};
+    header.lumpCount = ReadHeaderNumber(state, wad::WadHeader::LumpCount, bytes);
+    line.Add("Number of Directories = ").AddNumber(header.lumpCount).Add("-").AddHexBytes(bytes);
     panel.Show(line.View());
-    header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset);
+    header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset, bytes);
     line.Clear().Add("Directory Start Position = ").AddNumber(std::int64_t{header.directoryOffset} + 1);
-    panel.Show(line.Add("-").Add(state.lastHexText).View());
+    panel.Show(line.Add("-").AddHexBytes(bytes).View());
     return header;
 }
 

@@ -38,8 +38,6 @@ struct ImportState {
 
     bool workChanged = false;
     std::uint64_t mapCounter = 0;
-    // The hex text of the last number read from the PWAD.
-    std::string lastHexText;
 };
 
 // Closes the files that are open, clears the screen in the current colours and

@@ -60,10 +60,8 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
     things.lumpThingCount = 0;
     entry.entryPosition = entryPosition;
     std::copy(entryBytes.begin(), entryBytes.end(), entry.bytes.begin());
-    entry.lumpOffset = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpOffset),
-                                               state.lastHexText);
-    entry.lumpSize = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpSize),
-                                             state.lastHexText);
+    entry.lumpOffset = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpOffset));
+    entry.lumpSize = wad::DecodeLittleEndian(wad::FieldBytes(entryBytes, wad::DirectoryEntry::LumpSize));
 
     state.pc.screen.SetForeground(DirectoryColour);
     MessageText line;
@@ -77,7 +75,7 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
     }
     if (name.starts_with("E1M") || name.starts_with("E2M") || name.starts_with("E3M")) RenameMapMarker();
     // A marker renamed above is tested under its new name, which matches none of these.
-    LumpPass pass{entry, state.sourceFile, state.workFile, panel, state.log, state.lastHexText};
+    LumpPass pass{entry, state.sourceFile, state.workFile, panel, state.log};
     bool changed = false;
     if (Contains(entry.LumpName(), "SIDEDEFS")) {
         changed |= ConvertSidedefTextures(pass, substitutions, ProtectsSupportedTextures(state.methodText),

@@ -1,6 +1,6 @@
 // What one lump's pass may touch: the directory entry it converts, the user's
-// file it reads, the work copy it writes, the message panel, the log and the
-// last number text. A pass sees nothing else of the run.
+// file it reads, the work copy it writes, the message panel and the log. A
+// pass sees nothing else of the run.
 #pragma once
 
 #include "importer/ImportLog.h"
@@ -36,8 +36,6 @@ struct LumpPass {
     platform::BinaryFile& workFile;
     MessagePanel& panel;
     ImportLog& log;
-    // The hex text of the last number read from the PWAD.
-    std::string& lastHexText;
 };
 
 }  // namespace vorn::importer

@@ -15,6 +15,16 @@ MessageText& MessageText::AddNumber(std::int64_t value) {
     return Add(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
+MessageText& MessageText::AddHexBytes(std::span<const std::uint8_t> field) {
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    Add("&H");
+    for (std::size_t i = field.size(); i-- > 0;) {
+        const char digits[2] = {Hex[field[i] >> 4], Hex[field[i] & 15]};
+        Add(std::string_view(digits, 2));
+    }
+    return *this;
+}
+
 void MessageText::Grow(std::size_t needed) {
     const std::size_t newCapacity = std::max(needed, 2 * capacity);
     auto bigger = std::make_unique<char[]>(newCapacity);

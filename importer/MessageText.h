@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,9 @@ public:
     }
     // A blank, then the decimal digits, for 0 and above; "-" and the digits below 0.
     MessageText& AddNumber(std::int64_t value);
+    // "&H" and the field's bytes from the most to the least significant, two
+    // upper-case hex digits each ("&H0BBC" for the bytes BC 0B).
+    MessageText& AddHexBytes(std::span<const std::uint8_t> field);
     // Back to the first `size` bytes, to build another line on the same start.
     MessageText& Truncate(std::size_t newSize) {
         if (newSize < size) size = newSize;

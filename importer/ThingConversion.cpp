@@ -226,7 +226,7 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
         [&](std::span<std::uint8_t> record, std::uint64_t) {
             // Decide.
             auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type, pass.lastHexText));
+            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type));
             const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
             bool converted = false;
             if (convertible) {

@@ -11,8 +11,7 @@ namespace vorn::wad {
 namespace {
 
 std::uint64_t FieldValue(std::span<const std::uint8_t> bytes, std::uint64_t at, Field field) {
-    std::string unused;
-    return DecodeLittleEndian(bytes.subspan(static_cast<std::size_t>(at) + field.offset, field.size), unused);
+    return DecodeLittleEndian(bytes.subspan(static_cast<std::size_t>(at) + field.offset, field.size));
 }
 
 void Put(std::vector<std::uint8_t>& out, std::uint64_t value, std::size_t size) {

@@ -11,8 +11,7 @@ namespace vorn::wad {
 namespace {
 
 std::uint64_t FieldValue(std::span<const std::uint8_t> record, Field field) {
-    std::string unused;
-    return DecodeLittleEndian(FieldBytes(record, field), unused);
+    return DecodeLittleEndian(FieldBytes(record, field));
 }
 
 }  // namespace

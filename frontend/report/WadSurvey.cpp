@@ -35,8 +35,7 @@ constexpr std::array MapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "
                                  "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
 
 std::uint32_t Number(Span record, wad::Field field) {
-    std::string hexText;
-    return wad::DecodeLittleEndian(wad::FieldBytes(record, field), hexText);
+    return wad::DecodeLittleEndian(wad::FieldBytes(record, field));
 }
 
 std::string Name(Span bytes) {

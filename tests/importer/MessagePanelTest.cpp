@@ -46,6 +46,16 @@ TEST(CountedNumber, CountsOnAsTextAcrossEveryCarry) {
     }
 }
 
+TEST(MessageText, HexBytesRunFromTheMostSignificantByte) {
+    const std::vector<std::vector<std::uint8_t>> fields = {{0x7B, 0x00, 0x00, 0x00}, {0x40, 0x9C, 0x00, 0x00},
+                                                           {0xFF, 0xFF, 0xFF, 0xFF}, {0xBC, 0x0B}};
+    const char* const texts[] = {"&H0000007B", "&H00009C40", "&HFFFFFFFF", "&H0BBC"};
+    MessageText line;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        EXPECT_EQ(line.Clear().Add("-").AddHexBytes(fields[k]).View(), std::string("-") + texts[k]);
+    }
+}
+
 TEST(MessageText, GrowsPastItsOwnRoomAndBuildsOnAKeptStart) {
     MessageText line;
     const std::string path(300, 'p');

@@ -42,12 +42,11 @@ protected:
         platform::BinaryFile work = run.files.OpenBinary("work.wad", BinaryAccess::ReadWrite);
         ImportLog log;
         log.Open(run.files.CreateTextFile("vornimpt.log"));
-        std::string lastHexText;
         CurrentEntry entry;
         entry.lumpOffset = LumpOffset;
         entry.lumpSize = static_cast<std::uint32_t>(lump.size());
         pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
-        LumpPass pass{entry, source, work, *panel, log, lastHexText};
+        LumpPass pass{entry, source, work, *panel, log};
         const bool protect = ProtectsSupportedTextures(methodText);
         workChanged = names ? ConvertSidedefTextures(pass, table, protect, *names)
                             : ConvertSidedefTextures(pass, table, protect);

@@ -16,28 +16,23 @@ using vorn::testing::ScratchDirectory;
 using vorn::wad::DecodeLittleEndian;
 using vorn::wad::ForEachLumpRecord;
 
-TEST(DecodeLittleEndian, ReadsTheBytesMostSignificantFirstIntoTheHexText) {
+TEST(DecodeLittleEndian, ReadsTheBytesLeastSignificantFirstAndUnsigned) {
     struct Case {
         std::vector<std::uint8_t> field;
         std::uint32_t value;
-        std::string hexText;
     };
     const Case cases[] = {
-        {{0x7B, 0x00, 0x00, 0x00}, 123, "&H0000007B"},
-        {{0x0C, 0x00, 0x00, 0x00}, 12, "&H0000000C"},
-        {{0xFF, 0xFF, 0x00, 0x00}, 65535, "&H0000FFFF"},  // not -1
-        {{0x40, 0x9C, 0x00, 0x00}, 40000, "&H00009C40"},
-        {{0x78, 0x56, 0x34, 0x12}, 0x12345678, "&H12345678"},
-        {{0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFF, "&HFFFFFFFF"},
-        {{0xBC, 0x0B}, 3004, "&H0BBC"},
-        {{0x01, 0x00}, 1, "&H0001"},
-        {{0xD1, 0x07}, 2001, "&H07D1"},
+        {{0x7B, 0x00, 0x00, 0x00}, 123},
+        {{0xFF, 0xFF, 0x00, 0x00}, 65535},  // not -1
+        {{0x40, 0x9C, 0x00, 0x00}, 40000},
+        {{0x78, 0x56, 0x34, 0x12}, 0x12345678},
+        {{0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFF},
+        {{0xBC, 0x0B}, 3004},
+        {{0xD1, 0x07}, 2001},
     };
-    std::string lastHexText = "left over";
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.hexText);
-        EXPECT_EQ(DecodeLittleEndian(c.field, lastHexText), c.value);
-        EXPECT_EQ(lastHexText, c.hexText);
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(DecodeLittleEndian(c.field), c.value);
     }
 }
 
