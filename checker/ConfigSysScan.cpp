@@ -15,14 +15,10 @@ namespace {
 
 // Rows 8 to 16 of the warning, white on red from column 22, blanks as shown.
 constexpr std::array<std::string_view, 9> WarningLines = {
-    "presence of the EMM386 memory manager.",
-    " DOOM,  as well as DOOM II, were pro-",
-    "   grammed  not to utilize a memory",
-    "  manager and will cause the game to",
-    "  operate at lower speeds especially",
-    " during  modem play and network play.",
-    "  You  can cure this by editing your",
-    " CONFIG.SYS,  insert REM at the start",
+    "presence of the EMM386 memory manager.", " DOOM,  as well as DOOM II, were pro-",
+    "   grammed  not to utilize a memory",    "  manager and will cause the game to",
+    "  operate at lower speeds especially",   " during  modem play and network play.",
+    "  You  can cure this by editing your",   " CONFIG.SYS,  insert REM at the start",
     "    of the EMM386 line and reboot.",
 };
 

@@ -27,7 +27,7 @@ std::string GetCommandLine(const platform::Pc& pc);
 
 // How a tool shows the refusal: each has its own.
 struct RefusalLayout {
-    bool clearsScreen = false;   // before anything else
+    bool clearsScreen = false;  // before anything else
     bool blankLineAfter = false;
 };
 

@@ -4,8 +4,8 @@
 
 namespace vorn::frame {
 
-void DrawFramedWindow(platform::TextScreen& screen, int top, int left, int bottom, int right,
-                      std::string_view title, platform::PcColour foreground, platform::PcColour background) {
+void DrawFramedWindow(platform::TextScreen& screen, int top, int left, int bottom, int right, std::string_view title,
+                      platform::PcColour foreground, platform::PcColour background) {
     const int w = right - left;
     const std::size_t width = w > 0 ? static_cast<std::size_t>(w) : 0;
     const std::size_t inner = width >= 2 ? width - 2 : 0;

@@ -12,7 +12,7 @@ namespace vorn::frame {
 // the corner and cut at the box's last column. Leaves those colours in effect
 // and the cursor at column 1 of the row below the box. Checks nothing: the
 // caller keeps 1 <= top < bottom <= 23, left >= 1, right <= 80, right - left >= 2.
-void DrawFramedWindow(platform::TextScreen& screen, int top, int left, int bottom, int right,
-                      std::string_view title, platform::PcColour foreground, platform::PcColour background);
+void DrawFramedWindow(platform::TextScreen& screen, int top, int left, int bottom, int right, std::string_view title,
+                      platform::PcColour foreground, platform::PcColour background);
 
 }  // namespace vorn::frame

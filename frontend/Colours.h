@@ -16,8 +16,8 @@ inline constexpr PcColour HeadingColour = PcColour::Yellow;  // headings and key
 inline constexpr PcColour TextColour = PcColour::LightGrey;
 inline constexpr PcColour HighlightColour = PcColour::Black;  // the chosen entry, on light grey
 inline constexpr PcColour HighlightBackground = PcColour::LightGrey;
-inline constexpr PcColour StatusColour = PcColour::White;      // the menu's status line
-inline constexpr PcColour EntryColour = PcColour::Green;       // a typed reply, on black
+inline constexpr PcColour StatusColour = PcColour::White;        // the menu's status line
+inline constexpr PcColour EntryColour = PcColour::Green;         // a typed reply, on black
 inline constexpr PcColour PageHelpColour = PcColour::LightCyan;  // the report's paging line
 // The status window over the menu.
 inline constexpr PcColour StatusWindowColour = PcColour::Cyan;

@@ -2,7 +2,6 @@
 
 #include "platform/DosError.h"
 
-
 namespace vorn::frontend {
 
 bool SeedDataFile(platform::FileSystem& files, const std::string& dataDirectory, const std::string& name) {

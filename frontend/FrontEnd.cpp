@@ -18,8 +18,8 @@
 #include "platform/ProgramEnd.h"
 
 #include <algorithm>
-#include <iterator>
 #include <functional>
+#include <iterator>
 
 namespace vorn::frontend {
 
@@ -234,7 +234,10 @@ private:
     void StepRate() { ChangeRate(1); }
     // Every step of a choice changes it, so each is kept at once.
     void Remember() {
-        if (SettingsWritten(state, [&] { SaveChoices(pc.files, {state.port, state.rate}); }) &&
+        if (SettingsWritten(state,
+                            [&] {
+                                SaveChoices(pc.files, {state.port, state.rate});
+                            }) &&
             state.status.starts_with(SettingsNotSaved)) {
             state.status.clear();
         }
@@ -264,8 +267,8 @@ void RunFrontEnd(platform::Pc& pc, const FrontEndPaths& paths) { MenuSession(pc,
 void RunFrontEndProgram(platform::Pc& pc) {
     FrontEndPaths paths;
     paths.programDirectory = platform::OwnProgramDirectory();
-    paths.dataDirectory =
-        platform::FindDataDirectory(paths.programDirectory, pc.settings.Get(platform::DataDirectorySetting).value_or(""));
+    paths.dataDirectory = platform::FindDataDirectory(paths.programDirectory,
+                                                      pc.settings.Get(platform::DataDirectorySetting).value_or(""));
     RunFrontEnd(pc, paths);
 }
 

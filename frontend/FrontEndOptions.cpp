@@ -40,7 +40,8 @@ std::string DataDirectory() {
 
 const std::vector<FrontEndOption>& FrontEndOptions() {
     static const std::vector<FrontEndOption> options = {
-        {report::ReportOption, {"PWAD"},
+        {report::ReportOption,
+         {"PWAD"},
          "prints what DOOM II will make of PWAD: the slot of each map, wall\n"
          "textures DOOM II lacks, unreachable maps, boss deaths and secret\n"
          "exits; exit 0 when every map loads, 1 when something stops the\n"
@@ -49,7 +50,8 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
              // Printed to standard output, before and without the text screen.
              return report::RunReportCommand(arguments, DataDirectory(), std::cout, std::cerr);
          }},
-        {merge::MergeOption, {"IWAD", "PWAD"},
+        {merge::MergeOption,
+         {"IWAD", "PWAD"},
          "merges the textures of IWAD, a DOOM II IWAD, into the texture\n"
          "lumps of PWAD, so that DOOM II starts with them; exit 0 when the\n"
          "engine then finds every texture it looks up, 1 when it still\n"
@@ -94,16 +96,16 @@ FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& opti
     for (const auto& candidate : options) {
         if (candidate.word == word) option = &candidate;
     }
-    if (option == nullptr) return Wrong((first.starts_with("--") ? "unrecognized option " : "invalid option ") +
-                                        Quoted(word));
+    if (option == nullptr)
+        return Wrong((first.starts_with("--") ? "unrecognized option " : "invalid option ") + Quoted(word));
     const std::size_t wanted = option->arguments.size();
     if (wanted == 0 && equals != std::string::npos) {
         return Wrong("option " + Quoted(word) + " doesn't allow an argument");
     }
     if (values.size() < wanted) {
-        return Wrong("option " + Quoted(word) + " requires " + (wanted == 1 ? "an argument" : std::to_string(wanted) +
-                                                                                                 " arguments") +
-                     ": " + ArgumentNames(*option));
+        return Wrong("option " + Quoted(word) + " requires " +
+                     (wanted == 1 ? "an argument" : std::to_string(wanted) + " arguments") + ": " +
+                     ArgumentNames(*option));
     }
     if (values.size() > wanted) {
         const std::string& extra = values[wanted];
@@ -113,8 +115,8 @@ FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& opti
             return Wrong("one option at a time: " + Quoted(word) + " and " + Quoted(extraWord));
         }
         return Wrong("option " + Quoted(word) + " takes " +
-                     (wanted == 0 ? std::string("no arguments") : ArgumentNames(*option) + " only") +
-                     ", not also " + Quoted(extra));
+                     (wanted == 0 ? std::string("no arguments") : ArgumentNames(*option) + " only") + ", not also " +
+                     Quoted(extra));
     }
     values.resize(wanted);
     return {FrontEndCommand::Kind::Option, option, std::move(values), {}};

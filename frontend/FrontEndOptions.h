@@ -13,9 +13,9 @@
 namespace vorn::frontend {
 
 struct FrontEndOption {
-    std::string_view word;                     // "--something"
-    std::vector<std::string_view> arguments;   // the names of its arguments in the usage, in order
-    std::string_view help;                     // for the usage; lines broken with "\n"
+    std::string_view word;                    // "--something"
+    std::vector<std::string_view> arguments;  // the names of its arguments in the usage, in order
+    std::string_view help;                    // for the usage; lines broken with "\n"
     // Does the job with exactly as many arguments as named and returns the exit code.
     std::function<int(const std::vector<std::string>& arguments)> run;
 };

@@ -21,7 +21,7 @@ namespace {
 constexpr const char* Title = "Conversion Report";
 constexpr int PageTop = 2, PageLeft = 1, PageBottom = 23, PageRight = 80;
 constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
-constexpr int PageRows = PageBottom - PageTop - 2;  // the last inner row holds the key help
+constexpr int PageRows = PageBottom - PageTop - 2;           // the last inner row holds the key help
 constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before the right edge
 
 // A name the file system holds, as the PC shows it: the inverse of the host
@@ -47,7 +47,8 @@ std::string ScreenName(const std::string& hostName, platform::NameEncoding encod
 // did on those maps that DOOM II does not) and the texture slots replaced.
 std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFacts& facts) {
     const std::string logName = pc.files.SuiteName(importer::LogFileName);
-    std::vector<std::string> lines{"What the import changed (" + std::string(importer::LogFileName) + " lists each change):"};
+    std::vector<std::string> lines{"What the import changed (" + std::string(importer::LogFileName) +
+                                   " lists each change):"};
     int renamed = 0, replaced = 0, unknownThings = 0;
     std::map<std::string, int> oldNames;  // the names the replaced slots held -> how many
     std::vector<std::string> bossLines;
@@ -85,7 +86,8 @@ std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFa
     lines.insert(lines.end(), bossLines.begin(), bossLines.end());
     if (!oldNames.empty()) {
         std::string names;
-        for (const auto& [name, count] : oldNames) names += " " + report::SafeText(name) + " (" + std::to_string(count) + ")";
+        for (const auto& [name, count] : oldNames)
+            names += " " + report::SafeText(name) + " (" + std::to_string(count) + ")";
         // Wrapped as the report wraps its entries.
         std::string line = "  wall textures replaced:";
         std::istringstream words(names);

@@ -13,8 +13,8 @@ inline constexpr int MenuEntryCount = 7;
 
 struct MenuState {
     MenuEntry highlighted = MenuEntry::Import;
-    int port = 2;   // 1-4
-    int rate = 1;   // 1-4, the generator's rate digit
+    int port = 2;        // 1-4
+    int rate = 1;        // 1-4, the generator's rate digit
     std::string status;  // what the last tool left to say, shown under the entries
 };
 

@@ -26,10 +26,10 @@ ParameterRecord DefaultRecord() {
     // fast monsters, turbo percent, network players; the rest reserved.
     const float options[] = {3, 1, 1, 0, 0, 0, 0, 100, 2};
     for (std::size_t i = 0; i < std::size(options); ++i) record.table1[i] = options[i];
-    record.number3 = 1;  // menu entry last used
-    record.number4 = 2;  // modem port COM2
+    record.number3 = 1;                                         // menu entry last used
+    record.number4 = 2;                                         // modem port COM2
     record.number5 = static_cast<float>(StandardInterrupt(2));  // its interrupt line
-    record.table3[0] = 1;  // modem rate digit: 9600
+    record.table3[0] = 1;                                       // modem rate digit: 9600
     return record;
 }
 

@@ -12,7 +12,7 @@ inline constexpr int PortCount = 4;
 int StandardInterrupt(int port);
 
 struct ToolCommand {
-    std::string program;             // the program's file name beside the front-end
+    std::string program;  // the program's file name beside the front-end
     std::vector<std::string> arguments;
 };
 

@@ -18,11 +18,11 @@ enum class ToolEnding {
 };
 
 struct ToolOutcome {
-    std::string toolName;              // "VORNPWI"
+    std::string toolName;  // "VORNPWI"
     int exitCode = 0;
     ToolEnding ending = ToolEnding::Finished;
-    std::string lastMessage;           // code page 437; empty when it left none
-    std::string meaning;               // how it ended and the exit code
+    std::string lastMessage;                 // code page 437; empty when it left none
+    std::string meaning;                     // how it ended and the exit code
     std::vector<std::string> replacedFiles;  // absolute paths of the files it replaced
 };
 

@@ -110,11 +110,11 @@ void RunHelpViewer(platform::Pc& pc) {
             continue;
         }
         switch (key->code) {
-        case platform::ScanCode::PgUp: pager.top -= PageStep; break;
-        case platform::ScanCode::PgDn: pager.top += PageStep; break;
-        case platform::ScanCode::Up: pager.top -= 1; break;
-        case platform::ScanCode::Down: pager.top += 1; break;
-        default: continue;
+            case platform::ScanCode::PgUp: pager.top -= PageStep; break;
+            case platform::ScanCode::PgDn: pager.top += PageStep; break;
+            case platform::ScanCode::Up: pager.top -= 1; break;
+            case platform::ScanCode::Down: pager.top += 1; break;
+            default: continue;
         }
         DrawHelpPage(screen, pager);
     }

@@ -43,8 +43,8 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
 }
 
 void WalkDirectory(const platform::BinaryFile& sourceFile, LumpDispatcher& dispatcher, const HeaderValues& header) {
-    const std::uint64_t entries = wad::RecordsWithinFile(header.directoryOffset, header.lumpCount,
-                                                         wad::DirectoryEntry::Size, sourceFile.Size());
+    const std::uint64_t entries =
+        wad::RecordsWithinFile(header.directoryOffset, header.lumpCount, wad::DirectoryEntry::Size, sourceFile.Size());
     std::array<std::uint8_t, wad::DirectoryEntry::Size> bytes{};
     for (std::uint64_t k = 0; k < entries; ++k) {
         const std::uint64_t position = header.directoryOffset + wad::DirectoryEntry::Size * k;

@@ -2,9 +2,9 @@
 
 #include "platform/DosError.h"
 
+#include <pthread.h>
 #include <algorithm>
 #include <csignal>
-#include <pthread.h>
 #include <system_error>
 #include <utility>
 
@@ -17,8 +17,7 @@ ImportLog::~ImportLog() {
     if (used == 0 || !file.IsOpen()) return;
     try {
         file.Write(std::string_view(block.data(), std::exchange(used, 0)));
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 void ImportLog::Open(platform::TextOutput newFile) {

@@ -6,8 +6,8 @@
 #include "importer/MessageText.h"
 #include "importer/SidedefConversion.h"
 #include "importer/ThingConversion.h"
-#include "wad/LittleEndian.h"
 #include "platform/TimedPause.h"
+#include "wad/LittleEndian.h"
 
 #include <algorithm>
 
@@ -65,7 +65,12 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
 
     state.pc.screen.SetForeground(DirectoryColour);
     MessageText line;
-    line.Add("Directory = ").Add(entry.LumpName()).Add(" ").AddNumber(entry.lumpOffset).Add(" ").AddNumber(entry.lumpSize);
+    line.Add("Directory = ")
+        .Add(entry.LumpName())
+        .Add(" ")
+        .AddNumber(entry.lumpOffset)
+        .Add(" ")
+        .AddNumber(entry.lumpSize);
     panel.Show(line.View());
 
     const std::string_view name = entry.LumpName();
@@ -78,8 +83,8 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
     LumpPass pass{entry, state.sourceFile, state.workFile, panel, state.log};
     bool changed = false;
     if (Contains(entry.LumpName(), "SIDEDEFS")) {
-        changed |= ConvertSidedefTextures(pass, substitutions, ProtectsSupportedTextures(state.methodText),
-                                          sidedefNames);
+        changed |=
+            ConvertSidedefTextures(pass, substitutions, ProtectsSupportedTextures(state.methodText), sidedefNames);
     }
     if (state.methodValue > 1 && Contains(entry.LumpName(), "THINGS")) changed |= ConvertThings(pass, things);
     if (state.methodText == "3" && entry.LumpName().starts_with("SECTORS")) changed |= ConvertFloorTextures(pass);

@@ -136,7 +136,8 @@ void MessagePanel::Settle(platform::TextScreen& target) {
     std::array<platform::Cell, PanelWidth> blanks;
     if (allBlanked) {
         blanks.fill(allBlank);
-        for (int r = 0; r < PanelRows; ++r) target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
+        for (int r = 0; r < PanelRows; ++r)
+            target.PlaceCells(PanelFirstRow + r, PanelColumn, blanks.data(), PanelWidth);
     }
     for (int r = 0; r < PanelRows; ++r) {
         if (blankedRows[r]) {

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -194,7 +194,9 @@ inline bool MessagePanel::Holds(int onRow, int column, std::size_t length) const
 }
 
 inline void MessagePanel::Put(std::string_view text) {
-    if (!text.empty()) std::memcpy(rowText[cursorRow - PanelFirstRow].data() + rowLength[cursorRow - PanelFirstRow], text.data(), text.size());
+    if (!text.empty())
+        std::memcpy(rowText[cursorRow - PanelFirstRow].data() + rowLength[cursorRow - PanelFirstRow], text.data(),
+                    text.size());
     Extend(text.size());
 }
 
@@ -257,7 +259,8 @@ inline void MessagePanel::Show(const RowFacts& facts) {
     rowKind[r] = RowKind::Facts;
     rowLength[r] = static_cast<int>(length);
     rowColourRuns[r] = MaxColourRuns;
-    rowPartColours[r][0] = {0, static_cast<std::uint8_t>(screen.Foreground()), static_cast<std::uint8_t>(screen.Background())};
+    rowPartColours[r][0] = {0, static_cast<std::uint8_t>(screen.Foreground()),
+                            static_cast<std::uint8_t>(screen.Background())};
     screen.HeldChanged();
 }
 

@@ -147,7 +147,10 @@ void WriteRecord(std::span<std::uint8_t> record, const RecordOutcome& decided) {
 
 struct SidedefNames::Known {
     Known(const SubstitutionTable& table, bool protect, MessagePanel& panel)
-        : table(table), protect(protect), panel(panel), words(table, protect, panel),
+        : table(table),
+          protect(protect),
+          panel(panel),
+          words(table, protect, panel),
           outcomes(table, protect, words, panel) {}
     bool Fits(const SubstitutionTable& t, bool p, const MessagePanel& m) const {
         return &t == &table && p == protect && &m == &panel;

@@ -60,8 +60,7 @@ public:
 // and every replacement in the log. Returns whether the work copy counts as
 // changed: any slot that met an entry it does not protect, even one whose
 // newName is empty.
-bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported,
-                            SidedefNames& names);
+bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported, SidedefNames& names);
 // The same, learning afresh for this lump alone.
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protectSupported);
 

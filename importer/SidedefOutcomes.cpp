@@ -28,7 +28,8 @@ void SlotOutcomes::Forget() {
     tails.clear();
     lines.clear();
     runs.clear();
-    for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) std::fill(slot->index.begin(), slot->index.end(), Empty);
+    for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns})
+        std::fill(slot->index.begin(), slot->index.end(), Empty);
 }
 
 SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {

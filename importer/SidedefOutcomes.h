@@ -39,7 +39,8 @@ constexpr std::size_t MaxNumberDigits = 10;
 // Rows, parts, log lines and log tail bytes, 16 bits each in one number, so
 // that a record adds up its three slots in one step. A slot meets each of the
 // 286 entries at most once, so three slots' sums stay far below 2^16.
-constexpr std::uint64_t PackedSums(std::uint64_t rows, std::uint64_t parts, std::uint64_t lines, std::uint64_t tailBytes) {
+constexpr std::uint64_t PackedSums(std::uint64_t rows, std::uint64_t parts, std::uint64_t lines,
+                                   std::uint64_t tailBytes) {
     return rows | parts << 16 | lines << 32 | tailBytes << 48;
 }
 constexpr std::uint32_t SumsRows(std::uint64_t sums) { return static_cast<std::uint32_t>(sums & 0xFFFF); }

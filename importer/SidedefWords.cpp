@@ -34,16 +34,12 @@ void TellComparison(const RowFacts& facts, char* text) {
     at = Put(at, SlotPart[facts.detail & 3]);
     at = Put(at, entry.oldName);
     switch (static_cast<SubstitutionOutcome>(facts.detail >> 2)) {
-    case SubstitutionOutcome::Protected:
-        Put(at, "...OK");
-        break;
-    case SubstitutionOutcome::Unchanged:
-        Put(at, "...UNCHANGED");
-        break;
-    case SubstitutionOutcome::Replaced:
-        at = Put(Put(at, "..."), std::string_view(entry.newName).substr(0, wad::NameLength));
-        std::fill(at, text + facts.partEnd[2], '\0');
-        break;
+        case SubstitutionOutcome::Protected: Put(at, "...OK"); break;
+        case SubstitutionOutcome::Unchanged: Put(at, "...UNCHANGED"); break;
+        case SubstitutionOutcome::Replaced:
+            at = Put(Put(at, "..."), std::string_view(entry.newName).substr(0, wad::NameLength));
+            std::fill(at, text + facts.partEnd[2], '\0');
+            break;
     }
 }
 
@@ -51,25 +47,27 @@ void TellComparison(const RowFacts& facts, char* text) {
 // for a record number of no digits: its facts and where its parts end.
 RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::size_t entry,
                        SubstitutionOutcome outcome) {
-    RowFacts row{.tell = TellComparison, .source = &table, .item = static_cast<std::uint32_t>(entry),
+    RowFacts row{.tell = TellComparison,
+                 .source = &table,
+                 .item = static_cast<std::uint32_t>(entry),
                  .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
                  .endsLine = true};
     const std::size_t shown = Comparing.size() + 1 + SlotPart[slot].size() + table.entries[entry].oldName.size();
     row.partEnd[0] = static_cast<std::uint8_t>(shown);
     switch (outcome) {
-    case SubstitutionOutcome::Protected:
-        row.partEnd[1] = static_cast<std::uint8_t>(shown + 5);
-        row.parts = 2;
-        break;
-    case SubstitutionOutcome::Unchanged:
-        row.partEnd[1] = static_cast<std::uint8_t>(shown + 12);
-        row.parts = 2;
-        break;
-    case SubstitutionOutcome::Replaced:
-        row.partEnd[1] = static_cast<std::uint8_t>(shown + 3);
-        row.partEnd[2] = static_cast<std::uint8_t>(shown + 3 + wad::NameLength);
-        row.parts = 3;
-        break;
+        case SubstitutionOutcome::Protected:
+            row.partEnd[1] = static_cast<std::uint8_t>(shown + 5);
+            row.parts = 2;
+            break;
+        case SubstitutionOutcome::Unchanged:
+            row.partEnd[1] = static_cast<std::uint8_t>(shown + 12);
+            row.parts = 2;
+            break;
+        case SubstitutionOutcome::Replaced:
+            row.partEnd[1] = static_cast<std::uint8_t>(shown + 3);
+            row.partEnd[2] = static_cast<std::uint8_t>(shown + 3 + wad::NameLength);
+            row.parts = 3;
+            break;
     }
     return row;
 }

@@ -5,10 +5,10 @@
 #include "frame/Prompts.h"
 #include "importer/MessageText.h"
 #include "importer/ScreenText.h"
+#include "platform/LineInput.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
-#include "platform/LineInput.h"
 
 #include <algorithm>
 #include <string>
@@ -155,7 +155,8 @@ struct CheckingLines {
 const CheckingLines& Lines() {
     static const CheckingLines lines = [] {
         CheckingLines made;
-        for (std::size_t i = 0; i < ThingTable.size(); ++i) made.known[i] = " Checking Thing = " + std::string(ThingTable[i].name);
+        for (std::size_t i = 0; i < ThingTable.size(); ++i)
+            made.known[i] = " Checking Thing = " + std::string(ThingTable[i].name);
         made.unknown = " Checking Thing = " + std::string(UnknownThing);
         return made;
     }();
@@ -221,33 +222,34 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
     MessagePanel& panel = pass.panel;
     bool workChanged = false;
     const CheckingLines& lines = Lines();
-    wad::ForEachLumpRecord(
-        pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::ThingRecord::Size,
-        [&](std::span<std::uint8_t> record, std::uint64_t) {
-            // Decide.
-            auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-            const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type));
-            const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
-            bool converted = false;
-            if (convertible) {
-                ++dialogue.lumpThingCount;
-                ++dialogue.runThingCount;
-                converted = ThingSelected(dialogue);
-                workChanged = true;
-            }
-            // Show.
-            panel.SetForeground(ReportColour);
-            const std::string_view line = kind ? lines.known[static_cast<std::size_t>(kind - ThingTable.data())] : lines.unknown;
-            panel.Show(line);
-            if (!kind) pass.log.WriteLine(line);
-            if (convertible) panel.SetForeground(ChangeColour);
-            if (!converted) return false;
-            panel.AppendLine("...FIXED");
-            // Write.
-            type[0] = static_cast<std::uint8_t>(kind->replacement);
-            type[1] = 0;
-            return true;
-        });
+    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize,
+                           wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
+                               // Decide.
+                               auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
+                               const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type));
+                               const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
+                               bool converted = false;
+                               if (convertible) {
+                                   ++dialogue.lumpThingCount;
+                                   ++dialogue.runThingCount;
+                                   converted = ThingSelected(dialogue);
+                                   workChanged = true;
+                               }
+                               // Show.
+                               panel.SetForeground(ReportColour);
+                               const std::string_view line =
+                                   kind ? lines.known[static_cast<std::size_t>(kind - ThingTable.data())]
+                                        : lines.unknown;
+                               panel.Show(line);
+                               if (!kind) pass.log.WriteLine(line);
+                               if (convertible) panel.SetForeground(ChangeColour);
+                               if (!converted) return false;
+                               panel.AppendLine("...FIXED");
+                               // Write.
+                               type[0] = static_cast<std::uint8_t>(kind->replacement);
+                               type[1] = 0;
+                               return true;
+                           });
     return workChanged;
 }
 

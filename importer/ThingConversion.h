@@ -33,7 +33,7 @@ const ThingKind* FindThingKind(std::uint32_t type);
 // The thing dialogue's answers and the counters of convertible things that
 // choices 1 to 3 select by.
 struct ThingDialogue {
-    double choice = 0;           // 1 odd, 2 even, 3 every conversionIndex-th, 4 none
+    double choice = 0;  // 1 odd, 2 even, 3 every conversionIndex-th, 4 none
     double conversionIndex = 0;
     std::uint64_t lumpThingCount = 0;  // convertible things so far in this lump
     std::uint64_t runThingCount = 0;   // and since the last one choice 3 converted

@@ -13,7 +13,8 @@ namespace vorn::modemgen {
 
 inline constexpr std::string_view BannerTitle = "VORNHALDER Modem INIT String Generator v1.0";
 inline constexpr std::string_view BannerEngines = "For DOOM v1.1 - v1.666 and DOOM II v1.666 engines.";
-inline constexpr std::string_view BannerRights = "Free software under the GNU GPL v2 or later; it comes with no warranty.";
+inline constexpr std::string_view BannerRights =
+    "Free software under the GNU GPL v2 or later; it comes with no warranty.";
 
 // Makes the serial port the run talks through; asked once, after the launch
 // guard, with the settings of the run.

@@ -46,11 +46,8 @@ std::optional<std::string> ProbeModem(platform::Pc& pc, serial::SerialPort& port
         pc.screen.SetColour(VerdictColour, VerdictBackground);
         pc.screen.MoveCursor(BarRow, 24 + 2 * k);
         switch (JudgeReply(reply)) {
-            case ReplyVerdict::Rejected:
-                pc.screen.WriteText("?");
-                break;
-            case ReplyVerdict::NoResponse:
-                return std::nullopt;
+            case ReplyVerdict::Rejected: pc.screen.WriteText("?"); break;
+            case ReplyVerdict::NoResponse: return std::nullopt;
             case ReplyVerdict::Accepted:
                 pc.screen.WriteText("!");
                 newString += fragment;

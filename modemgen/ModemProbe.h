@@ -15,8 +15,8 @@ namespace vorn::modemgen {
 
 // Probed in this order; each keeps its leading blank when sent and appended.
 inline constexpr std::array<std::string_view, 16> ProbeFragments = {
-    " &F", " &B1", " &H0", " &I0", " &M0", " &N6", " &R1", " S46=0",
-    " S37=9", " N0", " &Q0", " &D2", " %C0", " \\G0", " &K0", " S0=0",
+    " &F",    " &B1", " &H0", " &I0", " &M0", " &N6",  " &R1", " S46=0",
+    " S37=9", " N0",  " &Q0", " &D2", " %C0", " \\G0", " &K0", " S0=0",
 };
 
 // The string every probe starts from; ATZ itself is never sent.
@@ -27,8 +27,8 @@ inline constexpr std::string_view NewStringStart = "ATZ";
 inline constexpr std::uint64_t PauseTicksOneSecond = 18;
 
 // 9600 baud, 8 data bits, no parity, 1 stop bit, XON/XOFF and RTS/CTS.
-inline constexpr serial::PortSettings ProbePortSettings{
-    8, serial::Parity::None, 1, 9600, serial::FlowControl::XonXoffAndRtsCts};
+inline constexpr serial::PortSettings ProbePortSettings{8, serial::Parity::None, 1, 9600,
+                                                        serial::FlowControl::XonXoffAndRtsCts};
 
 enum class ReplyVerdict { Accepted, Rejected, NoResponse };
 

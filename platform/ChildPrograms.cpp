@@ -3,6 +3,12 @@
 
 #include "platform/LastScreen.h"
 
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -11,13 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
-#include <spawn.h>
 #include <sstream>
-#include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -44,7 +44,8 @@ std::vector<std::string> ReportBases() {
     std::vector<std::string> bases;
     const std::string temporary = Setting("TMPDIR");
     bases.push_back(temporary.empty() ? "/tmp" : temporary);
-    if (const std::string runtime = Setting("XDG_RUNTIME_DIR"); !runtime.empty()) bases.push_back(runtime + "/vornhalder");
+    if (const std::string runtime = Setting("XDG_RUNTIME_DIR"); !runtime.empty())
+        bases.push_back(runtime + "/vornhalder");
     std::string cache = Setting("XDG_CACHE_HOME");
     if (cache.empty() && !Setting("HOME").empty()) {
         cache = Setting("HOME") + "/.cache";
@@ -109,8 +110,7 @@ int WaitForChild(pid_t pid, const ChildWatch& watch) {
         }
         if (killAt && now >= *killAt) {
             ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
             break;
         }
         if (!killAt) {

@@ -27,7 +27,7 @@ public:
     // Runs `program` with `arguments` to its end. `environment` adds to or,
     // with nullopt, removes from the environment the child inherits.
     virtual ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
-                    const std::map<std::string, std::optional<std::string>>& environment = {}) = 0;
+                         const std::map<std::string, std::optional<std::string>>& environment = {}) = 0;
 };
 
 // What a parent watches while its child runs: an ending signal it has been
@@ -53,7 +53,7 @@ class SpawnedChildPrograms : public ChildPrograms {
 public:
     explicit SpawnedChildPrograms(ChildWatch watch = {}) : watch(std::move(watch)) {}
     ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
-            const std::map<std::string, std::optional<std::string>>& environment = {}) override;
+                 const std::map<std::string, std::optional<std::string>>& environment = {}) override;
 
 private:
     ChildWatch watch;

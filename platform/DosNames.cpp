@@ -5,8 +5,8 @@
 #include "platform/UpperCase.h"
 
 #include <dirent.h>
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace vorn::platform {
 

@@ -2,11 +2,11 @@
 // arriving at any moment sees either a whole entry or none.
 #include "platform/EmergencyRestore.h"
 
+#include <unistd.h>
 #include <atomic>
 #include <climits>
 #include <cstring>
 #include <filesystem>
-#include <unistd.h>
 
 namespace vorn::platform {
 

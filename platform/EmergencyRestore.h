@@ -5,8 +5,8 @@
 // handler reaches nothing else; a few of each at most.
 #pragma once
 
-#include <string>
 #include <termios.h>
+#include <string>
 #include <vector>
 
 namespace vorn::platform {

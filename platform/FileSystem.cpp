@@ -3,10 +3,10 @@
 
 #include "platform/DosError.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 #include <vector>
 
 namespace vorn::platform {

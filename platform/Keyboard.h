@@ -7,7 +7,7 @@
 namespace vorn::platform {
 
 struct Key {
-    int code = 0;           // ordinary: the character code 1-255; extended: the scan code
+    int code = 0;  // ordinary: the character code 1-255; extended: the scan code
     bool extended = false;
     bool operator==(const Key&) const = default;
 };

@@ -6,16 +6,16 @@
 
 #include "platform/DosError.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
 
 namespace vorn::platform {
 
@@ -23,9 +23,7 @@ namespace {
 
 constexpr char MarkValue[] = "1";
 
-bool IsLetterOrDigit(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
+bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
 bool SameIdentity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -52,8 +50,7 @@ int CreateTemporary(int folder, std::string& name) {
         } while (fd < 0 && errno == EINTR);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) ThrowDosErrorFromErrno(errno);
-        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
-        }
+        while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
         // A file system without extended attributes keeps no mark: a temporary
         // left there is then never removed, which costs space, never a file.
         ::fsetxattr(fd, TemporaryMark, MarkValue, sizeof MarkValue - 1, 0);
@@ -88,15 +85,17 @@ void RemoveLeftoversIn(int folder) {
         // Removed only when it is ours by proof, no run holds it, and the name
         // still stands for the file that was looked at.
         if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() && CarriesMark(fd) &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameIdentity(named, held)) {
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstatat(folder, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameIdentity(named, held)) {
             ::unlinkat(folder, entry->d_name, 0);
         }
     }
     ::closedir(dir);
 }
 
-bool RenameUnsupported(int error) { return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP; }
+bool RenameUnsupported(int error) {
+    return error == EINVAL || error == ENOSYS || error == ENOTSUP || error == EOPNOTSUPP;
+}
 
 // The temporary put in the target's place. Where the file system can swap two
 // names at once, the swap is made and then checked: if the old name held
@@ -168,7 +167,8 @@ bool IsTemporaryName(std::string_view name) {
     if (name.size() != TemporaryNameLength || !name.starts_with(TemporaryPrefix) || !name.ends_with(TemporarySuffix)) {
         return false;
     }
-    for (char c : name.substr(TemporaryPrefix.size(), TemporaryNameLength - TemporaryPrefix.size() - TemporarySuffix.size())) {
+    for (char c :
+         name.substr(TemporaryPrefix.size(), TemporaryNameLength - TemporaryPrefix.size() - TemporarySuffix.size())) {
         if (!IsLetterOrDigit(c)) return false;
     }
     return true;

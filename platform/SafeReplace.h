@@ -4,11 +4,11 @@
 
 #include "platform/DosFile.h"
 
+#include <sys/stat.h>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 

@@ -3,9 +3,9 @@
 
 #include "platform/DosError.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <new>
-#include <unistd.h>
 #include <utility>
 
 namespace vorn::platform {
@@ -47,9 +47,7 @@ bool TextInput::Fill() const {
     return !buffer.empty();
 }
 
-int TextInput::PeekByte() const {
-    return Fill() ? static_cast<std::uint8_t>(buffer[position]) : -1;
-}
+int TextInput::PeekByte() const { return Fill() ? static_cast<std::uint8_t>(buffer[position]) : -1; }
 
 std::uint8_t TextInput::ReadByte() {
     if (!Fill()) throw DosError(DosErrorCode::InputPastEndOfFile);

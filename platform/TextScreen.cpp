@@ -50,7 +50,8 @@ void TextScreen::MoveCursor(int row, int column) {
 void TextScreen::Clear() {
     SettleHeld();
     if (ShowsText()) shown.rowTextBeforeClear = shown.rowText;
-    Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground), static_cast<std::uint8_t>(shown.value.background)};
+    Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground),
+               static_cast<std::uint8_t>(shown.value.background)};
     for (auto& row : shown.value.cells) row.fill(blank);
     for (auto& row : shown.rowText) row.fill(' ');
     shown.value.cursorRow = 1;
@@ -68,14 +69,16 @@ void TextScreen::WriteText(std::string_view text) {
 void TextScreen::PutText(std::string_view text) {
     // Text that ends before the last column cannot wrap, scroll or be cut: it
     // goes in as one run (the importer writes over a million messages a run).
-    if (shown.value.cursorColumn <= ScreenColumns && text.size() <= static_cast<std::size_t>(ScreenColumns - shown.value.cursorColumn)) {
+    if (shown.value.cursorColumn <= ScreenColumns &&
+        text.size() <= static_cast<std::size_t>(ScreenColumns - shown.value.cursorColumn)) {
         auto& row = shown.value.cells[shown.value.cursorRow - 1];
         const auto fg = static_cast<std::uint8_t>(shown.value.foreground);
         const auto bg = static_cast<std::uint8_t>(shown.value.background);
         for (std::size_t i = 0; i < text.size(); ++i) {
             row[shown.value.cursorColumn - 1 + i] = {static_cast<std::uint8_t>(text[i]), fg, bg};
         }
-        std::copy(text.begin(), text.end(), shown.rowText[shown.value.cursorRow - 1].begin() + (shown.value.cursorColumn - 1));
+        std::copy(text.begin(), text.end(),
+                  shown.rowText[shown.value.cursorRow - 1].begin() + (shown.value.cursorColumn - 1));
         shown.value.cursorColumn += static_cast<int>(text.size());
         return;
     }
@@ -98,8 +101,9 @@ void TextScreen::WriteLine(std::string_view text) {
 void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
     SettleHeld();
     const int column = CursorColumn();
-    shown.value.cells[shown.value.cursorRow - 1][column - 1] = {character, static_cast<std::uint8_t>(shown.value.foreground),
-                                        static_cast<std::uint8_t>(shown.value.background)};
+    shown.value.cells[shown.value.cursorRow - 1][column - 1] = {character,
+                                                                static_cast<std::uint8_t>(shown.value.foreground),
+                                                                static_cast<std::uint8_t>(shown.value.background)};
     shown.rowText[shown.value.cursorRow - 1][column - 1] = static_cast<char>(character);
     Changed();
 }
@@ -117,9 +121,8 @@ std::string_view TextScreen::RowText(int row) const {
 
 bool TextScreen::ShowsText() const {
     SettleHeld();
-    return std::any_of(shown.rowText.begin(), shown.rowText.end(), [](const auto& row) {
-        return !std::all_of(row.begin(), row.end(), IsBlankCharacter);
-    });
+    return std::any_of(shown.rowText.begin(), shown.rowText.end(),
+                       [](const auto& row) { return !std::all_of(row.begin(), row.end(), IsBlankCharacter); });
 }
 
 std::string_view TextScreen::RowTextBeforeClear(int row) const {
@@ -135,7 +138,8 @@ void TextScreen::SetPaletteRegister(int colour, int value) {
 void TextScreen::PutCharacter(std::uint8_t character) {
     if (shown.value.cursorRow == ScreenRows && shown.value.cursorColumn > ScreenColumns) return;  // row 25 is cut
     auto& cell = shown.value.cells[shown.value.cursorRow - 1][shown.value.cursorColumn - 1];
-    cell = {character, static_cast<std::uint8_t>(shown.value.foreground), static_cast<std::uint8_t>(shown.value.background)};
+    cell = {character, static_cast<std::uint8_t>(shown.value.foreground),
+            static_cast<std::uint8_t>(shown.value.background)};
     shown.rowText[shown.value.cursorRow - 1][shown.value.cursorColumn - 1] = static_cast<char>(character);
     if (shown.value.cursorColumn < ScreenColumns) {
         ++shown.value.cursorColumn;
@@ -161,7 +165,8 @@ void TextScreen::ScrollTextArea() {
         shown.value.cells[r] = shown.value.cells[r + 1];
         shown.rowText[r] = shown.rowText[r + 1];
     }
-    Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground), static_cast<std::uint8_t>(shown.value.background)};
+    Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground),
+               static_cast<std::uint8_t>(shown.value.background)};
     shown.value.cells[TextAreaRows - 1].fill(blank);
     shown.rowText[TextAreaRows - 1].fill(' ');
 }

@@ -27,8 +27,8 @@ struct Cell {
 };
 
 // The standard EGA palette register values at power-on.
-inline constexpr std::array<std::uint8_t, 16> DefaultPalette = {
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<std::uint8_t, 16> DefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                                56, 57, 58, 59, 60, 61, 62, 63};
 
 // Told after every change to the screen, so that a presenter can decide
 // whether a burst of output is due for showing.
@@ -101,9 +101,7 @@ public:
 
     // Rows 1-25, columns 1-80; values outside are clamped.
     void MoveCursor(int row, int column);
-    int CursorRow() const {
-        return Value().cursorRow;
-    }
+    int CursorRow() const { return Value().cursorRow; }
     int CursorColumn() const {
         const int column = Value().cursorColumn;
         return column > ScreenColumns ? ScreenColumns : column;

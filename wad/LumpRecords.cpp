@@ -24,7 +24,8 @@ RecordBlocks::RecordBlocks(const platform::BinaryFile& source, std::uint64_t lum
     if (recordSize == 0) return;
     count = RecordsWithinFile(lumpOffset, lumpSize / recordSize, recordSize, source.Size());
     if (count == 0) return;
-    perBlock = static_cast<std::size_t>(std::min<std::uint64_t>(count, std::max<std::size_t>(1, BlockBytes / recordSize)));
+    perBlock =
+        static_cast<std::size_t>(std::min<std::uint64_t>(count, std::max<std::size_t>(1, BlockBytes / recordSize)));
     // Every byte a block uses is read or set before it is looked at.
     if (buffers.block.size() < perBlock * recordSize) buffers.block.resize(perBlock * recordSize);
     if (buffers.changed.size() < perBlock) buffers.changed.resize(perBlock);
@@ -52,9 +53,9 @@ void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
     const std::uint64_t spanOffset = blockOffset + firstChanged * recordSize;
     const std::size_t spanBytes = (endChanged - firstChanged) * recordSize;
     const auto changed = buffers.changed.begin();
-    const bool allChanged = std::all_of(changed + static_cast<std::ptrdiff_t>(firstChanged),
-                                        changed + static_cast<std::ptrdiff_t>(endChanged),
-                                        [](std::uint8_t c) { return c != 0; });
+    const bool allChanged =
+        std::all_of(changed + static_cast<std::ptrdiff_t>(firstChanged),
+                    changed + static_cast<std::ptrdiff_t>(endChanged), [](std::uint8_t c) { return c != 0; });
     if (allChanged) {
         work.WriteAt(spanOffset, std::span(buffers.block.data() + firstChanged * recordSize, spanBytes));
         return;

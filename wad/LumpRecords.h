@@ -72,7 +72,8 @@ void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile&
     for (std::uint64_t first = 0; first < blocks.Count(); first += blocks.PerBlock()) {
         const std::span<std::uint8_t> bytes = blocks.Read(source, first);
         for (std::size_t i = 0; i * recordSize < bytes.size(); ++i) {
-            blocks.MarkChanged(i, action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize));
+            blocks.MarkChanged(
+                i, action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize));
         }
         blockDone();
         blocks.WriteChanged(work);

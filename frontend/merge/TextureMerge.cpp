@@ -19,10 +19,10 @@ namespace vorn::merge {
 
 namespace {
 
+using report::SafeText;
 using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
-using report::SafeText;
 
 // A refusal: the PWAD stays as it is.
 struct Refusal {
@@ -292,8 +292,7 @@ void AddDone(const MergeOutcome& outcome, MergeResult& result) {
         case MergeOutcome::Pwad::Written:
             result.lines.push_back("Merged the textures of " + iwad + " into " + pwad + ": " +
                                    std::to_string(outcome.textures) + " textures, " + std::to_string(outcome.own) +
-                                   " of them the PWAD's own; " + std::to_string(outcome.patchNames) +
-                                   " patch names.");
+                                   " of them the PWAD's own; " + std::to_string(outcome.patchNames) + " patch names.");
             // The merged definitions draw on this IWAD's patches, which another
             // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
             result.lines.push_back("Play it with " + iwad + ": the textures now draw on its patches.");

@@ -99,7 +99,7 @@ struct Reader {
     const DoomTwoFacts& facts;
     bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::set<std::string> known;             // the wall textures the engine will have
+    std::set<std::string> known;               // the wall textures the engine will have
     std::map<std::string, std::size_t> order;  // each known name's first texture number
     std::set<std::string> flats;
 
@@ -131,7 +131,10 @@ struct Reader {
     Replacement AfterImport(const std::string& name) const {
         if (!doomForm || !facts.substitutions || name.empty()) return {name, name};
         auto run = [&](bool protect) {
-            std::string result = importer::ApplySubstitutions(*facts.substitutions, protect, name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0')).slotName;
+            std::string result =
+                importer::ApplySubstitutions(*facts.substitutions, protect,
+                                             name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0'))
+                    .slotName;
             return result.substr(0, result.find('\0'));
         };
         return {run(true), run(false)};
@@ -209,7 +212,8 @@ void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unche
                     unchecked = true;
                 } else if (index >= patchNames->size()) {
                     missingPatches["number " + std::to_string(index) + " (PNAMES holds " +
-                                   std::to_string(patchNames->size()) + ")"].push_back(SafeText(definition.name));
+                                   std::to_string(patchNames->size()) + ")"]
+                        .push_back(SafeText(definition.name));
                 } else if (const std::string& name = (*patchNames)[index];
                            !r.survey.lumpNameSet.contains(name) && !r.facts.patches.contains(name)) {
                     missingPatches[SafeText(name)].push_back(SafeText(definition.name));
@@ -258,7 +262,10 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
             if (r.Loadable(k) && *r.slots[k] >= rule.first && *r.slots[k] <= rule.last) places.push_back(r.Place(k));
         }
         if (places.empty()) continue;
-        stops.push_back({.kind = Kind::SkyOfSlots, .name = rule.texture, .names = places, .firstSlot = rule.first,
+        stops.push_back({.kind = Kind::SkyOfSlots,
+                         .name = rule.texture,
+                         .names = places,
+                         .firstSlot = rule.first,
                          .lastSlot = rule.last});
     }
     AddPatchStops(r, stops, unchecked);
@@ -394,7 +401,8 @@ void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& impo
             if (after.protecting == after.all) {
                 still.push_back("every method leaves " + SafeText(after.all));
             } else {
-                if (!r.known.contains(after.protecting)) still.push_back("methods 1, 2 leave " + SafeText(after.protecting));
+                if (!r.known.contains(after.protecting))
+                    still.push_back("methods 1, 2 leave " + SafeText(after.protecting));
                 if (!r.known.contains(after.all)) still.push_back("method 3 leaves " + SafeText(after.all));
             }
             what = describe(name) + ", still missing after the import (" + Joined(still, "; ") + ") on";
@@ -419,7 +427,8 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
         }
     }
     for (const auto& [name, places] : missing) {
-        AddUses(found.stops, name, places, "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on", r.EveryMap());
+        AddUses(found.stops, name, places,
+                "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on", r.EveryMap());
         report.engineStops = true;
     }
 }
@@ -480,8 +489,10 @@ std::vector<BossClaim> BossClaims(const Reader& r, std::size_t k) {
         if (action.map != std::to_string(slot) || sectors == 0) continue;
         tagsMoved.insert(action.tag);
         const bool bossHere = Count(map.thingTypes, action.thingType) > 0;
-        claims.push_back({.kind = bossHere ? Kind::Moves : Kind::MovesWithoutBoss, .action = action,
-                          .sectors = sectors, .newly = r.doomForm});
+        claims.push_back({.kind = bossHere ? Kind::Moves : Kind::MovesWithoutBoss,
+                          .action = action,
+                          .sectors = sectors,
+                          .newly = r.doomForm});
     }
     for (const BossAction& action : r.facts.anyMapBoss) {
         const int sectors = Count(map.sectorTags, action.tag);
@@ -592,7 +603,11 @@ std::string SafeText(std::string_view text) {
     std::string shown;
     for (std::size_t k = 0; k < text.size();) {
         const auto byte = static_cast<unsigned char>(text[k]);
-        const std::size_t length = byte < 0x80 ? 1 : (byte >> 5) == 0x6 ? 2 : (byte >> 4) == 0xE ? 3 : (byte >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = byte < 0x80           ? 1
+                                   : (byte >> 5) == 0x6  ? 2
+                                   : (byte >> 4) == 0xE  ? 3
+                                   : (byte >> 3) == 0x1E ? 4
+                                                         : 0;
         char32_t c = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
         bool whole = length > 0 && k + length <= text.size();
         for (std::size_t j = 1; whole && j < length; ++j) {
@@ -617,12 +632,14 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     const Reader r = MakeReader(survey, facts);
     ConversionReport report;
     auto& lines = report.lines;
-    AddText(lines, "", "Conversion report for " + std::string(fileName) +
-                           (r.doomForm ? " (DOOM maps, slots as VORNPWI renames them)" : " (DOOM II maps)"));
+    AddText(lines, "",
+            "Conversion report for " + std::string(fileName) +
+                (r.doomForm ? " (DOOM maps, slots as VORNPWI renames them)" : " (DOOM II maps)"));
     if (survey.iwad) {
         report.refused = true;
-        AddText(lines, "", "This is an IWAD, a game's own file: VORNPWI refuses to import it, and a DOOM II "
-                           "engine takes it with -iwad, not as an add-on.");
+        AddText(lines, "",
+                "This is an IWAD, a game's own file: VORNPWI refuses to import it, and a DOOM II "
+                "engine takes it with -iwad, not as an add-on.");
         lines.push_back("VORNPWI will not import this file.");
         return report;
     }
@@ -646,8 +663,9 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     AddSection(lines, "What VORNPWI puts in place of the names DOOM II lacks:", importLines);
     AddSection(lines, "What stops the engine at start-up:", found.startUp);
     if (report.ownTexturesLackDoomTwo) {
-        AddText(lines, " ", std::string("the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `") +
-                                std::string(MergeCommand) + "` fixes it");
+        AddText(lines, " ",
+                std::string("the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `") +
+                    std::string(MergeCommand) + "` fixes it");
     }
     AddSection(lines, "What stops the engine on a map:", found.stops);
     AddSection(lines, "Warnings:", found.warnings);

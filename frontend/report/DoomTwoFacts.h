@@ -40,7 +40,7 @@ struct SkyRule {
 
 struct DoomTwoFacts {
     std::vector<std::string> textureOrder;  // DOOM II's TEXTURE1, in lump order
-    std::set<std::string> textures;   // upper case
+    std::set<std::string> textures;         // upper case
     std::set<std::string> flats, patches;
     std::vector<std::pair<std::string, std::string>> switches;    // looked up at start-up
     std::vector<std::pair<std::string, std::string>> animations;  // first, last
@@ -49,10 +49,10 @@ struct DoomTwoFacts {
     std::set<int> exitSectorSpecials;
     int firstReached = 1, lastReached = 32;
     int lastWithMusic = 35;
-    std::set<int> exitSpecials;       // line specials that end the level
+    std::set<int> exitSpecials;  // line specials that end the level
     std::set<int> secretExitSpecials;
-    std::set<int> levelEnders;        // things whose death ends the level
-    std::map<int, int> secretLeads;   // slot whose secret exit leads elsewhere -> target slot
+    std::set<int> levelEnders;       // things whose death ends the level
+    std::map<int, int> secretLeads;  // slot whose secret exit leads elsewhere -> target slot
     std::map<int, std::string> thingNames;
     std::vector<BossAction> slotBoss;    // DOOM II's, on the slot given as map
     std::vector<BossAction> anyMapBoss;  // DOOM II's, on every map

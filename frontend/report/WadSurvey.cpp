@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <unordered_set>
 #include <tuple>
+#include <unordered_set>
 
 namespace vorn::report {
 
@@ -31,21 +31,17 @@ struct LinedefRecord {
 constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
 constexpr wad::Field SectorSpecial{22, 2};
 constexpr wad::Field SectorTag{24, 2};
-constexpr std::array MapLumps = {"THINGS", "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
-                                 "SSECTORS", "NODES", "SECTORS", "REJECT", "BLOCKMAP"};
+constexpr std::array MapLumps = {"THINGS",   "LINEDEFS", "SIDEDEFS", "VERTEXES", "SEGS",
+                                 "SSECTORS", "NODES",    "SECTORS",  "REJECT",   "BLOCKMAP"};
 
-std::uint32_t Number(Span record, wad::Field field) {
-    return wad::DecodeLittleEndian(wad::FieldBytes(record, field));
-}
+std::uint32_t Number(Span record, wad::Field field) { return wad::DecodeLittleEndian(wad::FieldBytes(record, field)); }
 
 std::string Name(Span bytes) {
     std::string name(bytes.begin(), bytes.end());
     return name.substr(0, name.find('\0'));
 }
 
-bool IsMapLump(const std::string& name) {
-    return std::find(MapLumps.begin(), MapLumps.end(), name) != MapLumps.end();
-}
+bool IsMapLump(const std::string& name) { return std::find(MapLumps.begin(), MapLumps.end(), name) != MapLumps.end(); }
 
 struct Lump {
     std::string name;
@@ -161,11 +157,13 @@ MapSurvey SurveyMapLump(const platform::BinaryFile& file, const Lump& lump) {
             ++part.sectorSpecials[static_cast<int>(Number(record, SectorSpecial))];
         });
     } else if (lump.name == "THINGS") {
-        ForEachRecord(file, lump, wad::ThingRecord::Size,
-                      [&](Span record) { ++part.thingTypes[static_cast<int>(Number(record, wad::ThingRecord::Type))]; });
+        ForEachRecord(file, lump, wad::ThingRecord::Size, [&](Span record) {
+            ++part.thingTypes[static_cast<int>(Number(record, wad::ThingRecord::Type))];
+        });
     } else if (lump.name == "LINEDEFS") {
-        ForEachRecord(file, lump, LinedefRecord::Size,
-                      [&](Span record) { ++part.lineSpecials[static_cast<int>(Number(record, LinedefRecord::Special))]; });
+        ForEachRecord(file, lump, LinedefRecord::Size, [&](Span record) {
+            ++part.lineSpecials[static_cast<int>(Number(record, LinedefRecord::Special))];
+        });
     }
     return part;
 }
@@ -204,14 +202,15 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
     WadSurvey survey;
     survey.iwad = identification == "IWAD";
     std::vector<Lump> lumps;
-    ForEachRecord(file, {"directory", directory, count * wad::DirectoryEntry::Size}, wad::DirectoryEntry::Size, [&](Span entry) {
-        Lump lump{Name(wad::FieldBytes(entry, wad::DirectoryEntry::LumpName)), Number(entry, wad::DirectoryEntry::LumpOffset),
-                  Number(entry, wad::DirectoryEntry::LumpSize)};
-        if (lump.offset > fileSize || lump.size > fileSize - lump.offset) {
-            throw NotAWad("lump " + lump.name + " runs past the end of the file");
-        }
-        lumps.push_back(lump);
-    });
+    ForEachRecord(
+        file, {"directory", directory, count * wad::DirectoryEntry::Size}, wad::DirectoryEntry::Size, [&](Span entry) {
+            Lump lump{Name(wad::FieldBytes(entry, wad::DirectoryEntry::LumpName)),
+                      Number(entry, wad::DirectoryEntry::LumpOffset), Number(entry, wad::DirectoryEntry::LumpSize)};
+            if (lump.offset > fileSize || lump.size > fileSize - lump.offset) {
+                throw NotAWad("lump " + lump.name + " runs past the end of the file");
+            }
+            lumps.push_back(lump);
+        });
 
     std::optional<Lump> texture1, texture2, patchNames;
     bool inFlats = false;

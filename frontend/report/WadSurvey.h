@@ -18,12 +18,12 @@ namespace vorn::report {
 struct MapSurvey {
     std::string marker;
     std::size_t directoryIndex = 0;
-    std::set<std::string> textures;    // as the engine looks them up: cut at NUL, upper case; "-" names none
-    std::set<std::string> flats;       // sector floors and ceilings, the same way
-    std::map<int, int> sectorTags;     // tag -> number of sectors
-    std::map<int, int> sectorSpecials; // special -> number of sectors
-    std::map<int, int> thingTypes;     // type -> number of things
-    std::map<int, int> lineSpecials;   // special -> number of lines
+    std::set<std::string> textures;     // as the engine looks them up: cut at NUL, upper case; "-" names none
+    std::set<std::string> flats;        // sector floors and ceilings, the same way
+    std::map<int, int> sectorTags;      // tag -> number of sectors
+    std::map<int, int> sectorSpecials;  // special -> number of sectors
+    std::map<int, int> thingTypes;      // type -> number of things
+    std::map<int, int> lineSpecials;    // special -> number of lines
 };
 
 // One definition of a TEXTURE1 or TEXTURE2 lump: its name and the PNAMES

@@ -6,13 +6,13 @@
 
 #include "platform/EmergencyRestore.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#include <algorithm>
+#include <cerrno>
 
 namespace vorn::serial {
 
@@ -86,8 +86,8 @@ void CloseDevice(int fd) {
 std::array<std::string, ComPortCount> ComDevices(const platform::Settings& settings) {
     std::array<std::string, ComPortCount> devices;
     for (int port = 1; port <= ComPortCount; ++port) {
-        devices[port - 1] = settings.Get("VORN_COM" + std::to_string(port))
-                                .value_or("/dev/ttyS" + std::to_string(port - 1));
+        devices[port - 1] =
+            settings.Get("VORN_COM" + std::to_string(port)).value_or("/dev/ttyS" + std::to_string(port - 1));
     }
     return devices;
 }

@@ -8,10 +8,10 @@
 #include "platform/Settings.h"
 #include "platform/Timer.h"
 
+#include <termios.h>
 #include <array>
 #include <chrono>
 #include <string>
-#include <termios.h>
 
 namespace vorn::serial {
 

@@ -12,13 +12,20 @@ namespace {
 const std::map<std::string, Key>& NamedKeys() {
     static const std::map<std::string, Key> keys = [] {
         std::map<std::string, Key> k = {
-            {"enter", OrdinaryKey(KeyCode::Enter)},  {"esc", OrdinaryKey(KeyCode::Escape)},
-            {"bksp", OrdinaryKey(KeyCode::Backspace)}, {"tab", OrdinaryKey(KeyCode::Tab)},
-            {"lt", OrdinaryKey('<')},                {"up", ExtendedKey(ScanCode::Up)},
-            {"down", ExtendedKey(ScanCode::Down)},   {"left", ExtendedKey(ScanCode::Left)},
-            {"right", ExtendedKey(ScanCode::Right)}, {"pgup", ExtendedKey(ScanCode::PgUp)},
-            {"pgdn", ExtendedKey(ScanCode::PgDn)},   {"home", ExtendedKey(ScanCode::Home)},
-            {"end", ExtendedKey(ScanCode::End)},     {"ins", ExtendedKey(ScanCode::Ins)},
+            {"enter", OrdinaryKey(KeyCode::Enter)},
+            {"esc", OrdinaryKey(KeyCode::Escape)},
+            {"bksp", OrdinaryKey(KeyCode::Backspace)},
+            {"tab", OrdinaryKey(KeyCode::Tab)},
+            {"lt", OrdinaryKey('<')},
+            {"up", ExtendedKey(ScanCode::Up)},
+            {"down", ExtendedKey(ScanCode::Down)},
+            {"left", ExtendedKey(ScanCode::Left)},
+            {"right", ExtendedKey(ScanCode::Right)},
+            {"pgup", ExtendedKey(ScanCode::PgUp)},
+            {"pgdn", ExtendedKey(ScanCode::PgDn)},
+            {"home", ExtendedKey(ScanCode::Home)},
+            {"end", ExtendedKey(ScanCode::End)},
+            {"ins", ExtendedKey(ScanCode::Ins)},
             {"del", ExtendedKey(ScanCode::Del)},
         };
         for (int i = 1; i <= 10; ++i) k["f" + std::to_string(i)] = ExtendedKey(ScanCode::F1 + i - 1);

@@ -13,9 +13,7 @@ constexpr std::uint64_t PollTicks = 1;
 
 }  // namespace
 
-ScriptedMachine::ScriptedMachine(std::string_view script, ScriptClock clock) : clockKind(clock) {
-    AddScript(script);
-}
+ScriptedMachine::ScriptedMachine(std::string_view script, ScriptClock clock) : clockKind(clock) { AddScript(script); }
 
 void ScriptedMachine::AddScript(std::string_view script) {
     for (auto& event : ParseScript(script)) events.push_back(event);

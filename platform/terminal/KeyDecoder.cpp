@@ -91,10 +91,9 @@ std::optional<Key> ModifiedKey(Key key, int modifier) {
         int key, ctrl, alt;
     };
     static constexpr Codes Table[] = {
-        {ScanCode::Up, 141, 152},   {ScanCode::Down, 145, 160}, {ScanCode::Left, 115, 155},
-        {ScanCode::Right, 116, 157}, {ScanCode::Home, 119, 151}, {ScanCode::End, 117, 159},
-        {ScanCode::PgUp, 132, 153}, {ScanCode::PgDn, 118, 161}, {ScanCode::Ins, 146, 162},
-        {ScanCode::Del, 147, 163},
+        {ScanCode::Up, 141, 152},   {ScanCode::Down, 145, 160}, {ScanCode::Left, 115, 155}, {ScanCode::Right, 116, 157},
+        {ScanCode::Home, 119, 151}, {ScanCode::End, 117, 159},  {ScanCode::PgUp, 132, 153}, {ScanCode::PgDn, 118, 161},
+        {ScanCode::Ins, 146, 162},  {ScanCode::Del, 147, 163},
     };
     for (const auto& entry : Table) {
         if (entry.key != code) continue;

@@ -27,7 +27,8 @@ short Thousandths(std::uint8_t level) { return static_cast<short>((level * 1000 
 
 std::string TooSmallMessage(int columns, int rows) {
     return "VORNHALDER needs a terminal of at least 80 x 24 (80 x 25 shows every row).\nThis one is " +
-           std::to_string(columns) + " x " + std::to_string(rows) + ".\nMake it larger, or press Ctrl+C or Esc to quit.";
+           std::to_string(columns) + " x " + std::to_string(rows) +
+           ".\nMake it larger, or press Ctrl+C or Esc to quit.";
 }
 
 Presenter::Presenter(int terminalFd) : terminalFd(terminalFd) {

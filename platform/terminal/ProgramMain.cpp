@@ -11,10 +11,10 @@
 #include "platform/terminal/TerminalMachine.h"
 #include "platform/terminal/TerminalType.h"
 
-#include <cstdio>
-#include <exception>
 #include <fcntl.h>
 #include <unistd.h>
+#include <cstdio>
+#include <exception>
 #include <iostream>
 
 namespace vorn::platform {
@@ -60,7 +60,8 @@ std::optional<std::string> ReadKeyScript(const std::string& path) {
     try {
         const BinaryFile script(OpenDescriptor(OpenDataFile(path, O_RDONLY), path, nullptr));
         std::string text;
-        CopyBytes(script, UINT64_MAX, [&](std::span<const std::uint8_t> block) { text.append(block.begin(), block.end()); });
+        CopyBytes(script, UINT64_MAX,
+                  [&](std::span<const std::uint8_t> block) { text.append(block.begin(), block.end()); });
         return text;
     } catch (const DosError& error) {
         std::cerr << "cannot read key script " << path << ": " << error.what() << "\n";
@@ -147,8 +148,8 @@ constexpr std::string_view SharedSettingsHelp =
 std::optional<int> AnswerQuestion(const std::vector<std::string>& arguments, const ProgramDescription& program) {
     if (arguments.size() != 1) return std::nullopt;
     if (arguments[0] == "--help") {
-        std::cout << program.usage << "\n" << SharedSettingsHelp << "\nVersion " << SuiteVersion() << ". See man "
-                  << program.name << ".\n";
+        std::cout << program.usage << "\n"
+                  << SharedSettingsHelp << "\nVersion " << SuiteVersion() << ". See man " << program.name << ".\n";
     } else if (arguments[0] == "--version") {
         std::cout << program.name << " (VORNHALDER suite) " << SuiteVersion() << "\n"
                   << "Licence GPL-2.0-or-later: GNU GPL version 2 or any later version.\n"
@@ -177,8 +178,9 @@ int WithDataFileNotes(const ProgramDescription& program, int code) {
 // face a blank terminal waiting for keys.
 std::optional<std::string> RedirectedScreen() {
     if (::isatty(STDIN_FILENO) && !::isatty(STDOUT_FILENO)) {
-        return std::string("standard output is not a terminal; the screen would not be seen (a scripted run takes "
-                           "VORN_KEY_SCRIPT)");
+        return std::string(
+            "standard output is not a terminal; the screen would not be seen (a scripted run takes "
+            "VORN_KEY_SCRIPT)");
     }
     return std::nullopt;
 }

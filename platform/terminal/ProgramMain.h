@@ -11,8 +11,8 @@ namespace vorn::platform {
 
 // What a program says of itself when asked.
 struct ProgramDescription {
-    std::string_view name;   // the program's file name, "vornpwi"
-    std::string usage;       // what it does, its command line, its own settings and files
+    std::string_view name;  // the program's file name, "vornpwi"
+    std::string usage;      // what it does, its command line, its own settings and files
 };
 
 // Exit code of the program that runs `entry` with the arguments behind the

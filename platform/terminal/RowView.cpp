@@ -55,9 +55,9 @@ std::string ViewText(const TextScreen& screen, int top, int viewRows) {
         }
         out += '\n';
     }
-    out += "rows " + std::to_string(top) + " to " + std::to_string(std::min(top + viewRows - 1, ScreenRows)) +
-           " of " + std::to_string(ScreenRows) + "; cursor on view row " +
-           std::to_string(screen.CursorRow() - top + 1) + ", column " + std::to_string(screen.CursorColumn()) + "\n";
+    out += "rows " + std::to_string(top) + " to " + std::to_string(std::min(top + viewRows - 1, ScreenRows)) + " of " +
+           std::to_string(ScreenRows) + "; cursor on view row " + std::to_string(screen.CursorRow() - top + 1) +
+           ", column " + std::to_string(screen.CursorColumn()) + "\n";
     return out;
 }
 

@@ -1,9 +1,9 @@
 #include "platform/terminal/TerminalType.h"
 
-#include <cstdlib>
 #include <curses.h>
 #include <term.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace vorn::platform {
 

@@ -15,20 +15,22 @@
 namespace {
 
 using namespace vorn;
-using vorn::platform::PcColour;
 using checker::testing::DosLines;
 using checker::testing::SampleCanonicalLines;
 using checker::testing::SampleParameterLines;
 using platform::DosError;
 using platform::DosErrorCode;
 using platform::FileOperation;
+using vorn::platform::PcColour;
 using vorn::testing::RunResult;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::ToolRun;
 
 const std::string ActiveLine = "DEVICE=C:\\DOS\\EMM386.EXE NOEMS";
 
-std::vector<std::string> Filler(int count) { return std::vector<std::string>(static_cast<std::size_t>(count), "FILES=30"); }
+std::vector<std::string> Filler(int count) {
+    return std::vector<std::string>(static_cast<std::size_t>(count), "FILES=30");
+}
 
 std::vector<std::string> Then(std::vector<std::string> lines, const std::vector<std::string>& more) {
     lines.insert(lines.end(), more.begin(), more.end());
@@ -141,8 +143,7 @@ TEST_F(CheckerRun, FailedScanShowsNotFoundOnACleanedScreenWithoutWaiting) {
     };
     const NotFoundCase cases[] = {
         {"no CONFIG.SYS", [](ToolRun&) {}},
-        {"CONFIG.SYS is a directory",
-         [&](ToolRun&) { std::filesystem::create_directories(drive / "CONFIG.SYS"); }},
+        {"CONFIG.SYS is a directory", [&](ToolRun&) { std::filesystem::create_directories(drive / "CONFIG.SYS"); }},
         {"read fails",
          [&](ToolRun& run) {
              WriteConfig(DosLines({ActiveLine}));

@@ -89,11 +89,25 @@ struct ReadCase {
 
 TEST(NumberFromText, TakesTheLeadingNumberInSinglePrecision) {
     const ReadCase cases[] = {
-        {"5", 5.0f},         {"5.0", 5.0f},       {"0.5", 0.5f},         {".5", 0.5f},
-        {"+3", 3.0f},        {"-.25", -0.25f},    {"1E3", 1000.0f},      {"1e+3", 1000.0f},
-        {"2.5D-1", 0.25f},   {"1E", 1.0f},        {"12abc", 12.0f},      {"9999999.5", 1.0e7f},
-        {"abc", 0.0f},       {"", 0.0f},          {".", 0.0f},           {"-", 0.0f},
-        {"1e-50", 0.0f},     {"0.1", 0.1f},       {"-1E-999999999999", 0.0f},
+        {"5", 5.0f},
+        {"5.0", 5.0f},
+        {"0.5", 0.5f},
+        {".5", 0.5f},
+        {"+3", 3.0f},
+        {"-.25", -0.25f},
+        {"1E3", 1000.0f},
+        {"1e+3", 1000.0f},
+        {"2.5D-1", 0.25f},
+        {"1E", 1.0f},
+        {"12abc", 12.0f},
+        {"9999999.5", 1.0e7f},
+        {"abc", 0.0f},
+        {"", 0.0f},
+        {".", 0.0f},
+        {"-", 0.0f},
+        {"1e-50", 0.0f},
+        {"0.1", 0.1f},
+        {"-1E-999999999999", 0.0f},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NumberFromText(c.text), c.value) << '"' << c.text << '"';
@@ -104,8 +118,8 @@ TEST(NumberFromText, TakesTheLeadingNumberInSinglePrecision) {
 TEST(NumberFromText, BeyondSinglePrecisionIsTheLargestSingleOfItsSignNeverZero) {
     const float largest = std::numeric_limits<float>::max();
     const ReadCase cases[] = {
-        {"1e39", largest},        {"-1e39", -largest},   {"-4.5E+38", -largest}, {"1E99", largest},
-        {"0.0001E+43", largest},  {"1D99999999999999", largest},
+        {"1e39", largest}, {"-1e39", -largest},     {"-4.5E+38", -largest},
+        {"1E99", largest}, {"0.0001E+43", largest}, {"1D99999999999999", largest},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(NumberFromText(c.text), c.value) << '"' << c.text << '"';

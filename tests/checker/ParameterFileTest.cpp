@@ -123,9 +123,9 @@ TEST(ParameterFile, TwoNumbersOnALineMoveEveryLaterFieldUpByOne) {
 
     std::vector<std::string> expected = {"3", "4"};
     for (int line = 2; line <= 27; ++line) expected.push_back(std::to_string(line));
-    expected.push_back("28");           // text 1 takes line 28 whole
-    expected.push_back("first text");   // text 2
-    expected.push_back("0");            // number 4 meets "second"
+    expected.push_back("28");          // text 1 takes line 28 whole
+    expected.push_back("first text");  // text 2
+    expected.push_back("0");           // number 4 meets "second"
     for (int line = 31; line <= 71; ++line) expected.push_back(std::to_string(line));
     EXPECT_EQ(scratch.ReadFile("vornparm.dat"), DosLines(expected)) << "line 72 is never read";
 }
@@ -160,8 +160,8 @@ TEST(ParameterFile, FileWrittenInCapitalsKeepsItsName) {
 }
 
 TEST(ParameterFile, FailedRewriteLeavesTheOldFileWhole) {
-    for (FileOperation failing : {FileOperation::Create, FileOperation::Write, FileOperation::Sync,
-                                  FileOperation::Rename}) {
+    for (FileOperation failing :
+         {FileOperation::Create, FileOperation::Write, FileOperation::Sync, FileOperation::Rename}) {
         SCOPED_TRACE(static_cast<int>(failing));
         ScratchDirectory scratch;
         const std::string old = DosLines(SampleParameterLines());

@@ -55,10 +55,12 @@ TEST(LaunchGuard, AcceptsTheKeywordAnywhereInAnyCase) {
              {"vornrun"}, {"1", "2", "3", "VornRun"}, {"xxVORNRUNyy"}, {"before", "VORNRUN", "after"}}) {
         ToolRun run;
         bool passed = false;
-        auto result = run.Run([&](platform::Pc& pc) {
-            frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), {});
-            passed = true;
-        }, arguments);
+        auto result = run.Run(
+            [&](platform::Pc& pc) {
+                frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), {});
+                passed = true;
+            },
+            arguments);
         EXPECT_TRUE(passed) << arguments.back();
         EXPECT_EQ(run.machine.beeps, 0);
         EXPECT_EQ(result.exitCode, 0);
@@ -88,12 +90,16 @@ TEST(LaunchGuard, RefusalsOfTheThreeGuardedTools) {
         ScratchDirectory scratch;
         ToolRun run;
         bool after = false;
-        auto result = run.Run([&](platform::Pc& pc) {
-            if (c.bannerLines) ShowBanner(pc, c.bannerLines);
-            else pc.screen.WriteText("left by the front-end");
-            frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), c.layout);
-            after = true;
-        }, c.arguments);
+        auto result = run.Run(
+            [&](platform::Pc& pc) {
+                if (c.bannerLines)
+                    ShowBanner(pc, c.bannerLines);
+                else
+                    pc.screen.WriteText("left by the front-end");
+                frame::CheckLaunchKeyword(pc, frame::GetCommandLine(pc), c.layout);
+                after = true;
+            },
+            c.arguments);
         EXPECT_FALSE(after) << "nothing of the tool runs after a refusal";
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(run.machine.beeps, 1);

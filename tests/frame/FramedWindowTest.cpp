@@ -7,8 +7,8 @@
 namespace {
 
 using namespace vorn;
-using vorn::platform::PcColour;
 using platform::TextScreen;
+using vorn::platform::PcColour;
 using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::ToolRun;
 
@@ -33,15 +33,30 @@ TEST(FramedWindow, Geometries) {
         const char* what;
         int top, left, bottom, right;
         std::string title;
-        std::string topEdge;      // columns left .. right - 1
+        std::string topEdge;  // columns left .. right - 1
         std::string bottomEdge;
     } cases[] = {
-        {"no interior rows", 3, 5, 4, 12, "ab", "\xDA\xB4" "ab" "\xC3\xC4\xBF", "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"},
-        {"title of w - 4", 3, 1, 6, 10, "abcde", "\xDA\xB4" "abcde" "\xC3\xBF", "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
-        {"title of w - 3", 3, 1, 6, 10, "abcdef", "\xDA\xB4" "abcdef" "\xC3", "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
-        {"title longer than the box", 3, 1, 6, 10, "abcdefghijkl", "\xDA\xB4" "abcdefg",
+        {"no interior rows", 3, 5, 4, 12, "ab",
+         "\xDA\xB4"
+         "ab"
+         "\xC3\xC4\xBF",
+         "\xC0\xC4\xC4\xC4\xC4\xC4\xD9"},
+        {"title of w - 4", 3, 1, 6, 10, "abcde",
+         "\xDA\xB4"
+         "abcde"
+         "\xC3\xBF",
          "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
-        {"empty title", 3, 1, 6, 10, "", "\xDA\xB4\xC3\xC4\xC4\xC4\xC4\xC4\xBF", "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
+        {"title of w - 3", 3, 1, 6, 10, "abcdef",
+         "\xDA\xB4"
+         "abcdef"
+         "\xC3",
+         "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
+        {"title longer than the box", 3, 1, 6, 10, "abcdefghijkl",
+         "\xDA\xB4"
+         "abcdefg",
+         "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
+        {"empty title", 3, 1, 6, 10, "", "\xDA\xB4\xC3\xC4\xC4\xC4\xC4\xC4\xBF",
+         "\xC0\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xD9"},
         {"narrowest box", 3, 1, 5, 3, "t", "\xDA\xB4", "\xC0\xD9"},
     };
     for (const auto& c : cases) {
@@ -68,9 +83,23 @@ TEST(NumericReply, IsTheDecimalNumberAtTheStart) {
         const char* text;
         double value;
     } cases[] = {
-        {"3", 3},     {" 3", 3},    {"3.0", 3},   {"2.5", 2.5}, {"", 0},        {"abc", 0},    {"4x", 4},
-        {"-1", -1},   {".5", 0.5},  {"1e1", 10},  {"1e", 1},    {"  +2 ", 2},   {"1 2", 1},    {"-", 0},
-        {".", 0},     {"1E999", 0}, {"12345678", 12345678},
+        {"3", 3},
+        {" 3", 3},
+        {"3.0", 3},
+        {"2.5", 2.5},
+        {"", 0},
+        {"abc", 0},
+        {"4x", 4},
+        {"-1", -1},
+        {".5", 0.5},
+        {"1e1", 10},
+        {"1e", 1},
+        {"  +2 ", 2},
+        {"1 2", 1},
+        {"-", 0},
+        {".", 0},
+        {"1E999", 0},
+        {"12345678", 12345678},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -80,10 +109,12 @@ TEST(NumericReply, IsTheDecimalNumberAtTheStart) {
 
 TEST(ConfirmationPrompt, EchoesBehindThePromptInYellowAndIgnoresTheText) {
     ToolRun run("yes<Enter>");
-    run.Run([](platform::Pc& pc) {
-        pc.screen.SetColour(PcColour::White, PcColour::Red);
-        frame::ShowConfirmationPrompt(pc, 18, 22);
-    }, {});
+    run.Run(
+        [](platform::Pc& pc) {
+            pc.screen.SetColour(PcColour::White, PcColour::Red);
+            frame::ShowConfirmationPrompt(pc, 18, 22);
+        },
+        {});
     EXPECT_EQ(run.Row(18).substr(21, 31), "Press [ENTER] to continue...yes");
     EXPECT_EQ(run.Screen().CellAt(18, 50).foreground, 14);
     EXPECT_EQ(run.Screen().CellAt(18, 50).background, 4);

@@ -1,9 +1,9 @@
+#include "MenuHarness.h"
 #include "checker/ParameterFile.h"
+#include "frame/CommandLine.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/FrontEndOptions.h"
-#include "frame/CommandLine.h"
 #include "frontend/HelpSections.h"
-#include "MenuHarness.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -52,8 +52,9 @@ struct FrontEndRun : vorn::testing::MenuRun<RecordingChildren> {
 TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
     // Import; generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
     // A blank after each tool puts its status window away.
-    FrontEndRun fe("<Enter> <Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
-                   "<Down><Down><Down><Enter> <Down><Enter> <Down><Enter>");
+    FrontEndRun fe(
+        "<Enter> <Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
+        "<Down><Down><Down><Enter> <Down><Enter> <Down><Enter>");
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(result.scriptRanOut);
@@ -92,9 +93,9 @@ TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
     }
     using frontend::HelpSection;
     using frontend::HelpSectionLine;
-    EXPECT_EQ(lines, (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Generator),
-                                       HelpSectionLine(HelpSection::Checker),
-                                       HelpSectionLine(HelpSection::HelpViewer)}));
+    EXPECT_EQ(lines,
+              (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Generator),
+                                HelpSectionLine(HelpSection::Checker), HelpSectionLine(HelpSection::HelpViewer)}));
 }
 
 TEST(FrontEnd, UsersOwnFilesAreNeverOverwritten) {
@@ -133,8 +134,8 @@ TEST(FrontEnd, MouseClicksChooseRunAndChangeTheEntries) {
     };
     // On the check entry: highlighted; again: run. Then "<" of the port, ">" of
     // the rate, a click beside the window, and a click on Quit twice.
-    FrontEndRun fe(click(14, 20) + click(14, 40) + " " + click(11, 34) + click(12, 41) + click(3, 3) +
-                   click(17, 25) + click(17, 25));
+    FrontEndRun fe(click(14, 20) + click(14, 40) + " " + click(11, 34) + click(12, 41) + click(3, 3) + click(17, 25) +
+                   click(17, 25));
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(result.scriptRanOut) << "the second click on Quit ends the menu";
@@ -155,15 +156,15 @@ TEST(FrontEnd, HeldButtonClicksOnlyOnce) {
 TEST(FrontEnd, WritesTheDefaultParameterFileWhenThereIsNone) {
     FrontEndRun fe("<Esc>");
     fe.Go();
-    EXPECT_EQ(fe.scratch.ReadFile("doom/vornparm.dat"),
-              "1\r\n2\r\n3\r\n1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n100\r\n2\r\n" + [] {
-                  std::string rest;
-                  for (int i = 0; i < 16; ++i) rest += "0\r\n";
-                  rest += "1\r\n\r\n\r\n2\r\n3\r\n";
-                  for (int i = 0; i < 34; ++i) rest += "0\r\n";
-                  rest += "1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
-                  return rest;
-              }());
+    EXPECT_EQ(
+        fe.scratch.ReadFile("doom/vornparm.dat"), "1\r\n2\r\n3\r\n1\r\n1\r\n0\r\n0\r\n0\r\n0\r\n100\r\n2\r\n" + [] {
+            std::string rest;
+            for (int i = 0; i < 16; ++i) rest += "0\r\n";
+            rest += "1\r\n\r\n\r\n2\r\n3\r\n";
+            for (int i = 0; i < 34; ++i) rest += "0\r\n";
+            rest += "1\r\n0\r\n0\r\n0\r\n0\r\n0\r\n";
+            return rest;
+        }());
 }
 
 }  // namespace
@@ -267,7 +268,10 @@ TEST(FrontEndOptions, AWrongCommandLineSaysWhyAndHowToAskForHelpWithExitCode2) {
 TEST(FrontEndOptions, TheUsageNamesEveryOptionWithinEightyColumns) {
     using vorn::frontend::FrontEndOption;
     const std::vector<FrontEndOption> options = {
-        {"--with", {"FILE"}, "does a thing with FILE,\nsaid on two lines", [](const std::vector<std::string>&) { return 0; }},
+        {"--with",
+         {"FILE"},
+         "does a thing with FILE,\nsaid on two lines",
+         [](const std::vector<std::string>&) { return 0; }},
         {"--pair", {"IWAD", "PWAD"}, "does a thing", [](const std::vector<std::string>&) { return 0; }},
     };
     const std::string usage = vorn::frontend::FrontEndUsage(options);

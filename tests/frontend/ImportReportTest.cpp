@@ -1,9 +1,9 @@
 // The report window after an import from the menu: shown for the file the
 // importer replaced, paged, and gone again before the menu comes back.
-#include "frontend/FrontEnd.h"
-#include "tools/pwad/PwadBuilder.h"
 #include "MenuHarness.h"
+#include "frontend/FrontEnd.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -90,12 +90,12 @@ TEST(ImportReport, TheWindowTellsWhatTheImportChangedAndShowsTheNameAsTheImporte
     run.Go([](platform::Pc& pc) { pc.files.SetNameEncoding(platform::NameEncoding::Utf8); });
     std::string text;
     for (int row = 3; row < 22; ++row) text += run.run.Row(row) + "\n";
-    for (const char* line : {"What the import changed (vornimpt.log lists each change):",
-                             "map markers renamed: 2", "wall texture slots replaced: 1", "things of no known type: 1",
-                             "Before the import, in DOOM:",
-                             "MAP02 (E1M8): In DOOM the death of the last Baron of Hell lowers the",
-                             "  wall textures replaced: COMPUTE2 (1)",
-                             "The converted file:", "Conversion report for ni\xc3\xb1o.wad (DOOM II maps)"}) {
+    for (const char* line :
+         {"What the import changed (vornimpt.log lists each change):", "map markers renamed: 2",
+          "wall texture slots replaced: 1", "things of no known type: 1",
+          "Before the import, in DOOM:", "MAP02 (E1M8): In DOOM the death of the last Baron of Hell lowers the",
+          "  wall textures replaced: COMPUTE2 (1)",
+          "The converted file:", "Conversion report for ni\xc3\xb1o.wad (DOOM II maps)"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
 }

@@ -1,5 +1,6 @@
 // The status window after a tool ends: the real tools run in-process as the
 // front-end's children, and what they leave is what the window says.
+#include "MenuHarness.h"
 #include "checker/Checker.h"
 #include "frame/CommandLine.h"
 #include "frontend/FrontEnd.h"
@@ -9,9 +10,8 @@
 #include "importer/Importer.h"
 #include "platform/Cp437.h"
 #include "platform/LastScreen.h"
-#include "tools/pwad/SampleWad.h"
-#include "MenuHarness.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,13 @@ public:
     platform::ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
                            const std::map<std::string, std::optional<std::string>>&) override {
         static const std::map<std::string, platform::ToolEntry> entries = {
-            {"vornpwi", importer::RunImporter}, {"vornchk", checker::RunChecker},
-            {"vornhlp", helpview::RunHelpViewer}};
+            {"vornpwi", importer::RunImporter}, {"vornchk", checker::RunChecker}, {"vornhlp", helpview::RunHelpViewer}};
         const std::string name = std::filesystem::path(program).filename();
         ToolRun run(childScript);
         const auto result = run.Run(entries.at(name), arguments);
         const int code = result.scriptRanOut ? 3 : result.exitCode;  // as a script run out ends a program
-        const auto report = platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
+        const auto report =
+            platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
         return {code, report.rows, report.replacedFiles};
     }
 
@@ -50,7 +50,7 @@ private:
 
 struct StatusCase {
     const char* name;
-    const char* menuKeys;     // up to the tool's start; the run ends in its status window
+    const char* menuKeys;  // up to the tool's start; the run ends in its status window
     const char* childKeys;
     std::function<void()> prepare;
     int exitCode;
@@ -85,7 +85,8 @@ TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
 std::vector<std::string> GoldenRows(const std::string& name) {
     std::map<char32_t, char> bytes;
     for (int b = 0; b < 256; ++b) bytes[platform::Cp437ToUnicode(static_cast<std::uint8_t>(b))] = static_cast<char>(b);
-    const std::string text = vorn::testing::ReadWholeFile(vorn::testing::SourcePath("tests/golden/" + name + ".screen"));
+    const std::string text =
+        vorn::testing::ReadWholeFile(vorn::testing::SourcePath("tests/golden/" + name + ".screen"));
     std::vector<std::string> rows(1);
     for (std::size_t i = 0; i < text.size() && rows.size() <= platform::ScreenRows;) {
         const auto lead = static_cast<unsigned char>(text[i]);
@@ -117,11 +118,29 @@ TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
         std::string message;
         const char* meaning;
     } cases[] = {
-        {"frame/refusal-importer", 0, {}, ToolEnding::Refused, std::string(frame::RefusalMessage), "It refused (exit code 0)."},
-        {"importer/iwad-refusal", 0, {}, ToolEnding::Refused, "Sorry, you cannot import the main DOOM WAD file.",
+        {"frame/refusal-importer",
+         0,
+         {},
+         ToolEnding::Refused,
+         std::string(frame::RefusalMessage),
          "It refused (exit code 0)."},
-        {"importer/map-refusal", 0, {}, ToolEnding::Refused, "This is not an original DOOM PWAD!", "It refused (exit code 0)."},
-        {"importer/overlap-method1-final", 0, {"/doom/D.WAD"}, ToolEnding::Finished, "Conversion complete! DOOM Away!",
+        {"importer/iwad-refusal",
+         0,
+         {},
+         ToolEnding::Refused,
+         "Sorry, you cannot import the main DOOM WAD file.",
+         "It refused (exit code 0)."},
+        {"importer/map-refusal",
+         0,
+         {},
+         ToolEnding::Refused,
+         "This is not an original DOOM PWAD!",
+         "It refused (exit code 0)."},
+        {"importer/overlap-method1-final",
+         0,
+         {"/doom/D.WAD"},
+         ToolEnding::Finished,
+         "Conversion complete! DOOM Away!",
          "It ended normally (exit code 0)."},
         // Enter alone at the path prompt, before and after a name that matched nothing.
         {"importer/path-screen", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
@@ -131,15 +150,25 @@ TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
         {"importer/thing-dialogue", 130, {}, ToolEnding::Stopped, none, "It was ended by Ctrl-C (exit code 130)."},
         {"importer/working-screen", 143, {}, ToolEnding::Stopped, none, "It was ended by SIGTERM (exit code 143)."},
         {"checker/not-found", 0, {}, ToolEnding::Finished, "CONFIG.SYS not found!", "It ended normally (exit code 0)."},
-        {"checker/fatal-missing-parameter-file", 1, {}, ToolEnding::Stopped, "File not found",
+        {"checker/fatal-missing-parameter-file",
+         1,
+         {},
+         ToolEnding::Stopped,
+         "File not found",
          "It stopped on an error (exit code 1)."},
-        {"checker/warning", 0, {"/doom/vornparm.dat"}, ToolEnding::Finished,
+        {"checker/warning",
+         0,
+         {"/doom/vornparm.dat"},
+         ToolEnding::Finished,
          "*WARNING* VORNHALDER has detected the presence of the EMM386 memory manager. DOOM, as well as DOOM II, "
          "were programmed not to utilize a memory manager and will cause the game to operate at lower speeds "
          "especially during modem play and network play. You can cure this by editing your CONFIG.SYS, insert "
          "REM at the start of the EMM386 line and reboot.",
          "It ended normally (exit code 0)."},
-        {"modemgen/sever-error", 0, {}, ToolEnding::Finished,
+        {"modemgen/sever-error",
+         0,
+         {},
+         ToolEnding::Finished,
          "Your modem is not responding! You have most likely not chosen the correct COM port or IRQ setting for "
          "your system! Try again.",
          "It ended normally (exit code 0)."},
@@ -147,7 +176,11 @@ TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
         {"modemgen/modem-check", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
         {"modemgen/generate-init", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
         {"modemgen/write-failed", 0, {}, ToolEnding::Aborted, none, "It was aborted (exit code 0)."},
-        {"modemgen/write-failed", 0, {"/doom/MODEM.CFG"}, ToolEnding::Finished, "It wrote MODEM.CFG.",
+        {"modemgen/write-failed",
+         0,
+         {"/doom/MODEM.CFG"},
+         ToolEnding::Finished,
+         "It wrote MODEM.CFG.",
          "It ended normally (exit code 0)."},
         {"modemgen/leave", 0, {}, ToolEnding::Finished, "", "It ended normally (exit code 0)."},
         {"helpview/short-file", 130, {}, ToolEnding::Stopped, none, "It was ended by Ctrl-C (exit code 130)."},

@@ -1,9 +1,9 @@
 // The texture merge offered after a menu import: the question, the IWAD's
 // path with its default, the merge and the report again.
+#include "MenuHarness.h"
 #include "TextureMergeFixtures.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/TextureMergeOffer.h"
-#include "MenuHarness.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
+#include "TextureMergeFixtures.h"
 #include "frontend/FrontEndOptions.h"
 #include "frontend/merge/TextureMerge.h"
 #include "platform/DosFile.h"
-#include "TextureMergeFixtures.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
 #include "wad/TextureLumps.h"
@@ -235,8 +235,9 @@ TEST(TextureMerge, WhatTheEngineLooksUpComesFromTheDataDirectoryAsTheReportReads
         int status;
         const char* said;
     } cases[] = {
-        {"a switch of the facts' own", shippedMaps + "switch VORNSW1 VORNSW2\n", [](const std::string&) { return true; },
-         vorn::merge::EngineStops, "VORNSW1 (switch list), VORNSW2 (switch list)"},
+        {"a switch of the facts' own", shippedMaps + "switch VORNSW1 VORNSW2\n",
+         [](const std::string&) { return true; }, vorn::merge::EngineStops,
+         "VORNSW1 (switch list), VORNSW2 (switch list)"},
         {"an animation of the facts' own", shippedMaps + "animation STARTAN3 VORNANI\n",
          [](const std::string&) { return true; }, vorn::merge::EngineStops, "VORNANI (animation from STARTAN3)"},
         {"no sky every game needs", without("sky-always SKY3"), [](const std::string& name) { return name != "SKY3"; },

@@ -114,8 +114,9 @@ TEST(TwentyFourRowView, OneScreenOfEachTool) {
     {
         ScratchDirectory scratch;
         ToolRun run;
-        run.Run([](platform::Pc& pc) { modemgen::RunGeneratorWith(pc, [](const platform::Settings&) { return nullptr; }); },
-                {"2", "3", "1", keyword});
+        run.Run(
+            [](platform::Pc& pc) { modemgen::RunGeneratorWith(pc, [](const platform::Settings&) { return nullptr; }); },
+            {"2", "3", "1", keyword});
         ExpectViewMatchesGolden(run.Screen(), "generator-modem-check");
     }
     {

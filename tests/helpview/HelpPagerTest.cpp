@@ -108,9 +108,9 @@ TEST_F(HelpRun, LongLinesAreCutAtColumn80AndNeverWrap) {
     for (int number = 1; number <= 25; ++number) lines.push_back(NumberedLine(number));
     lines[0] = "short";
     lines[1] = "Marked, long: " + std::string(100, 'M');
-    lines[2] = std::string(78, '8');                 // fits before column 80
+    lines[2] = std::string(78, '8');  // fits before column 80
     lines[23] = "Row 24, long: " + std::string(120, 'W');
-    lines[24] = std::string(78, '9') + "X";         // 79 characters: reaches column 80
+    lines[24] = std::string(78, '9') + "X";  // 79 characters: reaches column 80
     std::string text;
     for (const auto& line : lines) text += line + "\r\n";
     scratch.WriteFile("vornhald.hlp", text);

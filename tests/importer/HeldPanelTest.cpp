@@ -3,11 +3,11 @@
 // shows. Each import runs twice, once on a screen that takes every write at
 // once, and the whole screen (cells, colours, cursor) is compared at many
 // changes, at every pause and at the end.
-#include "tools/pwad/BenchmarkWad.h"
 #include "ImporterFixture.h"
 #include "importer/MessagePanel.h"
 #include "platform/DosError.h"
 #include "platform/scripted/Snapshot.h"
+#include "tools/pwad/BenchmarkWad.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,9 @@ void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = tru
     outcome.log = directory.ReadFile("vornimpt.log");
 }
 
-std::string LongImport() { return vorn::tools::BenchmarkWad({.maps = 4, .sidedefsPerMap = 900, .thingsPerMap = 500, .sectorsPerMap = 90}); }
+std::string LongImport() {
+    return vorn::tools::BenchmarkWad({.maps = 4, .sidedefsPerMap = 900, .thingsPerMap = 500, .sectorsPerMap = 90});
+}
 
 // One map naming more distinct textures than the sidedef pass keeps in mind
 // at once, so that it forgets them in the middle of the lump.
@@ -113,12 +115,14 @@ std::string ManyNames() {
     for (int i = 0; i < 20000; ++i) {
         names.push_back(std::string("COMP2") + digits[i / 1296 % 36] + digits[i / 36 % 36] + digits[i % 36]);
     }
-    return vorn::tools::RandomTextureWad(names, 7, {.maps = 1, .sidedefsPerMap = 3000, .thingsPerMap = 10, .sectorsPerMap = 10});
+    return vorn::tools::RandomTextureWad(names, 7,
+                                         {.maps = 1, .sidedefsPerMap = 3000, .thingsPerMap = 10, .sectorsPerMap = 10});
 }
 
 std::string WithDoom2Map() {
     PwadBuilder builder;
-    builder.AddMap("E1M1", TwoRoomMap({{.type = 3002}, {.type = 9}}, {{.upper = "STARTAN1"}}, {}, {.floorFlat = "MFLR8_1"}));
+    builder.AddMap("E1M1",
+                   TwoRoomMap({{.type = 3002}, {.type = 9}}, {{.upper = "STARTAN1"}}, {}, {.floorFlat = "MFLR8_1"}));
     builder.AddMap("MAP02", TwoRoomMap({}, {}, {}, {}));
     return builder.Build();
 }

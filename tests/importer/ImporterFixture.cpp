@@ -5,7 +5,6 @@
 #include "platform/Cp437.h"
 #include "platform/ProgramEnd.h"
 
-
 namespace vorn::testing {
 
 namespace {

@@ -2,8 +2,8 @@
 // the importer in a scratch directory, and a look at the screen during a pause.
 #pragma once
 
-#include "tools/pwad/PwadBuilder.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <functional>
 #include <optional>

@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <filesystem>
 #include <optional>
-#include <sys/stat.h>
 
 namespace {
 
@@ -20,8 +20,7 @@ using vorn::platform::TextScreen;
 using namespace vorn::testing;
 
 const Pairs E1M1Table = {
-    {"STARTAN1", "STARTAN3"}, {"COMPUTE", "COMPSTA1"}, {"SKULWA", "SK_LEFT"},
-    {"STARTAN3", "STARTAN2"}, {"STEP", ""},
+    {"STARTAN1", "STARTAN3"}, {"COMPUTE", "COMPSTA1"}, {"SKULWA", "SK_LEFT"}, {"STARTAN3", "STARTAN2"}, {"STEP", ""},
 };
 
 std::vector<SidedefSpec> E1M1Walls(bool converted) {
@@ -46,8 +45,8 @@ std::vector<ThingSpec> E1M1Things(bool converted) {
 
 PwadBuilder E1M1Wad(bool converted) {
     PwadBuilder wad;
-    wad.AddMap(converted ? "MAP01" : "E1M1",
-               TwoRoomMap(E1M1Things(converted), E1M1Walls(converted), {.floorFlat = "MFLR8_1"}, {.floorFlat = "MFLR8_1"}));
+    wad.AddMap(converted ? "MAP01" : "E1M1", TwoRoomMap(E1M1Things(converted), E1M1Walls(converted),
+                                                        {.floorFlat = "MFLR8_1"}, {.floorFlat = "MFLR8_1"}));
     return wad;
 }
 
@@ -144,10 +143,17 @@ TEST_F(Importer, ImportsAnE1M1MapEndToEnd) {
     EXPECT_EQ(directory.ReadFile("vornimpt.log"),
               " Updating  E1M1 to MAP01...\r\n"
               " Checking Thing = UNKNOWN\r\n"
-              " Comparing Textures " + position(0) + " 3= STARTAN1...FIXED\r\n"
-              " Comparing Textures " + position(1) + " 3= COMPUTE...FIXED\r\n"
-              " Comparing Textures " + position(3) + " 3= SKULWA...FIXED\r\n"
-              " Comparing Textures " + position(4) + " 2= SKULWA...FIXED\r\n");
+              " Comparing Textures " +
+                  position(0) +
+                  " 3= STARTAN1...FIXED\r\n"
+                  " Comparing Textures " +
+                  position(1) +
+                  " 3= COMPUTE...FIXED\r\n"
+                  " Comparing Textures " +
+                  position(3) +
+                  " 3= SKULWA...FIXED\r\n"
+                  " Comparing Textures " +
+                  position(4) + " 2= SKULWA...FIXED\r\n");
 
     EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
     EXPECT_EQ(run.Screen().CellAt(1, 1).foreground, 15);
@@ -212,10 +218,10 @@ TEST_F(Importer, TheMethodTextAndItsValueChooseTheConversions) {
         bool floors;
     };
     const Case cases[] = {
-        {"1", true, false, false, false},  {"2", true, true, false, false},   {"3", true, true, true, true},
-        {" 3", true, true, false, false},  {"3.0", true, true, false, false}, {"2.5", true, true, false, false},
-        {"0", false, false, false, false},  {"4", false, false, false, false},
-        {"", false, false, false, false},   {"abc", false, false, false, false},
+        {"1", true, false, false, false},    {"2", true, true, false, false},   {"3", true, true, true, true},
+        {" 3", true, true, false, false},    {"3.0", true, true, false, false}, {"2.5", true, true, false, false},
+        {"0", false, false, false, false},   {"4", false, false, false, false}, {"", false, false, false, false},
+        {"abc", false, false, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("method \"") + c.method + "\"");

@@ -14,8 +14,8 @@ using namespace vorn::testing;
 
 TEST(MapMarkerName, CountsOnPast99AsLongAsTheNameFits) {
     const std::pair<std::uint64_t, std::optional<std::string>> cases[] = {
-        {1, "MAP01"}, {9, "MAP09"}, {10, "MAP10"}, {99, "MAP99"}, {100, "MAP100"}, {101, "MAP101"},
-        {99999, "MAP99999"}, {100000, std::nullopt},
+        {1, "MAP01"},    {9, "MAP09"},    {10, "MAP10"},       {99, "MAP99"},
+        {100, "MAP100"}, {101, "MAP101"}, {99999, "MAP99999"}, {100000, std::nullopt},
     };
     for (const auto& [counter, name] : cases) EXPECT_EQ(MapMarkerName(counter), name) << counter;
 }
@@ -51,8 +51,8 @@ TEST_F(Dispatch, RenamesMarkersOfThreeEpisodesInDirectoryOrder) {
     }
     const std::vector<std::string> names = EntryNames(Import(wad.Build()));
     const std::vector<std::string> expected = {
-        Name8("MAP01"), Name8("MAP02"), Name8("MAP03"), Name8("MAP04"),
-        Name8("E4M1"),  Name8("e1m2"),  Name8("E1M1D_"), Name8("E2M1D_X"), Name8("E3"),
+        Name8("MAP01"), Name8("MAP02"),  Name8("MAP03"),   Name8("MAP04"), Name8("E4M1"),
+        Name8("e1m2"),  Name8("E1M1D_"), Name8("E2M1D_X"), Name8("E3"),
     };
     EXPECT_EQ(names, expected);
     EXPECT_EQ(directory.ReadFile("vornimpt.log"),
@@ -101,17 +101,24 @@ TEST_F(Dispatch, HandsLumpsOnByTheirNamesLetterCaseCounting) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sidedefs) + " " + c.things + " " + c.sectors);
-        EXPECT_EQ(Import(wad(c.sidedefs, c.things, c.sectors, false)), wad(c.sidedefs, c.things, c.sectors, c.converted));
+        EXPECT_EQ(Import(wad(c.sidedefs, c.things, c.sectors, false)),
+                  wad(c.sidedefs, c.things, c.sectors, c.converted));
     }
 }
 
 TEST_F(Dispatch, FloorsHoldingMFLRAnywhereBecomeGrassAndOnlyFloors) {
-    auto sectors = [](std::vector<SectorSpec> list) { return PwadBuilder().AddLump("SECTORS", SectorsLump(list)).Build(); };
-    const std::string before = sectors({{.floorFlat = "MFLR8_1"}, {.floorFlat = "XMFLR8_3", .ceilingFlat = "MFLR8_4"},
-                                        {.floorFlat = "mflr8_1"}, {.floorFlat = "FLOOR4_8", .ceilingFlat = "MFLR8_1"},
+    auto sectors = [](std::vector<SectorSpec> list) {
+        return PwadBuilder().AddLump("SECTORS", SectorsLump(list)).Build();
+    };
+    const std::string before = sectors({{.floorFlat = "MFLR8_1"},
+                                        {.floorFlat = "XMFLR8_3", .ceilingFlat = "MFLR8_4"},
+                                        {.floorFlat = "mflr8_1"},
+                                        {.floorFlat = "FLOOR4_8", .ceilingFlat = "MFLR8_1"},
                                         {.floorFlat = "MFL"}});
-    const std::string after = sectors({{.floorFlat = "GRASS1"}, {.floorFlat = "GRASS1", .ceilingFlat = "MFLR8_4"},
-                                       {.floorFlat = "mflr8_1"}, {.floorFlat = "FLOOR4_8", .ceilingFlat = "MFLR8_1"},
+    const std::string after = sectors({{.floorFlat = "GRASS1"},
+                                       {.floorFlat = "GRASS1", .ceilingFlat = "MFLR8_4"},
+                                       {.floorFlat = "mflr8_1"},
+                                       {.floorFlat = "FLOOR4_8", .ceilingFlat = "MFLR8_1"},
                                        {.floorFlat = "MFL"}});
     directory.WriteFile("d.wad", before);
     ToolRun run("d.wad<Enter>3<Enter>4<Enter>");
@@ -143,7 +150,8 @@ protected:
         directory.WriteFile("d.wad", wad);
         ToolRun run(keys);
         Outcome outcome;
-        outcome.result = RunImporterWatchingPauses(run, [&](const TextScreen& screen) { outcome.duringPause = screen; });
+        outcome.result =
+            RunImporterWatchingPauses(run, [&](const TextScreen& screen) { outcome.duringPause = screen; });
         for (int row = 1; row <= 25; ++row) outcome.cleared = outcome.cleared && RowText(run.Screen(), row).empty();
         EXPECT_EQ(directory.ReadFile("d.wad"), wad);
         return outcome;
@@ -177,7 +185,8 @@ TEST_F(Refusal, ADoom2MapNameIsRefusedWhereItStandsWithEarlierRenamesInTheWorkCo
     EXPECT_TRUE(outcome.cleared);
     ASSERT_TRUE(outcome.duringPause);
     ExpectScreenMatchesGolden(*outcome.duringPause, "importer/map-refusal");
-    EXPECT_EQ(EntryNames(directory.ReadFile("vornwork.wad")), (std::vector{Name8("MAP01"), Name8("MAP01"), Name8("E1M2")}));
+    EXPECT_EQ(EntryNames(directory.ReadFile("vornwork.wad")),
+              (std::vector{Name8("MAP01"), Name8("MAP01"), Name8("E1M2")}));
     EXPECT_EQ(directory.ReadFile("vornimpt.log"), " Updating  E1M1 to MAP01...\r\n");
 }
 

@@ -21,7 +21,11 @@ using vorn::testing::ToolRun;
 
 TEST(NumberText, PutsABlankBeforeNumbersFromZeroAndAMinusBeforeNegativeOnes) {
     const std::pair<std::int64_t, std::string> cases[] = {
-        {0, " 0"}, {7, " 7"}, {1230, " 1230"}, {-3, "-3"}, {4294967296, " 4294967296"},
+        {0, " 0"},
+        {7, " 7"},
+        {1230, " 1230"},
+        {-3, "-3"},
+        {4294967296, " 4294967296"},
         {INT64_MIN, "-9223372036854775808"},
     };
     for (const auto& [value, text] : cases) EXPECT_EQ(NumberText(value), text);
@@ -47,8 +51,8 @@ TEST(CountedNumber, CountsOnAsTextAcrossEveryCarry) {
 }
 
 TEST(MessageText, HexBytesRunFromTheMostSignificantByte) {
-    const std::vector<std::vector<std::uint8_t>> fields = {{0x7B, 0x00, 0x00, 0x00}, {0x40, 0x9C, 0x00, 0x00},
-                                                           {0xFF, 0xFF, 0xFF, 0xFF}, {0xBC, 0x0B}};
+    const std::vector<std::vector<std::uint8_t>> fields = {
+        {0x7B, 0x00, 0x00, 0x00}, {0x40, 0x9C, 0x00, 0x00}, {0xFF, 0xFF, 0xFF, 0xFF}, {0xBC, 0x0B}};
     const char* const texts[] = {"&H0000007B", "&H00009C40", "&HFFFFFFFF", "&H0BBC"};
     MessageText line;
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -116,7 +120,8 @@ struct ShownRows {
         MessagePanel panel(screen);
         screen.SetColour(PcColour::LightCyan, PcColour::Black);
         const RowFacts facts{.tell = TellRow, .partEnd = {5, 10}, .parts = 2, .endsLine = true};
-        const MessagePanel::PartColours colours = panel.ColoursOf({PcColour::White, PcColour::Yellow, PcColour::Yellow, PcColour::Yellow});
+        const MessagePanel::PartColours colours =
+            panel.ColoursOf({PcColour::White, PcColour::Yellow, PcColour::Yellow, PcColour::Yellow});
         const MessagePanel::TemplateRow row{&facts, &colours};
         std::vector<MessagePanel::NumberedRow> rows;
         for (int i = 0; i < before + count; ++i) rows.push_back({row, static_cast<std::uint64_t>(1000 + 30 * i), 4});
@@ -125,7 +130,8 @@ struct ShownRows {
             const auto last = std::span(rows).subspan(before).last(std::min(count, 16));
             panel.ShowHeldRows(count, 2u * count, last);
         } else {
-            for (int i = before; i < before + count; ++i) panel.ShowRows(std::span(&rows[i].shown, 1), rows[i].number, 4);
+            for (int i = before; i < before + count; ++i)
+                panel.ShowRows(std::span(&rows[i].shown, 1), rows[i].number, 4);
         }
         panelRow = panel.Row();
         changes = screen.Generation();

@@ -1,14 +1,14 @@
 // The user's file is only ever read, and replaced only by a whole converted
 // copy: failed copies, the work copy's own name, letter case, files left open
 // by a failed attempt, and WAD files whose numbers make no sense.
-#include "tools/pwad/BenchmarkWad.h"
 #include "ImporterFixture.h"
 #include "platform/DosError.h"
+#include "tools/pwad/BenchmarkWad.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <sys/stat.h>
+#include <filesystem>
 
 namespace {
 
@@ -41,7 +41,8 @@ protected:
     SafeImport() : ImporterTest({{"STARTAN1", "STARTAN3"}}) {}
 
     std::size_t OpenDescriptors() const {
-        return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+        return static_cast<std::size_t>(
+            std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
     }
 };
 
@@ -95,11 +96,8 @@ TEST_F(SafeImport, APathNamingTheWorkCopyOrTheLogNeverDestroysTheUsersFile) {
     fs::create_symlink("vornwork.wad", directory.Path() / "link.wad");
     fs::create_directory(directory.Path() / "sub");
     const Case cases[] = {
-        {"vornwork.wad", "vornwork.wad"},
-        {"./vornwork.wad", "vornwork.wad"},
-        {"sub/../vornwork.wad", "vornwork.wad"},
-        {"link.wad", "vornwork.wad"},
-        {"vornimpt.log", "vornimpt.log"},
+        {"vornwork.wad", "vornwork.wad"}, {"./vornwork.wad", "vornwork.wad"}, {"sub/../vornwork.wad", "vornwork.wad"},
+        {"link.wad", "vornwork.wad"},     {"vornimpt.log", "vornimpt.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -153,7 +151,8 @@ TEST_F(SafeImport, AFailedAttemptClosesWhatItOpenedSoTheNextOneStartsClean) {
 
 TEST_F(SafeImport, TheConvertedCopyReplacesTheUsersFileInOneStepKeepingItsPermissions) {
     directory.WriteFile("e1.wad", ConvertibleWad(false));
-    fs::permissions(directory.Path() / "e1.wad", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::permissions(directory.Path() / "e1.wad",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     struct stat before;
     ASSERT_EQ(::stat((directory.Path() / "e1.wad").c_str(), &before), 0);
     {
@@ -235,8 +234,9 @@ TEST_F(SafeImport, NonsenseHeadersAndDirectoriesEndInOrder) {
         {"the directory half inside the file", header(2, 12) + entry(0, 12, "DATA") + entry(0, 0, "E1").substr(0, 9), 0,
          nullptr},
         // The THINGS lump starts two bytes before the end: a partial record, never visited.
-        {"lumps past the end", header(3, 12) + entry(0xFFFFFF00, 0xFFFFFFFF, "SIDEDEFS") +
-                                   entry(58, 0xFFFFFFFF, "THINGS") + entry(0x7FFFFFFF, 300, "SECTORS"),
+        {"lumps past the end",
+         header(3, 12) + entry(0xFFFFFF00, 0xFFFFFFFF, "SIDEDEFS") + entry(58, 0xFFFFFFFF, "THINGS") +
+             entry(0x7FFFFFFF, 300, "SECTORS"),
          0, nullptr},
     };
     for (const Case& c : cases) {

@@ -13,14 +13,14 @@
 namespace {
 
 using namespace vorn::importer;
-using vorn::platform::PcColour;
 using vorn::platform::BinaryAccess;
+using vorn::platform::PcColour;
 namespace platform = vorn::platform;
 using vorn::testing::Pairs;
 using vorn::testing::RowText;
 using vorn::testing::ScratchDirectory;
-using vorn::testing::SidedefSpec;
 using vorn::testing::SidedefsLump;
+using vorn::testing::SidedefSpec;
 using vorn::testing::ToolRun;
 
 constexpr std::size_t LumpOffset = 12;
@@ -48,8 +48,8 @@ protected:
         pc.screen.SetColour(PcColour::Yellow, PcColour::Black);
         LumpPass pass{entry, source, work, *panel, log};
         const bool protect = ProtectsSupportedTextures(methodText);
-        workChanged = names ? ConvertSidedefTextures(pass, table, protect, *names)
-                            : ConvertSidedefTextures(pass, table, protect);
+        workChanged =
+            names ? ConvertSidedefTextures(pass, table, protect, *names) : ConvertSidedefTextures(pass, table, protect);
         source.Close();
         work.Close();
         log.Close();

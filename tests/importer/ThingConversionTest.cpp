@@ -12,10 +12,10 @@ namespace {
 using namespace vorn::importer;
 using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::ImporterTest;
-using vorn::testing::PwadBuilder;
 using vorn::testing::PanelText;
-using vorn::testing::ThingSpec;
+using vorn::testing::PwadBuilder;
 using vorn::testing::ThingsLump;
+using vorn::testing::ThingSpec;
 using vorn::testing::ToolRun;
 
 TEST(ThingTable, AKindFoundByNumberIsTheOneFoundByItsHexText) {
@@ -38,7 +38,7 @@ TEST(ThingSelected, ChoosesByParityOrByTheConversionIndex) {
         const char* selected;  // for the 1st to 8th convertible thing of a lump
     };
     const Case cases[] = {
-        {1, 0, "x.x.x.x."}, {2, 0, ".x.x.x.x"}, {3, 1, "xxxxxxxx"},
+        {1, 0, "x.x.x.x."}, {2, 0, ".x.x.x.x"},   {3, 1, "xxxxxxxx"},
         {3, 3, "..x..x.."}, {3, 2.5, "........"}, {4, 0, "........"},
     };
     for (const Case& c : cases) {
@@ -56,8 +56,8 @@ TEST(ThingSelected, ChoosesByParityOrByTheConversionIndex) {
 
 TEST(ThingTable, Holds96TypesOf17Convertible) {
     const std::map<int, int> replacements = {
-        {9, 65},   {12, 81},  {24, 79},  {35, 85},   {50, 73},   {51, 74},   {52, 75},   {58, 66},   {59, 76},
-        {60, 77},  {61, 78},  {2001, 82}, {2013, 83}, {2028, 86}, {3002, 69}, {3003, 64}, {3005, 71},
+        {9, 65},  {12, 81}, {24, 79},   {35, 85},   {50, 73},   {51, 74},   {52, 75},   {58, 66},   {59, 76},
+        {60, 77}, {61, 78}, {2001, 82}, {2013, 83}, {2028, 86}, {3002, 69}, {3003, 64}, {3005, 71},
     };
     std::map<int, int> found;
     for (const ThingKind& kind : ThingTable) {
@@ -99,7 +99,7 @@ protected:
 TEST_F(ThingPass, ConvertsTheChosenThingsCountingEachLumpOrTheWholeRun) {
     struct Case {
         const char* keys;
-        std::vector<std::uint16_t> first;   // the types of each lump afterwards
+        std::vector<std::uint16_t> first;  // the types of each lump afterwards
         std::vector<std::uint16_t> second;
     };
     const Case cases[] = {
@@ -128,10 +128,13 @@ TEST_F(ThingPass, ConvertsTheChosenThingsCountingEachLumpOrTheWholeRun) {
 }
 
 TEST_F(ThingPass, NamesEveryThingAndLogsOnlyTheUnknownOnes) {
-    directory.WriteFile("things.wad",
-                        PwadBuilder().AddLump("THINGS", ThingsLump({{.type = 3}, {.type = 9}, {.type = 23}, {.type = 3007},
-                                                                    {.type = 65535}, {.type = 3006}}))
-                            .Build());
+    directory.WriteFile(
+        "things.wad",
+        PwadBuilder()
+            .AddLump(
+                "THINGS",
+                ThingsLump({{.type = 3}, {.type = 9}, {.type = 23}, {.type = 3007}, {.type = 65535}, {.type = 3006}}))
+            .Build());
     ToolRun run("things.wad<Enter>3.0<Enter>1<Enter>");
     vorn::testing::LastWorkingScreen atEnd(run);
     vorn::testing::RunImporter(run);

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <map>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 extern char** environ;
 
@@ -23,7 +23,6 @@ using namespace std::chrono_literals;
 using modemsim::Answer;
 using modemsim::ModemBehaviour;
 using modemsim::ModemSimulator;
-
 
 struct ProgramRun {
     int exitCode = -1;
@@ -78,7 +77,8 @@ ProgramRun RunVorngen(const ScratchDirectory& scratch, std::vector<std::string> 
 }
 
 void ExpectSnapshotMatchesGolden(const std::string& snapshot, const std::string& name) {
-    EXPECT_EQ(snapshot, ReadWholeFile(SourcePath("tests/golden/" + name + ".screen"))) << "the program's last screen differs from " << name;
+    EXPECT_EQ(snapshot, ReadWholeFile(SourcePath("tests/golden/" + name + ".screen")))
+        << "the program's last screen differs from " << name;
 }
 
 const char* ContinueThenApply = "<Enter><mouse 1 456 120>";

@@ -23,7 +23,8 @@ void FakeModemPort::OpenPort(int portNumber, const serial::PortSettings&) {
 
 void FakeModemPort::Deliver(std::uint64_t due, std::string_view bytes) {
     for (char c : bytes) incoming.push_back({due, static_cast<std::uint8_t>(c)});
-    std::stable_sort(incoming.begin(), incoming.end(), [](const Incoming& a, const Incoming& b) { return a.due < b.due; });
+    std::stable_sort(incoming.begin(), incoming.end(),
+                     [](const Incoming& a, const Incoming& b) { return a.due < b.due; });
 }
 
 void FakeModemPort::SendText(std::string_view text) {
@@ -77,15 +78,12 @@ RunResult GeneratorRun::Run(std::vector<std::string> arguments) {
 }
 
 std::string ScreenText(const platform::TextScreen& screen, int row, int column, int length) {
-    return std::string(screen.RowText(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length)));
+    return std::string(
+        screen.RowText(row).substr(static_cast<std::size_t>(column - 1), static_cast<std::size_t>(length)));
 }
 
-bool ShowsGenerateInit(const platform::TextScreen& screen) {
-    return ScreenText(screen, 7, 8, 13) == "Generate INIT";
-}
+bool ShowsGenerateInit(const platform::TextScreen& screen) { return ScreenText(screen, 7, 8, 13) == "Generate INIT"; }
 
-bool ShowsSeverError(const platform::TextScreen& screen) {
-    return ScreenText(screen, 9, 19, 14) == "SEVER ERROR!!!";
-}
+bool ShowsSeverError(const platform::TextScreen& screen) { return ScreenText(screen, 9, 19, 14) == "SEVER ERROR!!!"; }
 
 }  // namespace vorn::testing

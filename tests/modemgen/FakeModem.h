@@ -26,9 +26,7 @@ inline constexpr const char* ErrorReply = "\r\nERROR\r\n";
 
 struct FakeModem {
     // The reply to one command line, given without its CR LF ("at &F").
-    std::function<FakeReply(const std::string& command)> answer = [](const std::string&) {
-        return FakeReply{OkReply};
-    };
+    std::function<FakeReply(const std::string& command)> answer = [](const std::string&) { return FakeReply{OkReply}; };
     bool echo = true;
 
     // What the generator did with the port.
@@ -89,7 +87,6 @@ bool ShowsGenerateInit(const platform::TextScreen& screen);
 bool ShowsSeverError(const platform::TextScreen& screen);
 
 // The string of a modem that accepts every fragment.
-inline constexpr const char* FullString =
-    "ATZ &F &B1 &H0 &I0 &M0 &N6 &R1 S46=0 S37=9 N0 &Q0 &D2 %C0 \\G0 &K0 S0=0";
+inline constexpr const char* FullString = "ATZ &F &B1 &H0 &I0 &M0 &N6 &R1 S46=0 S37=9 N0 &Q0 &D2 %C0 \\G0 &K0 S0=0";
 
 }  // namespace vorn::testing

@@ -103,29 +103,33 @@ TEST(ChoiceLoops, ButtonEdges) {
         std::vector<Case> cases;
     };
     const ChoiceScreen screens[] = {
-        {"external modem check", "", 14,
+        {"external modem check",
+         "",
+         14,
          [](GeneratorRun& run) { return !run.modem.openedPorts.empty(); },
          [](GeneratorRun& run, const RunResult&) { EXPECT_TRUE(ShowsGenerateInit(run.tool.Screen())); },
          [](GeneratorRun& run) { EXPECT_EQ(ScreenText(run.tool.Screen(), 14, 42, 18), " CONTINUE   ABORT "); },
          {
-             {MouseOn(1, 42, 14), Outcome::First},   // first character of " CONTINUE "
-             {MouseOn(1, 51, 14), Outcome::First},   // its last character
-             {MouseOn(1, 41, 14), Outcome::Nothing}, // one column before it
-             {MouseOn(1, 52, 14), Outcome::Nothing}, // between the two buttons
-             {MouseOn(1, 53, 14), Outcome::Abort},   // first character of " ABORT "
-             {MouseOn(1, 59, 14), Outcome::Abort},   // its last character
-             {MouseOn(1, 60, 14), Outcome::Nothing}, // one column behind it
-             {MouseOn(1, 45, 13), Outcome::Nothing}, // the row above
-             {MouseOn(1, 45, 15), Outcome::Nothing}, // the row below
-             {MouseOn(3, 45, 14), Outcome::Nothing}, // both buttons on CONTINUE
-             {MouseOn(3, 55, 14), Outcome::Nothing}, // both buttons on ABORT
-             {MouseOn(2, 45, 14), Outcome::Nothing}, // the right button alone
+             {MouseOn(1, 42, 14), Outcome::First},    // first character of " CONTINUE "
+             {MouseOn(1, 51, 14), Outcome::First},    // its last character
+             {MouseOn(1, 41, 14), Outcome::Nothing},  // one column before it
+             {MouseOn(1, 52, 14), Outcome::Nothing},  // between the two buttons
+             {MouseOn(1, 53, 14), Outcome::Abort},    // first character of " ABORT "
+             {MouseOn(1, 59, 14), Outcome::Abort},    // its last character
+             {MouseOn(1, 60, 14), Outcome::Nothing},  // one column behind it
+             {MouseOn(1, 45, 13), Outcome::Nothing},  // the row above
+             {MouseOn(1, 45, 15), Outcome::Nothing},  // the row below
+             {MouseOn(3, 45, 14), Outcome::Nothing},  // both buttons on CONTINUE
+             {MouseOn(3, 55, 14), Outcome::Nothing},  // both buttons on ABORT
+             {MouseOn(2, 45, 14), Outcome::Nothing},  // the right button alone
              {"<Enter>", Outcome::First},
              {"<Esc>", Outcome::Abort},
              {"x <Tab>", Outcome::Nothing},
-             {"<xkey 28><xkey 1>", Outcome::Nothing}, // extended codes of Enter and Esc
+             {"<xkey 28><xkey 1>", Outcome::Nothing},  // extended codes of Enter and Esc
          }},
-        {"generate init", "<Enter>", 16,
+        {"generate init",
+         "<Enter>",
+         16,
          [](GeneratorRun& run) { return run.scratch.Exists("modem.cfg"); },
          [](GeneratorRun& run, const RunResult& result) {
              EXPECT_EQ(result.exitCode, 0);
@@ -133,18 +137,18 @@ TEST(ChoiceLoops, ButtonEdges) {
          },
          [](GeneratorRun& run) { EXPECT_TRUE(ShowsGenerateInit(run.tool.Screen())); },
          {
-             {MouseOn(1, 58, 16), Outcome::First},   // first character of " APPLY "
-             {MouseOn(1, 64, 16), Outcome::First},   // its last character
-             {MouseOn(1, 57, 16), Outcome::Nothing}, // one column before it
-             {MouseOn(1, 65, 16), Outcome::Nothing}, // between the two buttons
-             {MouseOn(1, 66, 16), Outcome::Abort},   // first character of " ABORT "
-             {MouseOn(1, 72, 16), Outcome::Abort},   // its last character
-             {MouseOn(1, 73, 16), Outcome::Nothing}, // one column behind it
-             {MouseOn(1, 60, 15), Outcome::Nothing}, // the row above
-             {MouseOn(1, 60, 17), Outcome::Nothing}, // the row below
-             {MouseOn(1, 45, 14), Outcome::Nothing}, // where CONTINUE was
-             {MouseOn(3, 60, 16), Outcome::Nothing}, // both buttons on APPLY
-             {MouseOn(3, 68, 16), Outcome::Nothing}, // both buttons on ABORT
+             {MouseOn(1, 58, 16), Outcome::First},    // first character of " APPLY "
+             {MouseOn(1, 64, 16), Outcome::First},    // its last character
+             {MouseOn(1, 57, 16), Outcome::Nothing},  // one column before it
+             {MouseOn(1, 65, 16), Outcome::Nothing},  // between the two buttons
+             {MouseOn(1, 66, 16), Outcome::Abort},    // first character of " ABORT "
+             {MouseOn(1, 72, 16), Outcome::Abort},    // its last character
+             {MouseOn(1, 73, 16), Outcome::Nothing},  // one column behind it
+             {MouseOn(1, 60, 15), Outcome::Nothing},  // the row above
+             {MouseOn(1, 60, 17), Outcome::Nothing},  // the row below
+             {MouseOn(1, 45, 14), Outcome::Nothing},  // where CONTINUE was
+             {MouseOn(3, 60, 16), Outcome::Nothing},  // both buttons on APPLY
+             {MouseOn(3, 68, 16), Outcome::Nothing},  // both buttons on ABORT
              {"<Enter>", Outcome::First},
              {"<Esc>", Outcome::Abort},
              {"y", Outcome::Nothing},
@@ -264,8 +268,8 @@ TEST(ChoiceLoops, AKeyDuringProbingShortensThePauseSoASlowAnswerIsMissed) {
 TEST(CommandLine, ChoicesAreTakenAtPositionsOneThreeAndFive) {
     struct Case {
         std::vector<std::string> arguments;
-        int port;         // as handed to OpenPort
-        const char* baud; // the third line of MODEM.CFG, nullptr when there is none
+        int port;          // as handed to OpenPort
+        const char* baud;  // the third line of MODEM.CFG, nullptr when there is none
         bool errorScreen;
     } cases[] = {
         {{"1", "2", "3", "VORNRUN"}, 1, "38400", false},

@@ -24,7 +24,8 @@ std::set<std::string> Entries(const fs::path& directory) {
 }
 
 TEST(ModemCfgWrite, TheWholeFileForEachBaudChoice) {
-    const char* baudLines[10] = {nullptr, "9600", "14400", "38400", "57600", nullptr, nullptr, nullptr, nullptr, nullptr};
+    const char* baudLines[10] = {nullptr, "9600",  "14400", "38400", "57600",
+                                 nullptr, nullptr, nullptr, nullptr, nullptr};
     for (int baud = 0; baud <= 9; ++baud) {
         SCOPED_TRACE("baudChoice " + std::to_string(baud));
         GeneratorRun run("<Enter><Enter>");
@@ -106,10 +107,8 @@ TEST(ModemCfgWrite, AFailedWriteLeavesTheOldFileWholeAndOffersTheChoiceAgain) {
         const char* name;
         std::optional<FileOperation> failing;  // none: the file is marked read-only
     } cases[] = {
-        {"creating the new file", FileOperation::Create},
-        {"writing it", FileOperation::Write},
-        {"flushing it to disk", FileOperation::Sync},
-        {"putting it in place", FileOperation::Rename},
+        {"creating the new file", FileOperation::Create}, {"writing it", FileOperation::Write},
+        {"flushing it to disk", FileOperation::Sync},     {"putting it in place", FileOperation::Rename},
         {"a read-only MODEM.CFG", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -36,7 +36,9 @@ TEST(ModemProbe, EachReplyToTheFirstFragmentIsJudged) {
         SCOPED_TRACE(c.name);
         GeneratorRun run("<Enter>");
         run.modem.echo = c.echo;
-        run.modem.answer = [&](const std::string& command) { return command == "at &F" ? c.reply : FakeReply{OkReply}; };
+        run.modem.answer = [&](const std::string& command) {
+            return command == "at &F" ? c.reply : FakeReply{OkReply};
+        };
         run.Run();
         if (c.mark == 0) {
             EXPECT_TRUE(ShowsSeverError(run.tool.Screen()));

@@ -1,8 +1,8 @@
 // The whole generator, as the program runs it, over the termios kit and the
 // modem simulator on a pseudo-terminal, with pauses in real time.
+#include "FakeModem.h"
 #include "modemgen/Generator.h"
 #include "platform/scripted/ScriptedMachine.h"
-#include "FakeModem.h"
 #include "support/ToolHarness.h"
 #include "tools/modemsim/ModemSimulator.h"
 
@@ -94,19 +94,20 @@ ModemBehaviour Answering(Answer answer, std::map<std::string, Answer> answers = 
     return behaviour;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modems, RealModem,
-    ::testing::Values(
-        ModemCase{"AcceptsEverything", Answering(Answer::Ok), FullString},
-        ModemCase{"RejectsEverything", Answering(Answer::Error, {{"V1", Answer::Ok}}), "ATZ"},
-        ModemCase{"RejectsSome",
-                  Answering(Answer::Ok, {{"&B1", Answer::Error}, {"S46=0", Answer::ErrorAndOk}, {"\\G0", Answer::Error}}),
-                  "ATZ &F &H0 &I0 &M0 &N6 &R1 S37=9 N0 &Q0 &D2 %C0 &K0 S0=0"},
-        ModemCase{"Silent", Answering(Answer::Nothing), nullptr},
-        ModemCase{"LowerCase", Answering(Answer::LowerCaseOk), nullptr},
-        ModemCase{"Numeric", Answering(Answer::Numeric), nullptr},
-        ModemCase{"LateAfterThePause", Answering(Answer::Late), nullptr}),
-    [](const ::testing::TestParamInfo<ModemCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modems, RealModem,
+                         ::testing::Values(ModemCase{"AcceptsEverything", Answering(Answer::Ok), FullString},
+                                           ModemCase{"RejectsEverything",
+                                                     Answering(Answer::Error, {{"V1", Answer::Ok}}), "ATZ"},
+                                           ModemCase{"RejectsSome",
+                                                     Answering(Answer::Ok, {{"&B1", Answer::Error},
+                                                                            {"S46=0", Answer::ErrorAndOk},
+                                                                            {"\\G0", Answer::Error}}),
+                                                     "ATZ &F &H0 &I0 &M0 &N6 &R1 S37=9 N0 &Q0 &D2 %C0 &K0 S0=0"},
+                                           ModemCase{"Silent", Answering(Answer::Nothing), nullptr},
+                                           ModemCase{"LowerCase", Answering(Answer::LowerCaseOk), nullptr},
+                                           ModemCase{"Numeric", Answering(Answer::Numeric), nullptr},
+                                           ModemCase{"LateAfterThePause", Answering(Answer::Late), nullptr}),
+                         [](const ::testing::TestParamInfo<ModemCase>& info) { return std::string(info.param.name); });
 
 TEST(RealModem, OnTheVirtualClockThePausesWaitForTheDeviceInRealTime) {
     ModemSimulator modem(Answering(Answer::Ok));

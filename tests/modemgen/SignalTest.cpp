@@ -6,14 +6,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <thread>
 
 namespace vorn::testing {
 namespace {
@@ -67,8 +67,7 @@ std::optional<int> WaitForExit(pid_t pid, int master, std::chrono::seconds bound
         if (master >= 0) {
             pollfd entry{master, POLLIN, 0};
             char buffer[4096];
-            if (::poll(&entry, 1, 10) > 0 && ::read(master, buffer, sizeof buffer) < 0) {
-            }
+            if (::poll(&entry, 1, 10) > 0 && ::read(master, buffer, sizeof buffer) < 0) {}
         } else {
             std::this_thread::sleep_for(10ms);
         }

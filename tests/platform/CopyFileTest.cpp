@@ -39,7 +39,8 @@ TEST(CopyFile, ASourceThatGrowsWhileItIsCopiedIsCopiedAsFarAsItWasWhenOpened) {
     // something keeps appending to.
     files.SetFaultHook([&](vorn::platform::FileOperation operation, const std::string& path) {
         if (operation == vorn::platform::FileOperation::Read && path == "growing.wad") {
-            std::ofstream(directory.Path() / "growing.wad", std::ios::binary | std::ios::app) << std::string(65536, 'g');
+            std::ofstream(directory.Path() / "growing.wad", std::ios::binary | std::ios::app)
+                << std::string(65536, 'g');
         }
     });
     files.CopyFile("growing.wad", "vornwork.wad");

@@ -68,7 +68,8 @@ TEST(DataFiles, AMissingFileIsNamedWithWhereItWasLookedFor) {
         EXPECT_EQ(lookup.notes, std::vector<std::string>{c.note});
     }
     if (::geteuid() != 0) {
-        EXPECT_EQ(Find(here + "/locked").notes, std::vector<std::string>{start + " nor in " + here + "/locked (cannot be read)"});
+        EXPECT_EQ(Find(here + "/locked").notes,
+                  std::vector<std::string>{start + " nor in " + here + "/locked (cannot be read)"});
     }
     std::filesystem::permissions("locked", std::filesystem::perms::owner_all);
 }

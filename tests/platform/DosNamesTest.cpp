@@ -17,7 +17,11 @@ TEST(DosNames, CodePage437BytesBecomeTheUtf8OfTheirCharacters) {
     } cases[] = {
         {"plain ASCII is left alone", "MAP01.WAD", "MAP01.WAD"},
         {"u with diaeresis", "\x81.wad", "\xC3\xBC.wad"},
-        {"e acute and sharp s", "caf\x82 stra\xE1" "e", "caf\xC3\xA9 stra\xC3\x9F" "e"},
+        {"e acute and sharp s",
+         "caf\x82 stra\xE1"
+         "e",
+         "caf\xC3\xA9 stra\xC3\x9F"
+         "e"},
         {"a box corner and the last byte", "\xDA\xFF", "\xE2\x94\x8C\xC2\xA0"},
     };
     for (const auto& c : cases) {

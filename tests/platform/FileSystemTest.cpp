@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 namespace {
@@ -43,11 +43,13 @@ TEST(DosErrors, FailuresCarryTheDosTexts) {
     } cases[] = {
         {"missing file", [&] { files.ReadTextFile("nothing.txt"); }, DosErrorCode::FileNotFound, "File not found"},
         {"empty name", [&] { files.OpenBinary("", BinaryAccess::Read); }, DosErrorCode::FileNotFound, "File not found"},
-        {"missing folder", [&] { files.CreateTextFile("nowhere/x.log"); }, DosErrorCode::FileNotFound, "File not found"},
+        {"missing folder", [&] { files.CreateTextFile("nowhere/x.log"); }, DosErrorCode::FileNotFound,
+         "File not found"},
         {"file used as folder", [&] { files.ReadTextFile("plain/x"); }, DosErrorCode::PathNotFound, "Path not found"},
         {"folder as file", [&] { files.OpenBinary("folder", BinaryAccess::Read); }, DosErrorCode::PathFileAccessError,
          "Path/File access error"},
-        {"read past end", [&] { TextInput("").ReadLine(); }, DosErrorCode::InputPastEndOfFile, "Input past end of file"},
+        {"read past end", [&] { TextInput("").ReadLine(); }, DosErrorCode::InputPastEndOfFile,
+         "Input past end of file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +88,8 @@ TEST(TextInput, AFileReadInBlocksGivesTheSameLinesAsTheWholeText) {
         {"CR LF across the block end", first + "\r\nc\r\n", {a, b, "c"}},
         {"a lone CR at the block end", first + "\rc", {a, b, "c"}},
         {"Ctrl-Z in the second block", first + "\r\nend\x1Alost\r\n", {a, b, "end"}},
-        {"a line longer than a line", std::string(70000, 'x') + "\r\nnext",
+        {"a line longer than a line",
+         std::string(70000, 'x') + "\r\nnext",
          {std::string(32767, 'x'), std::string(32767, 'x'), std::string(70000 - 2 * 32767, 'x'), "next"}},
         {"a line exactly as long as a line", std::string(32767, 'y') + "\r\nnext", {std::string(32767, 'y'), "next"}},
     };
@@ -172,9 +175,7 @@ TEST(SafeReplace, ReadOnlyDirectoryFailsWithoutTouchingTheTarget) {
     ScratchDirectory scratch;
     FileSystem files;
     std::filesystem::create_directory("locked");
-    {
-        std::ofstream("locked/MODEM.CFG") << "kept";
-    }
+    { std::ofstream("locked/MODEM.CFG") << "kept"; }
     ::chmod("locked", 0555);
     EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafely("locked/MODEM.CFG", "new"); }), DosErrorCode::PermissionDenied);
     ::chmod("locked", 0755);

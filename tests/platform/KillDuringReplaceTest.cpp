@@ -5,14 +5,14 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <set>
 #include <sys/xattr.h>
+#include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <set>
 #include <vector>
 
 namespace {

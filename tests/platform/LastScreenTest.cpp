@@ -39,9 +39,9 @@ TEST(LastScreen, EveryByteOfARowReadsBackAndAnythingElseIsNoReport) {
     TextScreen screen;
     screen.WriteText(std::string("\r\n\x1A\xFE", 4));
     EXPECT_EQ(ReadLastScreenReport(LastScreenReport(screen)).rows.at(0), Padded(std::string("\r\n\x1A\xFE", 4)));
-    for (const std::string& bad : {std::string(), std::string("short"), LastScreenReport(screen) + "x",
-                                   LastScreenReport(screen).replace(80, 2, "  "),
-                                   LastScreenReport(screen) + "Renamed /x\r\n"}) {
+    for (const std::string& bad :
+         {std::string(), std::string("short"), LastScreenReport(screen) + "x",
+          LastScreenReport(screen).replace(80, 2, "  "), LastScreenReport(screen) + "Renamed /x\r\n"}) {
         EXPECT_TRUE(ReadLastScreenReport(bad).rows.empty());
     }
 }
@@ -66,8 +66,8 @@ TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
     scratch.WriteFile("report", report);
 
     SpawnedChildPrograms children;
-    const ChildEnd end = children.Run(
-        "/bin/sh", {"-c", "cp report \"$VORN_LAST_SCREEN\"; echo \"$VORN_LAST_SCREEN\" > where; exit 7"});
+    const ChildEnd end =
+        children.Run("/bin/sh", {"-c", "cp report \"$VORN_LAST_SCREEN\"; echo \"$VORN_LAST_SCREEN\" > where; exit 7"});
     EXPECT_EQ(end.exitCode, 7);
     ASSERT_EQ(end.lastScreen.size(), static_cast<std::size_t>(ScreenRows));
     EXPECT_EQ(end.lastScreen[0], row);
@@ -75,7 +75,8 @@ TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
     std::string where = scratch.ReadFile("where");
     ASSERT_FALSE(where.empty());
     where.pop_back();
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(where).parent_path())) << "the report's directory is removed";
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(where).parent_path()))
+        << "the report's directory is removed";
 
     EXPECT_TRUE(children.Run("/bin/sh", {"-c", "exit 0"}).lastScreen.empty()) << "a child that leaves none";
     EXPECT_EQ(children.Run("/nonexistent/program", {}).exitCode, -1);

@@ -34,70 +34,82 @@ TEST(TimedPause, RunsOutOrEndsAtAKeyThatStaysWaiting) {
     {
         ToolRun run("x");
         std::uint64_t before = 0;
-        RunResult result = run.Run([&](Pc& pc) {
-            before = pc.timer.Ticks();
-            PauseTicks(pc, 18);
-            EXPECT_EQ(pc.timer.Ticks(), before) << "a waiting key ends the pause at once";
-            EXPECT_EQ(pc.keyboard.PollKey(), OrdinaryKey('x'));
-        }, {});
+        RunResult result = run.Run(
+            [&](Pc& pc) {
+                before = pc.timer.Ticks();
+                PauseTicks(pc, 18);
+                EXPECT_EQ(pc.timer.Ticks(), before) << "a waiting key ends the pause at once";
+                EXPECT_EQ(pc.keyboard.PollKey(), OrdinaryKey('x'));
+            },
+            {});
         EXPECT_EQ(result.exitCode, 0);
     }
     {
         ToolRun run("<ticks 5>y");
-        run.Run([&](Pc& pc) {
-            PauseSeconds(pc, 2);
-            EXPECT_EQ(pc.timer.Ticks(), 5u) << "the key arrives 5 ticks in";
-            EXPECT_TRUE(pc.keyboard.KeyWaiting());
-            EXPECT_EQ(pc.keyboard.WaitKey(), OrdinaryKey('y'));
-        }, {});
+        run.Run(
+            [&](Pc& pc) {
+                PauseSeconds(pc, 2);
+                EXPECT_EQ(pc.timer.Ticks(), 5u) << "the key arrives 5 ticks in";
+                EXPECT_TRUE(pc.keyboard.KeyWaiting());
+                EXPECT_EQ(pc.keyboard.WaitKey(), OrdinaryKey('y'));
+            },
+            {});
     }
     {
         ToolRun run;
-        run.Run([&](Pc& pc) {
-            PauseSeconds(pc, 2);
-            EXPECT_EQ(pc.timer.Ticks(), 37u) << "two seconds at 18.2 ticks a second";
-        }, {});
+        run.Run(
+            [&](Pc& pc) {
+                PauseSeconds(pc, 2);
+                EXPECT_EQ(pc.timer.Ticks(), 37u) << "two seconds at 18.2 ticks a second";
+            },
+            {});
     }
 }
 
 TEST(ScriptedMachine, RunningOutOfKeysEndsTheRunWithTheScreenKept) {
     ToolRun run("ab");
-    RunResult result = run.Run([](Pc& pc) {
-        pc.screen.WriteText("waiting");
-        for (;;) pc.keyboard.WaitKey();
-    }, {});
+    RunResult result = run.Run(
+        [](Pc& pc) {
+            pc.screen.WriteText("waiting");
+            for (;;) pc.keyboard.WaitKey();
+        },
+        {});
     EXPECT_TRUE(result.scriptRanOut);
     EXPECT_EQ(run.Row(1).substr(0, 7), "waiting");
 }
 
 TEST(ScriptedMachine, MouseStatesArriveInScriptOrderAndAreClamped) {
     ToolRun run("<mouse 1 1000 -5><mouse 0 80 16>q");
-    run.Run([](Pc& pc) {
-        pc.mouse.SetHorizontalRange(4, 630);
-        pc.mouse.SetVerticalRange(4, 184);
-        EXPECT_EQ(pc.mouse.GetState(), (MouseState{0, 4, 4})) << "nothing pressed before the script says so";
-        EXPECT_FALSE(pc.keyboard.PollKey());
-        EXPECT_EQ(pc.mouse.GetState(), (MouseState{1, 630, 4}));
-        EXPECT_FALSE(pc.keyboard.PollKey());
-        EXPECT_EQ(pc.mouse.GetState(), (MouseState{0, 80, 16}));
-        EXPECT_EQ(pc.keyboard.PollKey(), OrdinaryKey('q'));
-        EXPECT_FALSE(pc.mouse.PointerVisible());
-        pc.mouse.ShowPointer();
-        pc.mouse.ShowPointer();
-        EXPECT_TRUE(pc.mouse.PointerVisible());
-        pc.mouse.HidePointer();
-        EXPECT_FALSE(pc.mouse.PointerVisible());
-    }, {});
+    run.Run(
+        [](Pc& pc) {
+            pc.mouse.SetHorizontalRange(4, 630);
+            pc.mouse.SetVerticalRange(4, 184);
+            EXPECT_EQ(pc.mouse.GetState(), (MouseState{0, 4, 4})) << "nothing pressed before the script says so";
+            EXPECT_FALSE(pc.keyboard.PollKey());
+            EXPECT_EQ(pc.mouse.GetState(), (MouseState{1, 630, 4}));
+            EXPECT_FALSE(pc.keyboard.PollKey());
+            EXPECT_EQ(pc.mouse.GetState(), (MouseState{0, 80, 16}));
+            EXPECT_EQ(pc.keyboard.PollKey(), OrdinaryKey('q'));
+            EXPECT_FALSE(pc.mouse.PointerVisible());
+            pc.mouse.ShowPointer();
+            pc.mouse.ShowPointer();
+            EXPECT_TRUE(pc.mouse.PointerVisible());
+            pc.mouse.HidePointer();
+            EXPECT_FALSE(pc.mouse.PointerVisible());
+        },
+        {});
 }
 
 TEST(LineInput, EchoesInTheCurrentColoursWithBackspaceEditing) {
     ToolRun run("C:\\DOMM<Bksp><Bksp>OM<Up><Esc>!<Enter>");
     std::string line;
-    run.Run([&](Pc& pc) {
-        pc.screen.SetColour(PcColour::Green, PcColour::Black);
-        pc.screen.MoveCursor(8, 12);
-        line = ReadLineWithEcho(pc);
-    }, {});
+    run.Run(
+        [&](Pc& pc) {
+            pc.screen.SetColour(PcColour::Green, PcColour::Black);
+            pc.screen.MoveCursor(8, 12);
+            line = ReadLineWithEcho(pc);
+        },
+        {});
     EXPECT_EQ(line, "C:\\DOOM!");
     EXPECT_EQ(run.Row(8).substr(11, 9), "C:\\DOOM! ");
     EXPECT_EQ(run.Screen().CellAt(8, 12).foreground, 2);
@@ -106,10 +118,12 @@ TEST(LineInput, EchoesInTheCurrentColoursWithBackspaceEditing) {
 
 TEST(FatalReport, ShowsTheTextAndWaitsForAKey) {
     ToolRun run("k");
-    RunResult result = run.Run([](Pc& pc) {
-        pc.screen.WriteText("working");
-        throw vorn::platform::DosError(DosErrorCode::FileNotFound);
-    }, {});
+    RunResult result = run.Run(
+        [](Pc& pc) {
+            pc.screen.WriteText("working");
+            throw vorn::platform::DosError(DosErrorCode::FileNotFound);
+        },
+        {});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_FALSE(result.scriptRanOut);
     EXPECT_EQ(run.Row(2).substr(0, 14), "File not found");

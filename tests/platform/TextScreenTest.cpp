@@ -19,9 +19,9 @@ TEST(TextScreen, WritingPastColumn80GoesOnAtTheNextRow) {
         int row;
         int column;  // where the text starts
         const char* text;
-        int endRow;             // the row that ends with `endPart` afterwards
+        int endRow;  // the row that ends with `endPart` afterwards
         std::string endPart;
-        int nextRow;            // the row that starts with `nextPart`
+        int nextRow;  // the row that starts with `nextPart`
         std::string nextPart;
         bool scrolls;
     } cases[] = {
@@ -151,11 +151,13 @@ TEST(TextScreen, EveryLookAndEveryWriteSettlesHeldWritesFirstAndOnce) {
         {"a cell", [](TextScreen& s) { (void)s.CellAt(1, 1); }},
         {"a row's text", [](TextScreen& s) { (void)s.RowText(25); }},
         {"the cursor", [](TextScreen& s) { (void)s.CursorColumn(); }},
-        {"a copy", [](TextScreen& s) {
+        {"a copy",
+         [](TextScreen& s) {
              const TextScreen copy = s;
              EXPECT_EQ(copy.CellAt(3, 5).character, 'H') << "the copy has the held write";
          }},
-        {"a write elsewhere", [](TextScreen& s) {
+        {"a write elsewhere",
+         [](TextScreen& s) {
              s.MoveCursor(20, 1);
              s.WriteText("x");
          }},

@@ -14,19 +14,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
-#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
-#include <poll.h>
-#include <pwd.h>
-#include <pty.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -47,17 +47,17 @@ constexpr auto Patience = 20s;
 struct Outcome {
     bool ended = false;  // within Patience
     int exitCode = -1;
-    std::string said;    // stderr, the snapshot or the screen: where the run tells its result
-    std::string skipped; // why the attack could not be made here
-    std::string faults;  // what went wrong beyond the result itself
+    std::string said;     // stderr, the snapshot or the screen: where the run tells its result
+    std::string skipped;  // why the attack could not be made here
+    std::string faults;   // what went wrong beyond the result itself
 };
 
 struct ProgramRun {
     std::string program;
     std::vector<std::string> arguments;
     std::map<std::string, std::string> environment;  // an empty value unsets
-    int input = -1;                                   // standard input; /dev/null when -1
-    int output = -1;                                  // standard output; a file "stdout" when -1
+    int input = -1;                                  // standard input; /dev/null when -1
+    int output = -1;                                 // standard output; a file "stdout" when -1
     // Done again and again while the program runs.
     std::function<void(pid_t)> meanwhile;
 };
@@ -124,7 +124,8 @@ Outcome Run(const ProgramRun& run) {
     }
     char buffer[4096];
     ::fcntl(errors[0], F_SETFL, O_NONBLOCK);
-    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;) outcome.said.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(errors[0], buffer, sizeof buffer)) > 0;)
+        outcome.said.append(buffer, static_cast<std::size_t>(n));
     ::close(errors[0]);
     outcome.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return outcome;
@@ -177,15 +178,17 @@ Outcome ImportWithLinkSwappedIn(const fs::path& directory, const char* watched) 
 // read of the file and its rewrite: while it looks at CONFIG.SYS.
 Outcome CheckerWithLinkSwappedIn(const fs::path& directory) {
     WriteWholeFile(directory / "keys", "<Esc>");
-    Outcome menu = Run(Command(VORNHALDER_PROGRAM, {}, {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"},
-                                                        {"VORN_DATA_DIR", SourcePath("data").string()}}));
+    Outcome menu = Run(Command(
+        VORNHALDER_PROGRAM, {},
+        {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"}, {"VORN_DATA_DIR", SourcePath("data").string()}}));
     WriteWholeFile(directory / "victim", "a file of root's, 0640");
     WriteWholeFile(directory / "config.sys", "FILES=30\r\n");
     ToolRun run("<Enter><Enter>");
     run.settings.Set("VORN_DRIVE_ROOT", directory.string());
     bool swapped = false;
     run.files.SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
-        if (swapped || operation != platform::FileOperation::Open || path.find("config.sys") == std::string::npos) return;
+        if (swapped || operation != platform::FileOperation::Open || path.find("config.sys") == std::string::npos)
+            return;
         swapped = true;
         fs::create_symlink(directory / "victim", directory / "swap");
         fs::rename(directory / "swap", directory / "vornparm.dat");
@@ -320,9 +323,12 @@ Outcome MenuSignalledWhileAToolRuns(const fs::path& directory, int signal) {
     WriteWholeFile(directory / "child.keys", "<ticks 100000><Esc>");
     bool sent = false;
     ProgramRun menu = Command(VORNHALDER_PROGRAM, {},
-                              {{"VORN_KEY_SCRIPT", "menu.keys"}, {"VORN_CHILD_KEY_SCRIPT", "child.keys"},
-                               {"VORN_SNAPSHOT", "menu.snapshot"}, {"VORN_SCRIPT_CLOCK", "real"},
-                               {"VORN_DATA_DIR", SourcePath("data").string()}, {"TMPDIR", (directory / "tmp").string()}});
+                              {{"VORN_KEY_SCRIPT", "menu.keys"},
+                               {"VORN_CHILD_KEY_SCRIPT", "child.keys"},
+                               {"VORN_SNAPSHOT", "menu.snapshot"},
+                               {"VORN_SCRIPT_CLOCK", "real"},
+                               {"VORN_DATA_DIR", SourcePath("data").string()},
+                               {"TMPDIR", (directory / "tmp").string()}});
     menu.meanwhile = [&](pid_t pid) {
         if (!sent && !fs::is_empty(directory / "tmp")) {
             sent = true;
@@ -386,9 +392,12 @@ Outcome MenuWithAnUnusableTmpdir(const fs::path& directory) {
     WriteWholeFile(directory / "menu.keys", "<F1>");
     WriteWholeFile(directory / "child.keys", "<Esc>");
     Outcome outcome = Run(Command(VORNHALDER_PROGRAM, {},
-                           {{"VORN_KEY_SCRIPT", "menu.keys"}, {"VORN_CHILD_KEY_SCRIPT", "child.keys"},
-                            {"VORN_SNAPSHOT", "menu.snapshot"}, {"VORN_DATA_DIR", SourcePath("data").string()},
-                            {"TMPDIR", (directory / "missing").string()}, {"XDG_RUNTIME_DIR", (directory / "run").string()}}));
+                                  {{"VORN_KEY_SCRIPT", "menu.keys"},
+                                   {"VORN_CHILD_KEY_SCRIPT", "child.keys"},
+                                   {"VORN_SNAPSHOT", "menu.snapshot"},
+                                   {"VORN_DATA_DIR", SourcePath("data").string()},
+                                   {"TMPDIR", (directory / "missing").string()},
+                                   {"XDG_RUNTIME_DIR", (directory / "run").string()}}));
     outcome.said += ReadWholeFile(directory / "menu.snapshot");
     if (!fs::is_directory(directory / "run/vornhalder") || !fs::is_empty(directory / "run/vornhalder")) {
         outcome.faults += "no private report folder, or one left full; ";
@@ -411,11 +420,14 @@ std::vector<Attack> Attacks() {
          [](const fs::path& d) {
              WriteWholeFile(d / "menu.keys", "<Down><Down><Right><Esc>");
              WriteWholeFile(d / "keys", "<Enter><Enter>");
-             Outcome menu = Run(Command(VORNHALDER_PROGRAM, {}, {{"VORN_KEY_SCRIPT", "menu.keys"}, {"VORN_SNAPSHOT", "snapshot"},
-                                                         {"VORN_DATA_DIR", SourcePath("data").string()}}));
+             Outcome menu = Run(Command(VORNHALDER_PROGRAM, {},
+                                        {{"VORN_KEY_SCRIPT", "menu.keys"},
+                                         {"VORN_SNAPSHOT", "snapshot"},
+                                         {"VORN_DATA_DIR", SourcePath("data").string()}}));
              if (menu.exitCode != 0 || !fs::exists(d / "vornparm.dat")) menu.faults += "the menu: " + menu.said + "; ";
-             Outcome check = Run(Command(VORNCHK_PROGRAM, {Keyword}, {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"},
-                                                               {"VORN_DRIVE_ROOT", d.string()}}));
+             Outcome check = Run(Command(
+                 VORNCHK_PROGRAM, {Keyword},
+                 {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"}, {"VORN_DRIVE_ROOT", d.string()}}));
              check.faults += menu.faults;
              return check;
          },
@@ -424,20 +436,26 @@ std::vector<Attack> Attacks() {
          [](const fs::path& d) { return ImportWithLinkSwappedIn(d, "vornimpt.log"); }, 1, "Path/File access error",
          untrueSuccess},
         {"a link renamed over the PWAD while the work copy grows",
-         [](const fs::path& d) { return ImportWithLinkSwappedIn(d, "vornwork.wad"); }, 0, "beeps: 1",
-         untrueSuccess},
+         [](const fs::path& d) { return ImportWithLinkSwappedIn(d, "vornwork.wad"); }, 0, "beeps: 1", untrueSuccess},
         {"a link renamed over vornparm.dat between the checker's read and its rewrite", CheckerWithLinkSwappedIn, 1,
          "Path/File access error", ""},
-        {"another user holds a lock on the folder", ImportWhileAnotherUserHoldsTheFolder, 0, untrueSuccess, "No Matching File!"},
+        {"another user holds a lock on the folder", ImportWhileAnotherUserHoldsTheFolder, 0, untrueSuccess,
+         "No Matching File!"},
         {"VORN_SNAPSHOT names a FIFO nobody reads",
-         [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_SNAPSHOT", "fifo"}}); }, 0,
-         "snapshot fifo: is not a regular file", ""},
+         [](const fs::path& d) {
+             return HelpViewerWith(d, {{"VORN_SNAPSHOT", "fifo"}});
+         },
+         0, "snapshot fifo: is not a regular file", ""},
         {"VORN_LAST_SCREEN names a FIFO nobody reads",
-         [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_LAST_SCREEN", "fifo"}}); }, 0,
-         "last screen fifo: is not a regular file", ""},
+         [](const fs::path& d) {
+             return HelpViewerWith(d, {{"VORN_LAST_SCREEN", "fifo"}});
+         },
+         0, "last screen fifo: is not a regular file", ""},
         {"VORN_KEY_SCRIPT names a FIFO nobody writes",
-         [](const fs::path& d) { return HelpViewerWith(d, {{"VORN_KEY_SCRIPT", "fifo"}}); }, 2,
-         "key script fifo: Path/File access error", ""},
+         [](const fs::path& d) {
+             return HelpViewerWith(d, {{"VORN_KEY_SCRIPT", "fifo"}});
+         },
+         2, "key script fifo: Path/File access error", ""},
         {"SIGTERM to the menu while a tool runs",
          [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGTERM); }, 143, "", ""},
         {"SIGHUP to the menu while a tool runs",

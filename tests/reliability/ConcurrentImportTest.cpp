@@ -2,16 +2,16 @@
 // file dialogue's way, the first finishes, and each user file ends as its
 // original or its own whole conversion.
 #include "importer/Importer.h"
-#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <map>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
+#include <map>
 
 namespace {
 

@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -22,7 +22,8 @@ using vorn::testing::ToolRun;
 
 std::string SampleParameterFile() {
     std::string text;
-    for (int i = 1; i <= 72; ++i) text += (i == 29 || i == 30) ? " some text \r\n" : " " + std::to_string(i) + ".0 \r\n";
+    for (int i = 1; i <= 72; ++i)
+        text += (i == 29 || i == 30) ? " some text \r\n" : " " + std::to_string(i) + ".0 \r\n";
     return text;
 }
 
@@ -37,9 +38,7 @@ TEST(FullDisk, CheckerRewriteOnAFullOrReadOnlyDiskLeavesVornparmWhole) {
         SmallDisk disk(64 * 1024);
         if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
         const std::string original = SampleParameterFile();
-        {
-            std::ofstream(disk.Path() / "VORNPARM.DAT", std::ios::binary) << original;
-        }
+        { std::ofstream(disk.Path() / "VORNPARM.DAT", std::ios::binary) << original; }
         if (c.readOnly) {
             disk.MakeReadOnly();
         } else {

@@ -7,15 +7,15 @@
 #include "modemgen/ModemCfg.h"
 #include "modemgen/ModemProbe.h"
 #include "platform/DosError.h"
-#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -163,8 +163,9 @@ std::vector<Row> Rows() {
         {Tool::Importer, "PWAD: a device",
          importWith([](const fs::path& h) { fs::create_symlink("/dev/zero", h / "PIPE.WAD"); }), ExpectTrapped, false,
          RefusedAtOnce},
-        {Tool::Importer, "PWAD: a directory", importWith([](const fs::path& h) { fs::create_directory(h / "PIPE.WAD"); }),
-         ExpectTrapped, false, RefusedAtOnce},
+        {Tool::Importer, "PWAD: a directory",
+         importWith([](const fs::path& h) { fs::create_directory(h / "PIPE.WAD"); }), ExpectTrapped, false,
+         RefusedAtOnce},
         {Tool::Importer, "PWAD: read-only", importWith([](const fs::path& h) {
              WriteWholeFile(h / "PIPE.WAD", Original());
              ReadOnly(h / "PIPE.WAD");
@@ -176,22 +177,19 @@ std::vector<Row> Rows() {
              EXPECT_EQ(ReadWholeFile(h / "PIPE.WAD"), Original());
          },
          false, "PIPE.WAD<Enter>3<Enter>1<Enter><Enter>"},
-        {Tool::Importer, "PWAD: a link to the user's file", importWith([](const fs::path& h) {
-             fs::create_symlink("USER.WAD", h / "LINK.WAD");
-         }),
+        {Tool::Importer, "PWAD: a link to the user's file",
+         importWith([](const fs::path& h) { fs::create_symlink("USER.WAD", h / "LINK.WAD"); }),
          [](const fs::path& h, const Ran& ran) {
              ExpectConverted(h, ran);
              EXPECT_TRUE(fs::is_symlink(h / "LINK.WAD")) << "the link stays a link";
          },
          false, "LINK.WAD<Enter>3<Enter>1<Enter>"},
-        {Tool::Importer, "PWAD: a name of 244 characters", importWith([](const fs::path& h) {
-             WriteWholeFile(h / LongName, Original());
-         }),
+        {Tool::Importer, "PWAD: a name of 244 characters",
+         importWith([](const fs::path& h) { WriteWholeFile(h / LongName, Original()); }),
          [](const fs::path& h, const Ran& ran) { ExpectConverted(h, ran, LongName); }, false,
          LongName + "<Enter>3<Enter>1<Enter>"},
-        {Tool::Importer, "PWAD: a foreign owner", importWith([](const fs::path& h) {
-             ASSERT_EQ(::chown((h / "USER.WAD").c_str(), 65534, 65534), 0);
-         }),
+        {Tool::Importer, "PWAD: a foreign owner",
+         importWith([](const fs::path& h) { ASSERT_EQ(::chown((h / "USER.WAD").c_str(), 65534, 65534), 0); }),
          [](const fs::path& h, const Ran& ran) {
              ExpectConverted(h, ran);
              struct stat info;
@@ -201,60 +199,61 @@ std::vector<Row> Rows() {
          },
          true},
         // The importer's own files.
-        {Tool::Importer, "vornwork.wad: a link to a file elsewhere", importWith([](const fs::path& h) {
-             fs::create_symlink(h / "elsewhere" / Outside, h / "vornwork.wad");
-         }),
+        {Tool::Importer, "vornwork.wad: a link to a file elsewhere",
+         importWith([](const fs::path& h) { fs::create_symlink(h / "elsewhere" / Outside, h / "vornwork.wad"); }),
          [](const fs::path& h, const Ran& ran) {
              ExpectConverted(h, ran);
              ExpectOutsideUntouched(h);
          }},
-        {Tool::Importer, "vornwork.wad: a hard link to a file elsewhere", importWith([](const fs::path& h) {
-             fs::create_hard_link(h / "elsewhere" / Outside, h / "vornwork.wad");
-         }),
+        {Tool::Importer, "vornwork.wad: a hard link to a file elsewhere",
+         importWith([](const fs::path& h) { fs::create_hard_link(h / "elsewhere" / Outside, h / "vornwork.wad"); }),
          [](const fs::path& h, const Ran& ran) {
              ExpectConverted(h, ran);
              ExpectOutsideUntouched(h);
          }},
         {Tool::Importer, "vornwork.wad: a FIFO", importWith([](const fs::path& h) { MakeFifo(h / "vornwork.wad"); }),
          [](const fs::path& h, const Ran& ran) { ExpectConverted(h, ran); }},
-        {Tool::Importer, "vornwork.wad: a directory", importWith([](const fs::path& h) {
-             fs::create_directory(h / "vornwork.wad");
-         }),
+        {Tool::Importer, "vornwork.wad: a directory",
+         importWith([](const fs::path& h) { fs::create_directory(h / "vornwork.wad"); }),
          [](const fs::path& h, const Ran& ran) {
              EXPECT_EQ(ran.exitCode, 0);
              EXPECT_EQ(ran.beeps, 1) << "the trap's beep";
              EXPECT_EQ(ReadWholeFile(h / "USER.WAD"), Original());
          }},
-        {Tool::Importer, "vornimpt.log: a link to a file elsewhere", importWith([](const fs::path& h) {
-             fs::create_symlink(h / "elsewhere" / Outside, h / "vornimpt.log");
-         }),
+        {Tool::Importer, "vornimpt.log: a link to a file elsewhere",
+         importWith([](const fs::path& h) { fs::create_symlink(h / "elsewhere" / Outside, h / "vornimpt.log"); }),
          [](const fs::path& h, const Ran& ran) {
              ExpectConverted(h, ran);
              ExpectOutsideUntouched(h);
              EXPECT_FALSE(fs::is_symlink(h / "vornimpt.log")) << "the log is a file of its own";
          }},
         // The checker's CONFIG.SYS at the drive root, and its vornparm.dat.
-        {Tool::Checker, "CONFIG.SYS: a FIFO", [](const fs::path& h) {
+        {Tool::Checker, "CONFIG.SYS: a FIFO",
+         [](const fs::path& h) {
              PlaceChecker(h);
              MakeFifo(h / "config.sys");
          },
          ExpectConfigNotFound},
-        {Tool::Checker, "CONFIG.SYS: a device", [](const fs::path& h) {
+        {Tool::Checker, "CONFIG.SYS: a device",
+         [](const fs::path& h) {
              PlaceChecker(h);
              fs::create_symlink("/dev/null", h / "CONFIG.SYS");
          },
          ExpectConfigNotFound},
-        {Tool::Checker, "CONFIG.SYS: endless", [](const fs::path& h) {
+        {Tool::Checker, "CONFIG.SYS: endless",
+         [](const fs::path& h) {
              PlaceChecker(h);
              fs::create_symlink("/dev/zero", h / "CONFIG.SYS");
          },
          ExpectConfigNotFound},
-        {Tool::Checker, "CONFIG.SYS: a directory", [](const fs::path& h) {
+        {Tool::Checker, "CONFIG.SYS: a directory",
+         [](const fs::path& h) {
              PlaceChecker(h);
              fs::create_directory(h / "CONFIG.SYS");
          },
          ExpectConfigNotFound},
-        {Tool::Checker, "CONFIG.SYS: huge, without a line end", [](const fs::path& h) {
+        {Tool::Checker, "CONFIG.SYS: huge, without a line end",
+         [](const fs::path& h) {
              PlaceChecker(h);
              MakeSparse(h / "CONFIG.SYS", std::uintmax_t{1} << 40);
          },
@@ -265,15 +264,15 @@ std::vector<Row> Rows() {
          }},
         {Tool::Checker, "vornparm.dat: a FIFO", [](const fs::path& h) { MakeFifo(h / "vornparm.dat"); },
          [](const fs::path&, const Ran& ran) { ExpectFatal(ran, "Path/File access error"); }},
-        {Tool::Checker, "vornparm.dat: huge, without a line end", [](const fs::path& h) {
-             MakeSparse(h / "vornparm.dat", std::uintmax_t{1} << 40);
-         },
+        {Tool::Checker, "vornparm.dat: huge, without a line end",
+         [](const fs::path& h) { MakeSparse(h / "vornparm.dat", std::uintmax_t{1} << 40); },
          [](const fs::path& h, const Ran& ran) {
              // Every field as long as a line: 70 numbers 0 and two texts of NULs.
              EXPECT_EQ(ran.exitCode, 0) << ran.screen;
              EXPECT_EQ(fs::file_size(h / "vornparm.dat"), 70u * 3 + 2 * (32767u + 2)) << "rewritten whole";
          }},
-        {Tool::Checker, "vornparm.dat: read-only", [](const fs::path& h) {
+        {Tool::Checker, "vornparm.dat: read-only",
+         [](const fs::path& h) {
              PlaceChecker(h);
              ReadOnly(h / "vornparm.dat");
          },
@@ -281,7 +280,8 @@ std::vector<Row> Rows() {
              ExpectFatal(ran, "Path/File access error");
              EXPECT_EQ(ReadWholeFile(h / "vornparm.dat"), ParameterText());
          }},
-        {Tool::Checker, "vornparm.dat: a link to a file elsewhere", [](const fs::path& h) {
+        {Tool::Checker, "vornparm.dat: a link to a file elsewhere",
+         [](const fs::path& h) {
              fs::create_directory(h / "elsewhere");
              WriteWholeFile(h / "elsewhere" / "parm", ParameterText(" 1.0 "));
              fs::create_symlink(h / "elsewhere" / "parm", h / "vornparm.dat");
@@ -291,7 +291,8 @@ std::vector<Row> Rows() {
              EXPECT_TRUE(fs::is_symlink(h / "vornparm.dat")) << "the user's link stays";
              EXPECT_EQ(ReadWholeFile(h / "elsewhere" / "parm"), ParameterText()) << "its target is rewritten";
          }},
-        {Tool::Checker, "vornparm.dat: a hard link", [](const fs::path& h) {
+        {Tool::Checker, "vornparm.dat: a hard link",
+         [](const fs::path& h) {
              WriteWholeFile(h / "vornparm.dat", ParameterText(" 1.0 "));
              fs::create_hard_link(h / "vornparm.dat", h / "other.dat");
          },
@@ -300,7 +301,8 @@ std::vector<Row> Rows() {
              EXPECT_EQ(ReadWholeFile(h / "vornparm.dat"), ParameterText());
              EXPECT_EQ(ReadWholeFile(h / "other.dat"), ParameterText(" 1.0 ")) << "the other name keeps the old file";
          }},
-        {Tool::Checker, "vornparm.dat: a foreign owner", [](const fs::path& h) {
+        {Tool::Checker, "vornparm.dat: a foreign owner",
+         [](const fs::path& h) {
              WriteWholeFile(h / "vornparm.dat", ParameterText(" 1.0 "));
              ASSERT_EQ(::chown((h / "vornparm.dat").c_str(), 65534, 65534), 0);
          },
@@ -319,16 +321,17 @@ std::vector<Row> Rows() {
              EXPECT_EQ(ran.exitCode, 1) << "writing over it is refused";
              EXPECT_TRUE(fs::is_fifo(h / "MODEM.CFG"));
          }},
-        {Tool::Generator, "MODEM.CFG: endless", [](const fs::path& h) { fs::create_symlink("/dev/zero", h / "MODEM.CFG"); },
+        {Tool::Generator, "MODEM.CFG: endless",
+         [](const fs::path& h) { fs::create_symlink("/dev/zero", h / "MODEM.CFG"); },
          [](const fs::path&, const Ran& ran) { EXPECT_EQ(ran.screen.substr(0, 23), "No MODEM.CFG was found!"); }},
-        {Tool::Generator, "MODEM.CFG: huge, without a line end", [](const fs::path& h) {
-             MakeSparse(h / "MODEM.CFG", std::uintmax_t{1} << 40);
-         },
+        {Tool::Generator, "MODEM.CFG: huge, without a line end",
+         [](const fs::path& h) { MakeSparse(h / "MODEM.CFG", std::uintmax_t{1} << 40); },
          [](const fs::path& h, const Ran& ran) {
              EXPECT_EQ(ran.exitCode, 0) << ran.screen;
              EXPECT_EQ(ReadWholeFile(h / "MODEM.CFG"), NewCfg);
          }},
-        {Tool::Generator, "MODEM.CFG: read-only", [](const fs::path& h) {
+        {Tool::Generator, "MODEM.CFG: read-only",
+         [](const fs::path& h) {
              WriteWholeFile(h / "MODEM.CFG", OldCfg);
              ReadOnly(h / "MODEM.CFG");
          },
@@ -337,7 +340,8 @@ std::vector<Row> Rows() {
              ExpectFatal(ran, "Path/File access error");
              EXPECT_EQ(ReadWholeFile(h / "MODEM.CFG"), OldCfg);
          }},
-        {Tool::Generator, "MODEM.CFG: a link to a file elsewhere", [](const fs::path& h) {
+        {Tool::Generator, "MODEM.CFG: a link to a file elsewhere",
+         [](const fs::path& h) {
              fs::create_directory(h / "elsewhere");
              WriteWholeFile(h / "elsewhere" / "cfg", OldCfg);
              fs::create_symlink(h / "elsewhere" / "cfg", h / "MODEM.CFG");

@@ -3,18 +3,18 @@
 // it was or as the complete converted file.
 #include "importer/Importer.h"
 #include "platform/DosError.h"
-#include "tools/pwad/PwadBuilder.h"
-#include "tools/pwad/SampleWad.h"
 #include "support/SmallDisk.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/PwadBuilder.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <filesystem>
 #include <optional>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace {
 
@@ -22,10 +22,10 @@ using namespace vorn;
 using vorn::testing::InDirectory;
 using vorn::testing::ReadWholeFile;
 using vorn::testing::RunResult;
-using vorn::testing::WriteWholeFile;
 using vorn::testing::ScratchDirectory;
 using vorn::testing::SmallDisk;
 using vorn::testing::ToolRun;
+using vorn::testing::WriteWholeFile;
 
 constexpr const char* Keys = "USER.WAD<Enter>3<Enter>1<Enter>";
 
@@ -59,7 +59,8 @@ TEST(ImportFaults, AFailureAtEveryFileOperationLeavesTheOriginalOrTheConvertedFi
         std::function<void(const std::string&)> fault;
     } kinds[] = {
         {"Disk full", [](const std::string&) { throw platform::DosError(platform::DosErrorCode::DiskFull); }},
-        {"Device I/O error", [](const std::string&) { throw platform::DosError(platform::DosErrorCode::DeviceIoError); }},
+        {"Device I/O error",
+         [](const std::string&) { throw platform::DosError(platform::DosErrorCode::DeviceIoError); }},
         {"work copy removed", [](const std::string&) { std::filesystem::remove("vornwork.wad"); }},
     };
     for (const auto& kind : kinds) {

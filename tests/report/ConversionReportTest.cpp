@@ -1,8 +1,8 @@
 // `vornhalder --report` on a table of small PWADs: what each map will do in a
 // DOOM II engine, and the exit status that says whether every map loads.
 #include "frontend/report/ReportCommand.h"
-#include "tools/pwad/PwadBuilder.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,10 @@ using vorn::report::RunReportCommand;
 struct MapSpec {
     MapSpec(std::string marker, std::vector<std::string> walls = {}, std::vector<std::uint16_t> things = {},
             std::int16_t westTag = 0, std::uint16_t firstLineSpecial = 11)
-        : marker(std::move(marker)), walls(std::move(walls)), things(std::move(things)), westTag(westTag),
+        : marker(std::move(marker)),
+          walls(std::move(walls)),
+          things(std::move(things)),
+          westTag(westTag),
           firstLineSpecial(firstLineSpecial) {}
     std::string marker;
     std::vector<std::string> walls;     // middle textures of the first sidedefs
@@ -36,8 +39,9 @@ MapLumps Map(const MapSpec& spec) {
     for (std::size_t k = 0; k < spec.walls.size(); ++k) walls[k].middle = spec.walls[k];
     std::vector<ThingSpec> things{{.x = 64, .y = 64, .type = 1}};
     for (std::uint16_t type : spec.things) things.push_back({.x = 96, .y = 96, .type = type});
-    MapLumps lumps = TwoRoomMap(things, walls, {.floorFlat = spec.westFloor, .special = spec.westSpecial, .tag = spec.westTag},
-                                {.floorHeight = 16});
+    MapLumps lumps =
+        TwoRoomMap(things, walls, {.floorFlat = spec.westFloor, .special = spec.westSpecial, .tag = spec.westTag},
+                   {.floorHeight = 16});
     PutLittleEndian(lumps.linedefs, 6, spec.firstLineSpecial, 2);
     return lumps;
 }
@@ -84,7 +88,8 @@ std::vector<std::string> DoomTwoNames() {
 }
 
 std::vector<std::string> Without(std::vector<std::string> names, const std::vector<std::string>& drop) {
-    std::erase_if(names, [&](const std::string& name) { return std::find(drop.begin(), drop.end(), name) != drop.end(); });
+    std::erase_if(names,
+                  [&](const std::string& name) { return std::find(drop.begin(), drop.end(), name) != drop.end(); });
     return names;
 }
 
@@ -112,7 +117,8 @@ std::string PatchNames(const std::vector<std::string>& names) {
 
 // DOOM II's own textures as a PWAD's TEXTURE1, less `drop`, plus `own`, with
 // a PNAMES whose patch 0 is one DOOM II has and patch 1 the PWAD's MYPATCH.
-Lumps OwnTextures(const std::vector<std::string>& drop, const std::vector<std::string>& own = {}, bool patchLump = true) {
+Lumps OwnTextures(const std::vector<std::string>& drop, const std::vector<std::string>& own = {},
+                  bool patchLump = true) {
     std::vector<std::string> names = Without(DoomTwoNames(), drop);
     std::map<std::string, int> patches;
     for (const std::string& name : own) {
@@ -137,160 +143,295 @@ struct Case {
     const char* what;
     std::function<std::string()> file;
     int status;
-    std::vector<std::string> shown;      // lines the report holds
+    std::vector<std::string> shown;     // lines the report holds
     std::vector<std::string> notShown;  // texts no line holds
 };
 
 const std::vector<Case>& Cases() {
     static const std::vector<Case> cases = {
-        {"clean DOOM PWAD", [] { return Pwad({{"E1M1"}, {"E1M2"}}); }, 0,
+        {"clean DOOM PWAD",
+         [] {
+             return Pwad({{"E1M1"}, {"E1M2"}});
+         },
+         0,
          {"Conversion report for TEST.WAD (DOOM maps, slots as VORNPWI renames them)",
           "  E1M1     -> MAP01: loads after the import", "  E1M2     -> MAP02: loads after the import",
           "Every map will load in DOOM II."},
          {"What stops", "Warnings:", "Notes:", "What VORNPWI puts"}},
         {"DOOM-only names beside what each method puts in their place, each once",
          [] {
-             return Pwad({{"E1M1", {"COMPUTE2", "startan3", "BROVINE", "LITE2"}}, {"E1M2", {"COMPUTE2", "LITE2"}},
+             return Pwad({{"E1M1", {"COMPUTE2", "startan3", "BROVINE", "LITE2"}},
+                          {"E1M2", {"COMPUTE2", "LITE2"}},
                           {"E1M3", {"LITE2"}}});
-         }, 1,
-         {"What VORNPWI puts in place of the names DOOM II lacks:", "  COMPUTE2 -> COMPTALL on: MAP01 (E1M1), MAP02 (E1M2)",
-          "  LITE2 -> LITE3 on: every map",
+         },
+         1,
+         {"What VORNPWI puts in place of the names DOOM II lacks:",
+          "  COMPUTE2 -> COMPTALL on: MAP01 (E1M1), MAP02 (E1M2)", "  LITE2 -> LITE3 on: every map",
           "  BROVINE -> BROVINE2 (methods 1, 2), TANROCK5 (method 3) on: MAP01 (E1M1)",
           "As it stands the names above stop DOOM II; after VORNPWI's import every map will load."},
          {"STARTAN3 ->", "What stops"}},
         {"a name neither game has, still missing after the import",
-         [] { return Pwad({{"E1M1", {"VORNNONE"}}, {"E1M2"}}); }, 1,
+         [] {
+             return Pwad({{"E1M1", {"VORNNONE"}}, {"E1M2"}});
+         },
+         1,
          {"  E1M1     -> MAP01: stops when it loads", "  E1M2     -> MAP02: loads after the import",
-          "What stops the engine on a map:", "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP01 (E1M1)",
-          "Something above will stop a DOOM II engine."}, {}},
+          "What stops the engine on a map:",
+          "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP01 (E1M1)",
+          "Something above will stop a DOOM II engine."},
+         {}},
         {"a DOOM-only name on converted maps: each name once, with its maps",
-         [] { return Pwad({{"MAP01", {"LITERED"}}, {"MAP02"}, {"MAP03", {"LITERED"}}}); }, 1,
+         [] {
+             return Pwad({{"MAP01", {"LITERED"}}, {"MAP02"}, {"MAP03", {"LITERED"}}});
+         },
+         1,
          {"Conversion report for TEST.WAD (DOOM II maps)", "  MAP01    -> MAP01: stops when it loads",
           "  MAP02    -> MAP02: loads", "  LITERED (\"R_TextureNumForName: LITERED not found\") on: MAP01, MAP03"},
          {"What VORNPWI puts"}},
-        {"the file's own TEXTURE1 is DOOM's: the switch list stops the engine, and the merge mends it", [] {
-             return Pwad({{"E1M1", {"COMPUTE2"}}}, {{"TEXTURE1", TextureList({"AASTINKY", "COMPUTE2", "STARTAN3", "SKY1", "SKY3"})}});
-         }, 1,
+        {"the file's own TEXTURE1 is DOOM's: the switch list stops the engine, and the merge mends it",
+         [] {
+             return Pwad({{"E1M1", {"COMPUTE2"}}},
+                         {{"TEXTURE1", TextureList({"AASTINKY", "COMPUTE2", "STARTAN3", "SKY1", "SKY3"})}});
+         },
+         1,
          {"  E1M1     -> MAP01: the engine stops at start-up", "What stops the engine at start-up:",
-          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it",
+          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` "
+          "fixes it",
           "  COMPUTE2 -> COMPTALL, still missing after the import (every method leaves COMPTALL) on: MAP01 (E1M1)"},
          {}},
         {"own TEXTURE1 holding DOOM II's textures and one of its own, whose patch the PWAD holds",
-         [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"})); }, 0,
-         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."}, {"merge", "What stops"}},
-        {"a patch no WAD holds", [] { return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"}, false)); }, 1,
+         [] {
+             return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"}));
+         },
+         0,
+         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."},
+         {"merge", "What stops"}},
+        {"a patch no WAD holds",
+         [] {
+             return Pwad({{"MAP01", {"MYWALL"}}}, OwnTextures({}, {"MYWALL"}, false));
+         },
+         1,
          {"  the engine stops at start-up (\"R_InitTextures: Missing patch in texture MYWALL\"): no WAD holds patch "
-          "MYPATCH, which MYWALL use"}, {"merge"}},
+          "MYPATCH, which MYWALL use"},
+         {"merge"}},
         {"a DOOM II texture whose patch no WAD holds: the merge mends it",
-         [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY3"}, {"SKY3"}, false)); }, 1,
+         [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY3"}, {"SKY3"}, false)); },
+         1,
          {"  the engine stops at start-up (\"R_InitTextures: Missing patch in texture SKY3\"): no WAD holds patch "
           "MYPATCH, which SKY3 use",
-          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it"},
+          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` "
+          "fixes it"},
          {}},
-        {"own PNAMES without its own TEXTURE1", [] { return Pwad({{"MAP01"}}, {{"PNAMES", PatchNames({"WALL00_1"})}}); }, 1,
+        {"own PNAMES without its own TEXTURE1",
+         [] {
+             return Pwad({{"MAP01"}}, {{"PNAMES", PatchNames({"WALL00_1"})}});
+         },
+         1,
          {"  MAP01    -> MAP01: the engine stops at start-up",
           "  the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures take their "
           "patches from it by number, and the engine stops at start-up as it reads them "
-          "(\"R_GenerateLookup: column without a patch\", or a crash)"}, {"merge"}},
-        {"SKY2 missing stops a game begun on MAP12 to MAP20 only", [] {
+          "(\"R_GenerateLookup: column without a patch\", or a crash)"},
+         {"merge"}},
+        {"SKY2 missing stops a game begun on MAP12 to MAP20 only",
+         [] {
              return Pwad({{"MAP01"}, {"MAP12"}}, OwnTextures({"SKY2"}));
-         }, 1,
+         },
+         1,
          {"  a game begun on MAP12 to MAP20 stops (\"R_TextureNumForName: SKY2 not found\"): MAP12",
-          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` fixes it"},
+          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` "
+          "fixes it"},
          {"MAP01 to MAP11"}},
-        {"SKY2 missing with no map from MAP12 on", [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY2"})); }, 0,
-         {"Every map will load in DOOM II."}, {"SKY2", "merge"}},
-        {"SKY3 missing stops every game", [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY3"})); }, 1,
-         {"  every game stops as it begins (\"R_TextureNumForName: SKY3 not found\")"}, {}},
-        {"an animation whose last frame comes first; one whose first frame is missing is left out", [] {
+        {"SKY2 missing with no map from MAP12 on",
+         [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY2"})); },
+         0,
+         {"Every map will load in DOOM II."},
+         {"SKY2", "merge"}},
+        {"SKY3 missing stops every game",
+         [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY3"})); },
+         1,
+         {"  every game stops as it begins (\"R_TextureNumForName: SKY3 not found\")"},
+         {}},
+        {"an animation whose last frame comes first; one whose first frame is missing is left out",
+         [] {
              auto names = Without(DoomTwoNames(), {"BFALL1", "SFALL1"});
              names.insert(std::find(names.begin(), names.end(), "BFALL4") + 1, "BFALL1");
              return Pwad({{"MAP01"}}, {{"TEXTURE1", TextureList(names)}});
-         }, 1,
+         },
+         1,
          {"  the engine stops at start-up on the animation BFALL1 to BFALL4, whose last frame comes before its first "
-          "(\"P_InitPicAnims: bad cycle\")"}, {"SFALL"}},
-        {"a flat no WAD holds, and one of the PWAD's own", [] {
+          "(\"P_InitPicAnims: bad cycle\")"},
+         {"SFALL"}},
+        {"a flat no WAD holds, and one of the PWAD's own",
+         [] {
              return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "VORNFLAT"; }),
                           With({"MAP02"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
                          {{"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}});
-         }, 1,
+         },
+         1,
          {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads",
-          "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"}, {"MYFLAT"}},
-        {"own flats between F_START and F_END leave DOOM II's out of the engine's range", [] {
+          "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"},
+         {"MYFLAT"}},
+        {"own flats between F_START and F_END leave DOOM II's out of the engine's range",
+         [] {
              return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
                          {{"F_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"F_END", ""}});
-         }, 1, {"  MAP01    -> MAP01: the engine stops at start-up", FlatRangeStop}, {}},
-        {"an own F_START without an F_END, in lower case", [] {
+         },
+         1,
+         {"  MAP01    -> MAP01: the engine stops at start-up", FlatRangeStop},
+         {}},
+        {"an own F_START without an F_END, in lower case",
+         [] {
              return Pwad({{"MAP01"}}, {{"f_start", ""}, {"MYFLAT", std::string(4096, '\0')}});
-         }, 1, {FlatRangeStop}, {"sprite"}},
-        {"own sprites between S_START and S_END leave DOOM II's out", [] {
+         },
+         1,
+         {FlatRangeStop},
+         {"sprite"}},
+        {"own sprites between S_START and S_END leave DOOM II's out",
+         [] {
              return Pwad({{"MAP01"}}, {{"S_START", ""}, {"TROOA1", std::string(16, '\0')}, {"S_END", ""}});
-         }, 1, {"  MAP01    -> MAP01: the engine stops at start-up", SpriteRangeStop}, {"flats"}},
-        {"an own S_END alone", [] { return Pwad({{"MAP01"}}, {{"TROOA1", std::string(16, '\0')}, {"S_END", ""}}); }, 1,
-         {SpriteRangeStop}, {}},
-        {"SS_START..SS_END and FF_START..FF_END keep DOOM II's sprites and flats", [] {
+         },
+         1,
+         {"  MAP01    -> MAP01: the engine stops at start-up", SpriteRangeStop},
+         {"flats"}},
+        {"an own S_END alone",
+         [] {
+             return Pwad({{"MAP01"}}, {{"TROOA1", std::string(16, '\0')}, {"S_END", ""}});
+         },
+         1,
+         {SpriteRangeStop},
+         {}},
+        {"SS_START..SS_END and FF_START..FF_END keep DOOM II's sprites and flats",
+         [] {
              return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
-                         {{"SS_START", ""}, {"TROOA1", std::string(16, '\0')}, {"SS_END", ""},
-                          {"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}});
-         }, 0, {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."}, {"What stops"}},
+                         {{"SS_START", ""},
+                          {"TROOA1", std::string(16, '\0')},
+                          {"SS_END", ""},
+                          {"FF_START", ""},
+                          {"MYFLAT", std::string(4096, '\0')},
+                          {"FF_END", ""}});
+         },
+         0,
+         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."},
+         {"What stops"}},
         {"E4M1 keeps its name: never loaded, so its DOOM-only name stops nothing",
-         [] { return Pwad({{"E1M1"}, {"E4M1", {"VORNNONE"}}}); }, 0,
+         [] {
+             return Pwad({{"E1M1"}, {"E4M1", {"VORNNONE"}}});
+         },
+         0,
          {"  E4M1     -> none: DOOM II never loads a map of this name",
-          "  VORNNONE is missing, on maps DOOM II never loads: E4M1", "Every map will load in DOOM II."}, {}},
-        {"tag 666 on MAP08", [] { return Pwad({{"MAP08", {}, {}, 666}}); }, 0,
-         {"  MAP08: 1 sector tagged 666, which no boss death moves in DOOM II on MAP08"}, {}},
-        {"tag 666 on E1M7 with a Mancubus: new in DOOM II", [] {
+          "  VORNNONE is missing, on maps DOOM II never loads: E4M1", "Every map will load in DOOM II."},
+         {}},
+        {"tag 666 on MAP08",
+         [] {
+             return Pwad({{"MAP08", {}, {}, 666}});
+         },
+         0,
+         {"  MAP08: 1 sector tagged 666, which no boss death moves in DOOM II on MAP08"},
+         {}},
+        {"tag 666 on E1M7 with a Mancubus: new in DOOM II",
+         [] {
              auto maps = Numbered("E1M%d", 1, 7);
              maps.back() = {"E1M7", {}, {67}, 666};
              return Pwad(maps);
-         }, 0, {"  MAP07 (E1M7): 1 sector tagged 666: DOOM II newly lowers their floors when the last Mancubus dies\n"}, {}},
-        {"tag 666 on MAP07 with a Mancubus: nothing new in a DOOM II file", [] { return Pwad({{"MAP07", {}, {67}, 666}}); }, 0,
+         },
+         0,
+         {"  MAP07 (E1M7): 1 sector tagged 666: DOOM II newly lowers their floors when the last Mancubus dies\n"},
+         {}},
+        {"tag 666 on MAP07 with a Mancubus: nothing new in a DOOM II file",
+         [] {
+             return Pwad({{"MAP07", {}, {67}, 666}});
+         },
+         0,
          {"  MAP07: 1 sector tagged 666: DOOM II lowers their floors when the last Mancubus dies\n"},
          {"which no boss death", "newly"}},
-        {"tag 667 on MAP07 without an Arachnotron", [] { return Pwad({{"MAP07", {}, {67}, 667}}); }, 0,
-         {"Warnings:", "  MAP07: 1 sector tagged 667: DOOM II raises their floors when the last Arachnotron dies, and the "
-          "map has none\n"}, {}},
-        {"tag 666 on MAP08 with a Commander Keen", [] { return Pwad({{"MAP08", {}, {72}, 666}}); }, 0,
+        {"tag 667 on MAP07 without an Arachnotron",
+         [] {
+             return Pwad({{"MAP07", {}, {67}, 667}});
+         },
+         0,
+         {"Warnings:",
+          "  MAP07: 1 sector tagged 667: DOOM II raises their floors when the last Arachnotron dies, and the "
+          "map has none\n"},
+         {}},
+        {"tag 666 on MAP08 with a Commander Keen",
+         [] {
+             return Pwad({{"MAP08", {}, {72}, 666}});
+         },
+         0,
          {"  MAP08: 1 sector tagged 666: DOOM II opens them as doors when the last Commander Keen dies\n"},
          {"which no boss death"}},
-        {"E1M8 loses its Barons' floor, E2M8 its exit", [] {
+        {"E1M8 loses its Barons' floor, E2M8 its exit",
+         [] {
              auto maps = Numbered("E1M%d", 1, 8);
              maps.back().westTag = 666;
              maps.push_back({"E2M8", {}, {16}, 0, 0});
              return Pwad(maps);
-         }, 0,
+         },
+         0,
          {"  MAP08 (E1M8): In DOOM the death of the last Baron of Hell lowers the floors tagged 666; DOOM II "
           "does not run it\n",
           "  MAP08 (E1M8): 1 sector tagged 666, which no boss death moves in DOOM II on MAP08\n",
           "  MAP09 (E2M8): In DOOM the death of the last Cyberdemon ends the level; DOOM II does not run it, "
-          "and nothing else ends it: the level never ends\n"}, {}},
-        {"ends of a level: none, a boss that ends none, a type-11 sector, the Icon of Sin", [] {
-             return Pwad({{"MAP02", {}, {}, 0, 0}, {"MAP17", {}, {16}, 0, 0},
+          "and nothing else ends it: the level never ends\n"},
+         {}},
+        {"ends of a level: none, a boss that ends none, a type-11 sector, the Icon of Sin",
+         [] {
+             return Pwad({{"MAP02", {}, {}, 0, 0},
+                          {"MAP17", {}, {16}, 0, 0},
                           With({"MAP18", {}, {16}, 0, 0}, [](MapSpec& m) { m.westSpecial = 11; }),
                           {"MAP30", {}, {16, 88}, 0, 0}});
-         }, 0,
+         },
+         0,
          {"  MAP02: no line, sector or death exits: the level never ends\n",
           "  MAP17: no line, sector or death exits, and the death of the last Cyberdemon ends no level in DOOM II: "
           "the level never ends\n"},
          {"\n  MAP18:", "\n  MAP30:"}},
-        {"a secret exit on MAP03 leads where the last normal exit led", [] { return Pwad({{"MAP03", {}, {}, 0, 51}}); }, 0,
-         {"Warnings:", "  MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in "
-          "a game begun here, back to MAP03 after a normal exit into it; the map has no normal exit, so no exit leads on\n"},
+        {"a secret exit on MAP03 leads where the last normal exit led",
+         [] {
+             return Pwad({{"MAP03", {}, {}, 0, 51}});
+         },
+         0,
+         {"Warnings:",
+          "  MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in "
+          "a game begun here, back to MAP03 after a normal exit into it; the map has no normal exit, so no exit leads "
+          "on\n"},
          {"never ends"}},
-        {"a secret exit on MAP15", [] { return Pwad({{"MAP15", {}, {}, 0, 124}}); }, 0,
-         {"Notes:", "  MAP15: 1 secret exit line, leading to MAP31"}, {"Warnings:"}},
-        {"36 converted maps: past MAP35 only a warp, which stops there", [] { return Pwad(Numbered("MAP%02d", 1, 36)); }, 0,
+        {"a secret exit on MAP15",
+         [] {
+             return Pwad({{"MAP15", {}, {}, 0, 124}});
+         },
+         0,
+         {"Notes:", "  MAP15: 1 secret exit line, leading to MAP31"},
+         {"Warnings:"}},
+        {"36 converted maps: past MAP35 only a warp, which stops there",
+         [] { return Pwad(Numbered("MAP%02d", 1, 36)); },
+         0,
          {"  MAP32    -> MAP32: loads", "  MAP33    -> MAP33: loads; no exit leads here, only a warp loads it",
-          "  MAP36    -> MAP36: no exit leads here; only a warp loads it, and there the engine stops (\"Bad music number\")\n",
-          "Every map will load in DOOM II."}, {"What stops"}},
-        {"36 DOOM maps", [] { return Pwad(DoomEpisodes()); }, 0,
+          "  MAP36    -> MAP36: no exit leads here; only a warp loads it, and there the engine stops (\"Bad music "
+          "number\")\n",
+          "Every map will load in DOOM II."},
+         {"What stops"}},
+        {"36 DOOM maps",
+         [] { return Pwad(DoomEpisodes()); },
+         0,
          {"  E3M9     -> MAP27: loads after the import", "  E4M9     -> none: DOOM II never loads a map of this name"},
          {"MAP28", "E4M1:"}},
-        {"an IWAD, which VORNPWI refuses", [] { return Pwad({{"MAP01"}}, {}, "IWAD"); }, vorn::report::Refused,
-         {"VORNPWI will not import this file."}, {"MAP01"}},
-        {"bytes from the file reach the report only in the safe form", [] {
-             return Pwad({{"MAP01", {"\x1b[2J", "\x9b" "1", ""}}});
-         }, 1, {"  ?[2J (\"R_TextureNumForName: ?[2J not found\") on: MAP01", "  (blank name) ("}, {"\x1b", "\x9b"}},
+        {"an IWAD, which VORNPWI refuses",
+         [] { return Pwad({{"MAP01"}}, {}, "IWAD"); },
+         vorn::report::Refused,
+         {"VORNPWI will not import this file."},
+         {"MAP01"}},
+        {"bytes from the file reach the report only in the safe form",
+         [] {
+             return Pwad({{"MAP01",
+                           {"\x1b[2J",
+                            "\x9b"
+                            "1",
+                            ""}}});
+         },
+         1,
+         {"  ?[2J (\"R_TextureNumForName: ?[2J not found\") on: MAP01", "  (blank name) ("},
+         {"\x1b", "\x9b"}},
     };
     return cases;
 }
@@ -319,8 +460,10 @@ TEST(ConversionReport, TellsWhatEachMapWillDoInDoomTwo) {
         EXPECT_EQ(RunReportCommand({"TEST.WAD"}, SourcePath("data").string(), out, err), c.status);
         EXPECT_EQ(err.str(), "");
         const std::string report = Joined(out.str());
-        for (const std::string& line : c.shown) EXPECT_NE(report.find("\n" + line), std::string::npos) << line << "\n" << out.str();
-        for (const std::string& text : c.notShown) EXPECT_EQ(report.find(text), std::string::npos) << text << "\n" << out.str();
+        for (const std::string& line : c.shown)
+            EXPECT_NE(report.find("\n" + line), std::string::npos) << line << "\n" << out.str();
+        for (const std::string& text : c.notShown)
+            EXPECT_EQ(report.find(text), std::string::npos) << text << "\n" << out.str();
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), vorn::report::ReportWidth) << line;
     }
@@ -356,9 +499,11 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
     std::ostringstream out, err;
     // A file name that would retitle the terminal, and one of broken UTF-8, shown safe on both streams.
     scratch.WriteFile("A\x1b]0;X\x07.WAD", Pwad({{"MAP01"}}));
-    EXPECT_EQ(RunReportCommand({"A\x1b]0;X\x07.WAD"}, SourcePath("data").string(), out, err), vorn::report::EveryMapLoads);
+    EXPECT_EQ(RunReportCommand({"A\x1b]0;X\x07.WAD"}, SourcePath("data").string(), out, err),
+              vorn::report::EveryMapLoads);
     EXPECT_TRUE(out.str().starts_with("Conversion report for A?]0;X?.WAD (DOOM II maps)\n")) << out.str();
-    EXPECT_EQ(RunReportCommand({"ni\xc3\xb1o\xff\x9b.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
+    EXPECT_EQ(RunReportCommand({"ni\xc3\xb1o\xff\x9b.WAD"}, SourcePath("data").string(), out, err),
+              vorn::report::NotReadable);
     EXPECT_EQ(err.str(), "vornhalder: ni\xc3\xb1o??.WAD cannot be read as a WAD: File not found\n");
     out.str("");
     err.str("");

@@ -2,8 +2,8 @@
 // inputs cannot reach. Costs are read from the kernel's counters (bytes read,
 // peak memory), never from a clock.
 #include "frontend/report/ReportCommand.h"
-#include "tools/pwad/PwadBuilder.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/PwadBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,22 +36,26 @@ struct Entry {
 
 // A WAD of `entries` whose lump data is `data` at offset 12 (zeros up to
 // `dataSize` when data is shorter: a sparse hole), directory after it.
-void WriteWad(const std::string& path, const std::vector<Entry>& entries, const std::string& data, std::uint64_t dataSize,
-              std::uint32_t claimedCount = 0) {
+void WriteWad(const std::string& path, const std::vector<Entry>& entries, const std::string& data,
+              std::uint64_t dataSize, std::uint32_t claimedCount = 0) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     ASSERT_GE(fd, 0);
     const std::uint64_t directory = 12 + dataSize;
-    std::string header = "PWAD" + LittleEndianBytes(claimedCount ? claimedCount : static_cast<std::uint32_t>(entries.size()), 4) +
-                         LittleEndianBytes(static_cast<std::uint32_t>(directory), 4);
+    std::string header =
+        "PWAD" + LittleEndianBytes(claimedCount ? claimedCount : static_cast<std::uint32_t>(entries.size()), 4) +
+        LittleEndianBytes(static_cast<std::uint32_t>(directory), 4);
     std::string table;
     for (const Entry& entry : entries) {
         table += LittleEndianBytes(entry.offset, 4) + LittleEndianBytes(entry.size, 4) + Name8(entry.name);
     }
     ASSERT_EQ(::pwrite(fd, header.data(), header.size(), 0), static_cast<ssize_t>(header.size()));
     ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 12), static_cast<ssize_t>(data.size()));
-    ASSERT_EQ(::pwrite(fd, table.data(), table.size(), static_cast<off_t>(directory)), static_cast<ssize_t>(table.size()));
+    ASSERT_EQ(::pwrite(fd, table.data(), table.size(), static_cast<off_t>(directory)),
+              static_cast<ssize_t>(table.size()));
     // A claimed directory longer than the entries written is a hole too.
-    ASSERT_EQ(::ftruncate(fd, static_cast<off_t>(directory + std::max<std::uint64_t>(table.size(), 16ull * claimedCount))), 0);
+    ASSERT_EQ(
+        ::ftruncate(fd, static_cast<off_t>(directory + std::max<std::uint64_t>(table.size(), 16ull * claimedCount))),
+        0);
     ::close(fd);
 }
 
@@ -65,17 +69,19 @@ int Report(const std::string& path, std::string& out, std::string& err) {
 
 TEST(HostileWad, MapEntriesSharingOneBigLumpAreReadOnce) {
     // 1,000 maps whose entries all name one 3 MB SIDEDEFS (and one of each other lump).
-    MapLumps map = TwoRoomMap({{.type = 1}}, std::vector<SidedefSpec>(TwoRoomSidedefCount, {.middle = "STARTAN3"}), {}, {});
+    MapLumps map =
+        TwoRoomMap({{.type = 1}}, std::vector<SidedefSpec>(TwoRoomSidedefCount, {.middle = "STARTAN3"}), {}, {});
     std::string sidedefs;
     while (sidedefs.size() < 3'000'000) sidedefs += map.sidedefs;
     const std::vector<std::pair<std::string, const std::string*>> lumps = {
         {"THINGS", &map.things}, {"LINEDEFS", &map.linedefs}, {"SIDEDEFS", &sidedefs}, {"VERTEXES", &map.vertexes},
-        {"SEGS", &map.segs}, {"SSECTORS", &map.ssectors}, {"NODES", &map.nodes}, {"SECTORS", &map.sectors},
+        {"SEGS", &map.segs},     {"SSECTORS", &map.ssectors}, {"NODES", &map.nodes},   {"SECTORS", &map.sectors},
         {"REJECT", &map.reject}, {"BLOCKMAP", &map.blockmap}};
     std::string data;
     std::vector<Entry> shared;
     for (const auto& [name, bytes] : lumps) {
-        shared.push_back({static_cast<std::uint32_t>(12 + data.size()), static_cast<std::uint32_t>(bytes->size()), name});
+        shared.push_back(
+            {static_cast<std::uint32_t>(12 + data.size()), static_cast<std::uint32_t>(bytes->size()), name});
         data += *bytes;
     }
     std::vector<Entry> entries;
@@ -95,7 +101,8 @@ TEST(HostileWad, MapEntriesSharingOneBigLumpAreReadOnce) {
     const std::uint64_t read = ProcField("io", "rchar") - before;
     // The data files and the WAD once, not 1,000 times 3 MB.
     EXPECT_LT(read, 2 * fileSize) << read << " bytes read for a file of " << fileSize;
-    EXPECT_NE(out.find("  MAP1000  -> MAP1000: no exit leads here; only a warp loads it"), std::string::npos) << out.substr(0, 2000);
+    EXPECT_NE(out.find("  MAP1000  -> MAP1000: no exit leads here; only a warp loads it"), std::string::npos)
+        << out.substr(0, 2000);
 }
 
 TEST(HostileWad, AGigabyteSidedefsLumpIsReadInBlocks) {
@@ -103,7 +110,8 @@ TEST(HostileWad, AGigabyteSidedefsLumpIsReadInBlocks) {
     MapLumps map = TwoRoomMap({{.type = 1}}, {}, {}, {});
     const std::uint32_t huge = (1u << 30) / 30 * 30;  // 1 GB: a peak that grew with the lump would show plainly
     std::string data = map.things;
-    std::vector<Entry> entries = {{12, 0, "MAP01"}, {12, static_cast<std::uint32_t>(map.things.size()), "THINGS"},
+    std::vector<Entry> entries = {{12, 0, "MAP01"},
+                                  {12, static_cast<std::uint32_t>(map.things.size()), "THINGS"},
                                   {static_cast<std::uint32_t>(12 + data.size()), huge, "SIDEDEFS"}};
     ScratchDirectory scratch;
     WriteWad("HUGE.WAD", entries, data, data.size() + huge);
@@ -139,7 +147,8 @@ constexpr bool UnderAddressSanitizer = false;
 #endif
 
 TEST(HostileWad, RunningOutOfMemoryIsAClearErrorNotAnAbort) {
-    if (UnderAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
+    if (UnderAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more address space than the limit allows";
     // A directory of 200 million empty entries, a sparse 3.2 GB, under a 1 GB address space.
     ScratchDirectory scratch;
     WriteWad("BIGDIR.WAD", {}, "", 0, 200'000'000);

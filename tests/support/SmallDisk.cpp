@@ -1,11 +1,11 @@
 #include "support/SmallDisk.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/mount.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <vector>
 
 namespace vorn::testing {
@@ -36,11 +36,9 @@ void SmallDisk::Fill() {
     int fd = ::open((path / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (fd < 0) return;
     std::vector<char> block(4096, 'f');
-    while (::write(fd, block.data(), block.size()) > 0) {
-    }
+    while (::write(fd, block.data(), block.size()) > 0) {}
     // Whatever partial block is left goes too.
-    while (::write(fd, block.data(), 1) > 0) {
-    }
+    while (::write(fd, block.data(), 1) > 0) {}
     ::close(fd);
 }
 

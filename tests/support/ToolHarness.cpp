@@ -3,10 +3,10 @@
 #include "platform/Cp437.h"
 #include "platform/scripted/Snapshot.h"
 
+#include <unistd.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace vorn::testing {
 

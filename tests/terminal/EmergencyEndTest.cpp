@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <pty.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 
 namespace {
 

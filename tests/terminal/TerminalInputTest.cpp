@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <unistd.h>
+#include <string>
 
 namespace {
 
@@ -22,7 +22,9 @@ struct PipeInput {
         ::close(fds[0]);
         ::close(fds[1]);
     }
-    void Send(const std::string& bytes) { ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size())); }
+    void Send(const std::string& bytes) {
+        ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
 
     int fds[2] = {-1, -1};
     SignalCatcher signals;

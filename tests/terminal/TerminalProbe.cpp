@@ -88,4 +88,6 @@ void Probe(Pc& pc) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return RunProgram(argc, argv, {"vorn_terminal_probe", "The terminal tests' probe.\n"}, Probe); }
+int main(int argc, char** argv) {
+    return RunProgram(argc, argv, {"vorn_terminal_probe", "The terminal tests' probe.\n"}, Probe);
+}

@@ -226,7 +226,8 @@ TEST_F(TerminalPty, TooSmallTerminalShowsMessageUntilResized) {
     // A key typed meanwhile does nothing unseen; the notice comes again instead.
     auto notices = [&] {
         std::size_t count = 0;
-        for (auto at = probe.Output().find("40 x 10"); at != std::string::npos; at = probe.Output().find("40 x 10", at + 1)) {
+        for (auto at = probe.Output().find("40 x 10"); at != std::string::npos;
+             at = probe.Output().find("40 x 10", at + 1)) {
             ++count;
         }
         return count;

@@ -1,6 +1,6 @@
+#include "support/ToolHarness.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
-#include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +52,13 @@ protected:
     // Offsets handed to an action that changes nothing.
     std::vector<std::uint64_t> Visit(std::uint64_t lumpOffset, std::uint64_t lumpSize, std::size_t recordSize) {
         std::vector<std::uint64_t> offsets;
-        ForEachLumpRecord(source, work, lumpOffset, lumpSize, recordSize, [&](std::span<std::uint8_t> record, std::uint64_t offset) {
-            EXPECT_EQ(record.size(), recordSize);
-            EXPECT_EQ(record[0], static_cast<std::uint8_t>(offset & 0xFF)) << "record bytes come from the source";
-            offsets.push_back(offset);
-            return false;
-        });
+        ForEachLumpRecord(
+            source, work, lumpOffset, lumpSize, recordSize, [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+                EXPECT_EQ(record.size(), recordSize);
+                EXPECT_EQ(record[0], static_cast<std::uint8_t>(offset & 0xFF)) << "record bytes come from the source";
+                offsets.push_back(offset);
+                return false;
+            });
         return offsets;
     }
 

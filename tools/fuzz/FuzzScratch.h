@@ -1,9 +1,9 @@
 // Fuzz targets that need files work in a directory of their own under /tmp.
 #pragma once
 
+#include <unistd.h>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace vorn::fuzz {
 

@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool error = bytes.find("ERROR") != std::string::npos;
     const bool ok = bytes.find("OK") != std::string::npos;
     const auto expected = error ? modemgen::ReplyVerdict::Rejected
-                                : ok ? modemgen::ReplyVerdict::Accepted : modemgen::ReplyVerdict::NoResponse;
+                          : ok  ? modemgen::ReplyVerdict::Accepted
+                                : modemgen::ReplyVerdict::NoResponse;
     if (verdict != expected) __builtin_trap();
 
     {

@@ -20,12 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (std::size_t i = 0; i < again.size(); ++i) {
             if (again[i].bytes != textures[i].bytes || again[i].name != textures[i].name) __builtin_trap();
         }
-    } catch (const TextureLumpError&) {
-    }
+    } catch (const TextureLumpError&) {}
     try {
         const auto names = ReadPatchNames(lump);
         if (ReadPatchNames(WritePatchNames(names)).size() != names.size()) __builtin_trap();
-    } catch (const TextureLumpError&) {
-    }
+    } catch (const TextureLumpError&) {}
     return 0;
 }

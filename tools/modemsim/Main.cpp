@@ -7,13 +7,13 @@
 #include "platform/SuiteVersion.h"
 #include "tools/modemsim/ModemSimulator.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 
 using vorn::modemsim::Answer;
 using vorn::modemsim::ModemBehaviour;

@@ -2,14 +2,14 @@
 // and closes it, so nothing else ever races on that descriptor.
 #include "tools/modemsim/ModemSimulator.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <unistd.h>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <stdexcept>
 
 namespace vorn::modemsim {
 
@@ -53,8 +53,8 @@ std::string AnswerText(Answer answer) {
 
 bool ParseAnswer(std::string_view word, Answer& answer) {
     static const std::map<std::string, Answer, std::less<>> words = {
-        {"ok", Answer::Ok},       {"error", Answer::Error},          {"nothing", Answer::Nothing},
-        {"late", Answer::Late},   {"lower", Answer::LowerCaseOk},    {"numeric", Answer::Numeric},
+        {"ok", Answer::Ok},           {"error", Answer::Error},       {"nothing", Answer::Nothing},
+        {"late", Answer::Late},       {"lower", Answer::LowerCaseOk}, {"numeric", Answer::Numeric},
         {"both", Answer::ErrorAndOk},
     };
     auto it = words.find(word);
@@ -170,7 +170,8 @@ void ModemSimulator::Respond(const std::string& command) {
     if (command.size() < 2 || !(command.starts_with("AT") || command.starts_with("at"))) return;
     commands.push_back(command);
     Answer answer = behaviour.answer;
-    if (auto it = behaviour.answers.find(CommandKey(std::string_view(command).substr(2))); it != behaviour.answers.end()) {
+    if (auto it = behaviour.answers.find(CommandKey(std::string_view(command).substr(2)));
+        it != behaviour.answers.end()) {
         answer = it->second;
     }
     if (answer == Answer::Late) {
@@ -232,7 +233,8 @@ void ModemSimulator::Serve() {
             wantOut = !outgoing.empty() && !heldOffByProgram;
             if (outgoing.empty() && scheduled.empty()) changed.notify_all();
         }
-        pollfd fds[2] = {{wakeRead, POLLIN, 0}, {hungUp ? -1 : master, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0}};
+        pollfd fds[2] = {{wakeRead, POLLIN, 0},
+                         {hungUp ? -1 : master, static_cast<short>(POLLIN | (wantOut ? POLLOUT : 0)), 0}};
         int ready = ::poll(fds, 2, timeout);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -240,8 +242,7 @@ void ModemSimulator::Serve() {
         }
         if (fds[0].revents & POLLIN) {
             char sink[64];
-            while (::read(wakeRead, sink, sizeof sink) > 0) {
-            }
+            while (::read(wakeRead, sink, sizeof sink) > 0) {}
         }
         std::lock_guard lock(mutex);
         if (hungUp) continue;

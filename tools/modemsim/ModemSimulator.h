@@ -4,6 +4,7 @@
 // serial device.
 #pragma once
 
+#include <termios.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -13,7 +14,6 @@
 #include <string_view>
 #include <thread>
 #include <vector>
-#include <termios.h>
 
 namespace vorn::modemsim {
 

@@ -40,24 +40,29 @@ std::string BuildMaps(const BenchmarkCounts& counts, Texture&& texture) {
         const std::size_t n = counts.sidedefsPerMap;
         testing::MapLumps lumps;
         lumps.things = Repeat(counts.thingsPerMap, 10, [&](std::size_t i) {
-            return testing::ThingsLump({{.x = static_cast<std::int16_t>(i % 4096), .y = static_cast<std::int16_t>(i / 4096),
+            return testing::ThingsLump({{.x = static_cast<std::int16_t>(i % 4096),
+                                         .y = static_cast<std::int16_t>(i / 4096),
                                          .type = ThingTypes[(i + map) % ThingTypes.size()]}});
         });
         lumps.sidedefs = Repeat(n, 30, [&](std::size_t i) {
             auto name = [&](std::size_t k) { return texture(map, i, k); };
-            return testing::SidedefsLump({{.upper = name(0), .lower = name(1), .middle = name(2),
+            return testing::SidedefsLump({{.upper = name(0),
+                                           .lower = name(1),
+                                           .middle = name(2),
                                            .sector = static_cast<std::uint16_t>(i % counts.sectorsPerMap)}});
         });
         lumps.linedefs = Repeat(n, 14, [&](std::size_t i) {
             return LittleEndianBytes(i % n, 2) + LittleEndianBytes((i + 1) % n, 2) + LittleEndianBytes(1, 2) +
                    LittleEndianBytes(0, 4) + LittleEndianBytes(i, 2) + LittleEndianBytes(0xFFFF, 2);
         });
-        lumps.vertexes = Repeat(n, 4, [&](std::size_t i) { return LittleEndianBytes(i * 8, 2) + LittleEndianBytes(i * 4, 2); });
+        lumps.vertexes =
+            Repeat(n, 4, [&](std::size_t i) { return LittleEndianBytes(i * 8, 2) + LittleEndianBytes(i * 4, 2); });
         lumps.segs = Repeat(n, 12, [&](std::size_t i) {
-            return LittleEndianBytes(i, 2) + LittleEndianBytes(i + 1, 2) + LittleEndianBytes(0, 2) + LittleEndianBytes(i, 2) +
-                   LittleEndianBytes(0, 4);
+            return LittleEndianBytes(i, 2) + LittleEndianBytes(i + 1, 2) + LittleEndianBytes(0, 2) +
+                   LittleEndianBytes(i, 2) + LittleEndianBytes(0, 4);
         });
-        lumps.ssectors = Repeat(n / 4, 4, [&](std::size_t i) { return LittleEndianBytes(4, 2) + LittleEndianBytes(i * 4, 2); });
+        lumps.ssectors =
+            Repeat(n / 4, 4, [&](std::size_t i) { return LittleEndianBytes(4, 2) + LittleEndianBytes(i * 4, 2); });
         lumps.nodes = std::string(28 * 16, '\0');
         lumps.sectors = Repeat(counts.sectorsPerMap, 26, [&](std::size_t i) {
             return testing::SectorsLump({{.floorFlat = i % 3 ? "FLOOR4_8" : "MFLR8_1"}});

@@ -18,26 +18,26 @@
 //   - OTHER against the write floor, and VORNPWI scripted against OTHER
 //     scripted, on each PWAD;
 //   - and the largest peak resident memory of each kind of run.
-#include "tools/pwad/BenchmarkWad.h"
 #include "frame/CommandLine.h"
+#include "tools/pwad/BenchmarkWad.h"
 
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <pty.h>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -71,8 +71,7 @@ std::string ReadFile(const fs::path& path) {
 Measure Wait(pid_t child, Clock::time_point start) {
     Measure measure;
     struct rusage usage {};
-    while (::wait4(child, &measure.status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (::wait4(child, &measure.status, 0, &usage) < 0 && errno == EINTR) {}
     measure.seconds = std::chrono::duration<double>(Clock::now() - start).count();
     measure.peakKilobytes = usage.ru_maxrss;
     return measure;
@@ -219,11 +218,10 @@ void Compare(const char* what, int pairs, const std::function<void()>& fresh, co
         peakB = std::max(peakB, mb.peakKilobytes);
     }
     std::sort(ratios.begin(), ratios.end());
-    const double median = ratios.size() % 2 ? ratios[ratios.size() / 2]
-                                            : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
-    std::printf("%-46s ratio min %5.2f  median %5.2f  max %5.2f   peak %5.1f MB / %5.1f MB%s\n", what,
-                ratios.front(), median, ratios.back(), peakA / 1024.0, peakB / 1024.0,
-                failures ? "   (a run failed)" : "");
+    const double median =
+        ratios.size() % 2 ? ratios[ratios.size() / 2] : (ratios[ratios.size() / 2 - 1] + ratios[ratios.size() / 2]) / 2;
+    std::printf("%-46s ratio min %5.2f  median %5.2f  max %5.2f   peak %5.1f MB / %5.1f MB%s\n", what, ratios.front(),
+                median, ratios.back(), peakA / 1024.0, peakB / 1024.0, failures ? "   (a run failed)" : "");
 }
 
 }  // namespace
@@ -250,8 +248,9 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (argc < 2 || argc > 4 || ::access(argv[1], X_OK) != 0 || (argc == 4 && ::access(argv[3], X_OK) != 0)) {
-        std::fprintf(stderr, "usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n"
-                             "(VORNPWI and OTHER: programs to run)\n");
+        std::fprintf(stderr,
+                     "usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n"
+                     "(VORNPWI and OTHER: programs to run)\n");
         return 2;
     }
     const std::string self = fs::canonical("/proc/self/exe").string();
@@ -279,7 +278,9 @@ int main(int argc, char** argv) {
         std::string name;      // as the figures print it
         std::string scale;     // for --write: a multiple of the benchmark PWAD, or "random"
         std::string textures;  // for "random": the names drawn from
-    } pwads[] = {{"x1", "1", ""}, {"x4", "4", ""}, {"random", "random", doomTextures},
+    } pwads[] = {{"x1", "1", ""},
+                 {"x4", "4", ""},
+                 {"random", "random", doomTextures},
                  {"random-doom2", "random", doom2Textures}};
     for (const auto& pwad : pwads) {
         const fs::path original = directory / ("bench-" + pwad.name + ".orig");
@@ -299,16 +300,19 @@ int main(int argc, char** argv) {
                     static_cast<std::uintmax_t>(fs::file_size(original)), static_cast<std::uintmax_t>(logBytes),
                     converted ? "yes" : "NO");
         const std::string label = "import " + pwad.name + " scripted / write floor";
-        Compare(label.c_str(), pairs, fresh, scripted,
-                [&] { return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {}); });
+        Compare(label.c_str(), pairs, fresh, scripted, [&] {
+            return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {});
+        });
         if (pwad.name == "x1") {
-            Compare("import x1 on a terminal / scripted", pairs, fresh, [&] { return RunOnPty(program); }, scripted);
+            Compare(
+                "import x1 on a terminal / scripted", pairs, fresh, [&] { return RunOnPty(program); }, scripted);
         }
         if (!other.empty()) {
             auto otherScripted = [&] { return Run({other, keyword}, environment); };
             const std::string otherFloor = "OTHER " + pwad.name + " scripted / write floor";
-            Compare(otherFloor.c_str(), pairs, fresh, otherScripted,
-                    [&] { return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {}); });
+            Compare(otherFloor.c_str(), pairs, fresh, otherScripted, [&] {
+                return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {});
+            });
             const std::string versus = "import " + pwad.name + " scripted / OTHER scripted";
             Compare(versus.c_str(), pairs, fresh, scripted, otherScripted);
         }

@@ -83,14 +83,35 @@ MapLumps TwoRoomMap(const std::vector<ThingSpec>& things, const std::vector<Side
     // The west room spans x 0..256, the east room 256..512, both y 0..256;
     // each outer wall is split in two, so there are 12 one-sided lines.
     static constexpr std::array<Vertex, 12> Vertices = {{
-        {0, 0}, {0, 128}, {0, 256}, {128, 256}, {256, 256}, {256, 0},
-        {128, 0}, {384, 256}, {512, 256}, {512, 128}, {512, 0}, {384, 0},
+        {0, 0},
+        {0, 128},
+        {0, 256},
+        {128, 256},
+        {256, 256},
+        {256, 0},
+        {128, 0},
+        {384, 256},
+        {512, 256},
+        {512, 128},
+        {512, 0},
+        {384, 0},
     }};
     // Each room is walked clockwise, so a line's right side faces into it.
     // Line 4 is the opening: its right side faces west, its left side east.
     static constexpr std::array<std::array<int, 2>, 13> Lines = {{
-        {0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 0},
-        {4, 7}, {7, 8}, {8, 9}, {9, 10}, {10, 11}, {11, 5},
+        {0, 1},
+        {1, 2},
+        {2, 3},
+        {3, 4},
+        {4, 5},
+        {5, 6},
+        {6, 0},
+        {4, 7},
+        {7, 8},
+        {8, 9},
+        {9, 10},
+        {10, 11},
+        {11, 5},
     }};
     constexpr int Opening = 4;
     constexpr std::uint16_t NoSide = 0xFFFF;

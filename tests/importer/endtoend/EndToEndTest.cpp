@@ -1,15 +1,15 @@
 // The real vornpwi program, run from a key script in a scratch directory on
 // the shipped sample and data file.
 #include "frame/CommandLine.h"
-#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <cstdlib>
+#include <sstream>
 
 namespace {
 
@@ -45,8 +45,7 @@ protected:
     std::string SnapshotRow(int row) const {
         std::istringstream lines(directory.ReadFile("snapshot"));
         std::string line;
-        for (int i = 0; i < row && std::getline(lines, line); ++i) {
-        }
+        for (int i = 0; i < row && std::getline(lines, line); ++i) {}
         return line.substr(0, line.find_last_not_of(' ') + 1);
     }
     ScratchDirectory directory;

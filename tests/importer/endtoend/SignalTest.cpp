@@ -2,21 +2,21 @@
 // scripted run and on a terminal: the unfinished work copy goes, the user's
 // PWAD stays as it was.
 #include "frame/CommandLine.h"
-#include "tools/pwad/SampleWad.h"
 #include "support/ToolHarness.h"
+#include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
