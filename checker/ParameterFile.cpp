@@ -78,8 +78,8 @@ std::string ParameterFileText(const ParameterRecord& record) {
 
 void WriteParameterFile(platform::FileSystem& files, const ParameterRecord& record) {
     // Written whole beside the old file and renamed over it: a full disk or a
-    // write-protected one leaves the old file as it was, where the original
-    // emptied it first and could leave it empty or cut short.
+    // write-protected one leaves the old file as it was, never empty or cut
+    // short.
     files.ReplaceFileSafely(files.SuiteName(ParameterFileName), ParameterFileText(record));
 }
 

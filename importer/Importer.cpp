@@ -167,9 +167,8 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     // a partial work copy; a source that is the work copy itself is refused
     // before anything is written.
     pc.files.CopyFile(state.replacement, state.openSourcePath, state.openWorkPath);
-    // Both files are opened for reading and writing, as the DOS program did,
-    // so a PWAD its user may not write is refused here rather than replaced at
-    // the end; the user's file is only ever read.
+    // Both files are opened for reading and writing, so that a PWAD its user
+    // may not write is refused here rather than replaced at the end; the user's file is only ever read.
     state.sourceFile = pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::ReadWrite);
     state.workFile = pc.files.OpenBinary(state.openWorkPath, platform::BinaryAccess::ReadWrite);
     if (!platform::IsTargetFile(state.replacement, state.sourceFile.Descriptor())) {

@@ -51,7 +51,8 @@ Choice RunChoiceLoop(platform::Pc& pc, const ButtonRow& buttons) {
     for (;;) {
         std::optional<platform::Key> key = pc.keyboard.PollKey();
         platform::MouseState mouse = pc.mouse.GetState();
-        // The driver's coordinates as real numbers, as the original computed them.
+        // The driver's coordinates as real numbers, so that the button bounds
+        // compare where in a cell the pointer is, not only which cell.
         const double column = mouse.x / static_cast<double>(platform::MouseUnitsPerCell) + 1;
         const double row = mouse.y / static_cast<double>(platform::MouseUnitsPerCell) + 1;
         if (buttons.showPointerEveryPass) pc.mouse.ShowPointer();

@@ -1,6 +1,6 @@
 // The suite's read-only data files (the substitution table, the help file):
-// in the current directory first, as the tools always looked, then in the
-// installed data directory, so that an installed tool works in any folder.
+// in the current directory first, so that a folder's own copy wins, then in
+// the installed data directory, so that an installed tool works in any folder.
 #pragma once
 
 #include "platform/Pc.h"
@@ -22,7 +22,7 @@ std::string FindDataDirectory(const std::string& programDirectory, const std::st
 
 // The path at which to open the data file `bareName`: the current directory's
 // file of that name (ignoring letter case), else the data directory's. When
-// neither holds it, the bare name, whose opening then fails as it always did,
+// neither holds it, the bare name, whose opening then fails with the tool's own error,
 // and a note naming the file and where it was looked for is kept for standard
 // error (TakeDataFileNotes).
 std::string DataFilePath(Pc& pc, std::string_view bareName);

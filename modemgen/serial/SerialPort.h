@@ -1,6 +1,6 @@
 // The serial-port kit that VORNGEN talks to its modem through: open, send,
-// flush, test, read and close, as the DOS program's interrupt-driven UART
-// driver offered them. One interface, with a termios back end for Linux.
+// flush, test, read and close, the steps an interrupt-driven UART driver
+// offers. One interface, with a termios back end for Linux.
 #pragma once
 
 #include <cstdint>

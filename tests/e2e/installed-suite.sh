@@ -70,7 +70,7 @@ import_through_menu() {
 
 # The installed tools in a folder with none of the suite's files: the help
 # viewer and the importer read the installed data; a data directory that is
-# not there leaves the Parts' screen and one line naming the file on stderr.
+# not there leaves the tool's own error screen and one line naming the file on stderr.
 tools_in_any_folder() {
   local root=$1 empty=$scratch/empty
   mkdir -p "$empty"

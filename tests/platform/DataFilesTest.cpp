@@ -64,7 +64,7 @@ TEST(DataFiles, AMissingFileIsNamedWithWhereItWasLookedFor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.note);
         const Lookup lookup = Find(c.dataDirectory);
-        EXPECT_EQ(lookup.path, "vornhald.hlp") << "the bare name, whose opening fails as it always did";
+        EXPECT_EQ(lookup.path, "vornhald.hlp") << "the bare name, whose opening fails with the tool's own error";
         EXPECT_EQ(lookup.notes, std::vector<std::string>{c.note});
     }
     if (::geteuid() != 0) {
