@@ -5,13 +5,13 @@
 #include "frontend/report/MapSlots.h"
 #include "frontend/report/ReportCommand.h"
 #include "importer/ImportLog.h"
+#include "importer/LogLines.h"
 #include "platform/Cp437.h"
 #include "platform/DosError.h"
 #include "platform/DosNames.h"
 
 #include <algorithm>
 #include <map>
-#include <regex>
 #include <sstream>
 
 namespace vorn::frontend {
@@ -54,23 +54,22 @@ std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFa
     std::vector<std::string> bossLines;
     try {
         platform::TextInput log = pc.files.ReadTextFile(logName);
-        static const std::regex rename(R"( Updating  (\S{1,8}) to MAP(\d+)\.\.\.)");
         while (!log.AtEnd()) {
             const std::string line = log.ReadLine();
-            std::smatch match;
-            if (std::regex_search(line, match, rename)) {
-                ++renamed;
-                const auto more = report::DoomBossLines(facts, match[1].str(), std::stoi(match[2].str()));
-                bossLines.insert(bossLines.end(), more.begin(), more.end());
-            } else if (line.ends_with("...FIXED")) {
-                ++replaced;
-                // " Comparing Textures<offset> <slot>= <the entry's old name>...FIXED"
-                const std::size_t name = line.rfind("= ");
-                if (name != std::string::npos) {
-                    ++oldNames[line.substr(name + 2, line.size() - name - 2 - std::string_view("...FIXED").size())];
+            const importer::LogLine said = importer::ParseLogLine(line);
+            switch (said.kind) {
+                case importer::LogLine::Kind::MarkerRenamed: {
+                    ++renamed;
+                    const auto more = report::DoomBossLines(facts, said.oldName, said.mapNumber);
+                    bossLines.insert(bossLines.end(), more.begin(), more.end());
+                    break;
                 }
-            } else if (line.starts_with(" Checking Thing = ")) {
-                ++unknownThings;
+                case importer::LogLine::Kind::TextureReplaced:
+                    ++replaced;
+                    ++oldNames[std::string(said.oldName)];
+                    break;
+                case importer::LogLine::Kind::UnknownThing: ++unknownThings; break;
+                case importer::LogLine::Kind::Other: break;
             }
         }
     } catch (const platform::DosError& error) {

@@ -1,6 +1,7 @@
 #include "importer/FloorConversion.h"
 
 #include "importer/Colours.h"
+#include "importer/LogLines.h"
 #include "importer/MessageText.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
@@ -31,7 +32,7 @@ bool ConvertFloorTextures(LumpPass& pass) {
                                workChanged = true;
                                std::copy(Replacement.begin(), Replacement.end(), floor.begin());
                                panel.SetForeground(ChangeColour);
-                               panel.AppendLine("...FIXED");
+                               panel.AppendLine(FixedEnd);
                                return true;
                            });
     return workChanged;

@@ -2,6 +2,7 @@
 
 #include "importer/Colours.h"
 #include "importer/FloorConversion.h"
+#include "importer/LogLines.h"
 #include "importer/MessagePanel.h"
 #include "importer/MessageText.h"
 #include "importer/SidedefConversion.h"
@@ -44,7 +45,7 @@ void LumpDispatcher::RenameMapMarker() {
     state.workChanged = true;
     state.pc.screen.SetForeground(RenameColour);
     MessageText line;
-    line.Add(" Updating  ").Add(entry.LumpName().substr(0, 4)).Add(" to ").Add(*newName).Add("...");
+    line.Add(RenameStart).Add(entry.LumpName().substr(0, 4)).Add(RenameTo).Add(*newName).Add(RenameEnd);
     panel.Show(line.View());
     state.log.WriteLine(line.View());
 

@@ -11,27 +11,22 @@ namespace vorn::importer {
 
 namespace {
 
-constexpr std::string_view Comparing = " Comparing Textures";
-// Each slot's part of a comparison line, after the record's number.
-constexpr std::array<std::string_view, 3> SlotPart = {" 1= ", " 2= ", " 3= "};
-constexpr std::string_view Fixed = "...FIXED";
 // The comparison in the report colour; an outcome that changes the slot in the change colour.
 constexpr std::array<PcColour, 4> KeptColours = {ReportColour, ReportColour, ReportColour, ReportColour};
 constexpr std::array<PcColour, 4> ChangedColours = {ReportColour, ChangeColour, ChangeColour, ChangeColour};
 
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// A comparison row: " Comparing Textures", the record's number (`number`),
+// A comparison row: ComparisonStart, the record's number (`number`),
 // the slot (`detail` & 3) and the oldName of table entry `item`; then the
 // outcome (`detail` >> 2): "...OK", "...UNCHANGED", or "..." and the
 // entry's newName padded with NULs to 8 bytes.
 void TellComparison(const RowFacts& facts, char* text) {
     const auto& table = *static_cast<const SubstitutionTable*>(facts.source);
     const TextureSubstitution& entry = table.entries[facts.item];
-    char* at = Put(text, Comparing);
-    *at++ = ' ';
+    char* at = Put(text, ComparisonStart);
     at = std::to_chars(at, at + 20, facts.number).ptr;
-    at = Put(at, SlotPart[facts.detail & 3]);
+    at = Put(at, ComparisonSlot[facts.detail & 3]);
     at = Put(at, entry.oldName);
     switch (static_cast<SubstitutionOutcome>(facts.detail >> 2)) {
         case SubstitutionOutcome::Protected: Put(at, "...OK"); break;
@@ -52,7 +47,8 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::si
                  .item = static_cast<std::uint32_t>(entry),
                  .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
                  .endsLine = true};
-    const std::size_t shown = Comparing.size() + 1 + SlotPart[slot].size() + table.entries[entry].oldName.size();
+    const std::size_t shown =
+        ComparisonStart.size() + ComparisonSlot[slot].size() + table.entries[entry].oldName.size();
     row.partEnd[0] = static_cast<std::uint8_t>(shown);
     switch (outcome) {
         case SubstitutionOutcome::Protected:
@@ -76,14 +72,14 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::si
 
 ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel)
     : entries(table.entries.size()) {
-    rows.reserve(SlotPart.size() * entries);
-    tails.reserve(SlotPart.size() * entries);
-    for (std::size_t s = 0; s < SlotPart.size(); ++s) {
+    rows.reserve(ComparisonSlot.size() * entries);
+    tails.reserve(ComparisonSlot.size() * entries);
+    for (std::size_t s = 0; s < ComparisonSlot.size(); ++s) {
         for (std::size_t k = 0; k < entries; ++k) {
             const TextureSubstitution& entry = table.entries[k];
             rows.push_back(ComparisonRow(table, s, k, OutcomeOf(table, protect, k)));
             LogTail tail;
-            const std::string text = std::string(SlotPart[s]).append(entry.oldName).append(Fixed);
+            const std::string text = std::string(ComparisonSlot[s]).append(entry.oldName).append(FixedEnd);
             tail.size = std::min(text.size(), LogTail::Room);
             std::copy_n(text.begin(), tail.size, tail.bytes.begin());
             tails.push_back(tail);

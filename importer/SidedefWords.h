@@ -4,6 +4,7 @@
 #pragma once
 
 #include "importer/ImportLog.h"
+#include "importer/LogLines.h"
 #include "importer/MessagePanel.h"
 #include "importer/SidedefConversion.h"
 #include "importer/SubstitutionData.h"
@@ -16,10 +17,7 @@
 
 namespace vorn::importer {
 
-// A log line's start, before the record's number.
-inline constexpr std::string_view LogHead = " Comparing Textures ";
-
-// A log line's part after the record's number: " 1= ", the oldName, "...FIXED".
+// A log line's part after the record's number: the slot's part, the oldName, FixedEnd.
 // A matched oldName begins an 8-byte name, so the longest is 20 bytes.
 struct LogTail {
     static constexpr std::size_t Room = 24;
@@ -60,14 +58,14 @@ private:
     bool madeColours = false;
 };
 
-// A record's log line start: LogHead and the record's number, remade when the number moves on.
+// A record's log line start: ComparisonStart and the record's number, remade when the number moves on.
 class LogLineHead {
 public:
     static constexpr std::size_t Room = 48;
-    LogLineHead() { std::copy(LogHead.begin(), LogHead.end(), bytes.begin()); }
+    LogLineHead() { std::copy(ComparisonStart.begin(), ComparisonStart.end(), bytes.begin()); }
     void SetNumber(std::string_view digits) {
-        std::copy(digits.begin(), digits.end(), bytes.begin() + LogHead.size());
-        size = LogHead.size() + digits.size();
+        std::copy(digits.begin(), digits.end(), bytes.begin() + ComparisonStart.size());
+        size = ComparisonStart.size() + digits.size();
     }
     // One line: this head, `tail`, and CR LF; fixed-size copies, so that they cost no call.
     void Write(ImportLog& log, const LogTail& tail) const {

@@ -3,6 +3,7 @@
 #include "frame/FramedWindow.h"
 #include "frame/PositionedText.h"
 #include "frame/Prompts.h"
+#include "importer/LogLines.h"
 #include "importer/MessageText.h"
 #include "importer/ScreenText.h"
 #include "platform/LineInput.h"
@@ -120,8 +121,6 @@ static_assert(std::is_sorted(ThingTable.begin(), ThingTable.end(),
 
 namespace {
 
-constexpr std::string_view UnknownThing = "UNKNOWN";
-
 // The number a key's four hex digits after "&H" stand for.
 constexpr std::uint32_t KeyValue(std::string_view key) {
     std::uint32_t value = 0;
@@ -156,8 +155,8 @@ const CheckingLines& Lines() {
     static const CheckingLines lines = [] {
         CheckingLines made;
         for (std::size_t i = 0; i < ThingTable.size(); ++i)
-            made.known[i] = " Checking Thing = " + std::string(ThingTable[i].name);
-        made.unknown = " Checking Thing = " + std::string(UnknownThing);
+            made.known[i] = std::string(CheckingThing).append(ThingTable[i].name);
+        made.unknown = std::string(CheckingThing).append(UnknownThing);
         return made;
     }();
     return lines;
@@ -244,7 +243,7 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
                                if (!kind) pass.log.WriteLine(line);
                                if (convertible) panel.SetForeground(ChangeColour);
                                if (!converted) return false;
-                               panel.AppendLine("...FIXED");
+                               panel.AppendLine(FixedEnd);
                                // Write.
                                type[0] = static_cast<std::uint8_t>(kind->replacement);
                                type[1] = 0;

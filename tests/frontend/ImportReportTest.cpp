@@ -36,7 +36,7 @@ public:
             // The log as VORNPWI writes it: renames, texture slots fixed, a thing it could not name.
             std::ofstream("vornimpt.log", std::ios::binary)
                 << " Updating  E1M1 to MAP01...\r\n Updating  E1M8 to MAP02...\r\n"
-                   " Comparing Textures 31 Slot 3 = COMPUTE2...FIXED\r\n Checking Thing = UNKNOWN\r\n";
+                   " Comparing Textures 31 3= COMPUTE2...FIXED\r\n Checking Thing = UNKNOWN\r\n";
         }
         if (!replaced.empty()) end.replacedFiles = {(std::filesystem::current_path() / replaced).string()};
         return end;

@@ -2,6 +2,7 @@
 // dialogue and its trap, an import end to end, refusals and hostile files.
 #include "ImporterFixture.h"
 #include "importer/Importer.h"
+#include "importer/LogLines.h"
 #include "platform/DosError.h"
 
 #include <gtest/gtest.h>
@@ -9,10 +10,13 @@
 #include <sys/stat.h>
 #include <filesystem>
 #include <optional>
+#include <tuple>
 
 namespace {
 
 namespace fs = std::filesystem;
+using vorn::importer::LogLine;
+using vorn::importer::ParseLogLine;
 using vorn::platform::DosError;
 using vorn::platform::DosErrorCode;
 using vorn::platform::FileOperation;
@@ -154,6 +158,20 @@ TEST_F(Importer, ImportsAnE1M1MapEndToEnd) {
                   " 3= SKULWA...FIXED\r\n"
                   " Comparing Textures " +
                   position(4) + " 2= SKULWA...FIXED\r\n");
+    // The menu's report window reads each line back as what the run did.
+    std::vector<std::tuple<LogLine::Kind, std::string, int>> said;
+    const std::string log = directory.ReadFile("vornimpt.log");
+    for (std::size_t at = 0, end; (end = log.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        const LogLine line = ParseLogLine(std::string_view(log).substr(at, end - at));
+        said.emplace_back(line.kind, line.oldName, line.mapNumber);
+    }
+    using enum LogLine::Kind;
+    EXPECT_EQ(said, (decltype(said){{MarkerRenamed, "E1M1", 1},
+                                    {UnknownThing, "", 0},
+                                    {TextureReplaced, "STARTAN1", 0},
+                                    {TextureReplaced, "COMPUTE", 0},
+                                    {TextureReplaced, "SKULWA", 0},
+                                    {TextureReplaced, "SKULWA", 0}}));
 
     EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
     EXPECT_EQ(run.Screen().CellAt(1, 1).foreground, 15);
