@@ -6,7 +6,6 @@
 #include "frontend/report/ReportCommand.h"
 #include "importer/ImportLog.h"
 #include "importer/LogLines.h"
-#include "platform/Cp437.h"
 #include "platform/DosError.h"
 #include "platform/DosNames.h"
 
@@ -23,25 +22,6 @@ constexpr int PageTop = 2, PageLeft = 1, PageBottom = 23, PageRight = 80;
 constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
 constexpr int PageRows = PageBottom - PageTop - 2;           // the last inner row holds the key help
 constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before the right edge
-
-// A name the file system holds, as the PC shows it: the inverse of the host
-// name a typed name becomes, so that the window shows what the importer did.
-std::string ScreenName(const std::string& hostName, platform::NameEncoding encoding) {
-    // The screen shows every byte as a glyph, so the bytes are safe as they are.
-    if (encoding == platform::NameEncoding::Bytes) return hostName;
-    const std::string safe = report::SafeText(hostName);
-    std::string shown;
-    for (std::size_t k = 0; k < safe.size();) {
-        const auto byte = static_cast<unsigned char>(safe[k]);
-        const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-        char32_t c = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-        for (std::size_t j = 1; j < length && k + j < safe.size(); ++j) c = (c << 6) | (safe[k + j] & 0x3F);
-        const int glyph = platform::UnicodeToCp437(c);
-        shown += glyph >= 0x20 ? static_cast<char>(glyph) : '?';
-        k += length;
-    }
-    return shown;
-}
 
 // What the import changed, from its log: the markers renamed (and what DOOM
 // did on those maps that DOOM II does not) and the texture slots replaced.
@@ -138,7 +118,7 @@ bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
         const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(pc.files, dataDirectory);
         lines = ImportChanges(pc, facts);
         const report::ConversionReport converted =
-            report::ReportOnFile(pc.files, path, facts, ScreenName(path, pc.files.GetNameEncoding())).report;
+            report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding())).report;
         lines.insert(lines.end(), converted.lines.begin(), converted.lines.end());
         ownTexturesLackDoomTwo = converted.ownTexturesLackDoomTwo;
     } catch (const report::FactsError& error) {

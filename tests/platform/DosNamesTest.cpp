@@ -28,6 +28,30 @@ TEST(DosNames, CodePage437BytesBecomeTheUtf8OfTheirCharacters) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(HostNameFor(c.dos, NameEncoding::Utf8), c.utf8);
         EXPECT_EQ(HostNameFor(c.dos, NameEncoding::Bytes), c.dos) << "scripted runs keep the bytes";
+        EXPECT_EQ(ScreenName(c.utf8, NameEncoding::Utf8), c.dos) << "and the screen shows the name as typed";
+    }
+}
+
+// A name on disk that no typed name becomes still shows, one "?" for each
+// byte that is no character the screen can show.
+TEST(DosNames, WhatTheScreenCannotShowOfANameOnDiskIsAQuestionMark) {
+    const struct {
+        const char* what;
+        std::string host;
+        std::string shown;
+    } cases[] = {
+        {"a character code page 437 lacks", "\xE2\x82\xAC.wad", "?.wad"},
+        {"one with only a glyph of the bytes below 32", "\xE2\x98\xBA", "?"},
+        {"the house, byte 127", "\xE2\x8C\x82", "\x7F"},
+        {"control codes of both ranges, byte by byte", "a\x1B\x7F\xC2\x85", "a????"},
+        {"a lone continuation byte and a cut sequence", "\x80x\xC3", "?x?"},
+        {"an overlong form and a surrogate", "\xC0\xAF\xED\xA0\x80", "?????"},
+        {"past the last character", "\xF4\x90\x80\x80", "????"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ScreenName(c.host, NameEncoding::Utf8), c.shown);
+        EXPECT_EQ(ScreenName(c.host, NameEncoding::Bytes), c.host) << "the screen shows every byte";
     }
 }
 
