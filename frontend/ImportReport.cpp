@@ -1,6 +1,7 @@
 #include "frontend/ImportReport.h"
 
 #include "frame/FramedWindow.h"
+#include "frame/WordWrap.h"
 #include "frontend/Colours.h"
 #include "frontend/report/MapSlots.h"
 #include "frontend/report/ReportCommand.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <map>
-#include <sstream>
 
 namespace vorn::frontend {
 
@@ -64,20 +64,14 @@ std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFa
     if (!bossLines.empty() || !oldNames.empty()) lines.push_back("Before the import, in DOOM:");
     lines.insert(lines.end(), bossLines.begin(), bossLines.end());
     if (!oldNames.empty()) {
-        std::string names;
-        for (const auto& [name, count] : oldNames)
-            names += " " + report::SafeText(name) + " (" + std::to_string(count) + ")";
-        // Wrapped as the report wraps its entries.
-        std::string line = "  wall textures replaced:";
-        std::istringstream words(names);
-        for (std::string word, next; words >> word >> next;) {
-            if (line.size() + word.size() + next.size() + 2 > report::ReportWidth) {
-                lines.push_back(line);
-                line = "    ";
-            }
-            line += " " + word + " " + next;
+        std::vector<std::string> names;
+        // A table entry of no old name matches every slot, as the report words it.
+        for (const auto& [name, count] : oldNames) {
+            names.push_back((name.empty() ? "(blank name)" : report::SafeText(name)) + " (" + std::to_string(count) +
+                            ")");
         }
-        lines.push_back(line);
+        // Continued lines stand deeper than the entry; a name and its count stay together.
+        frame::AddWrapped(lines, "  wall textures replaced:", names, report::ReportWidth, 5);
     }
     lines.push_back("The converted file:");
     return lines;

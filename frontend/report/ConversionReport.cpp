@@ -1,5 +1,6 @@
 #include "frontend/report/ConversionReport.h"
 
+#include "frame/WordWrap.h"
 #include "frontend/report/MapSlots.h"
 #include "importer/SidedefConversion.h"
 
@@ -11,33 +12,12 @@ namespace {
 
 // Words after `head`, wrapped to ReportWidth with later lines indented under the first word.
 void AddWrapped(std::vector<std::string>& lines, const std::string& head, const std::vector<std::string>& words) {
-    std::string line = head.empty() ? head : head + " ";
     // Continuations stand under the first word, and always deeper than an entry.
-    const std::string indent(std::clamp<std::size_t>(line.size(), 4, 16), ' ');
-    bool first = true;
-    for (const std::string& word : words) {
-        if (!first && line.size() + 1 + word.size() > ReportWidth) {
-            lines.push_back(line);
-            line = indent;
-            first = true;
-        }
-        line += (first ? "" : " ") + word;
-        first = false;
-    }
-    lines.push_back(line);
+    const std::size_t indent = std::clamp<std::size_t>(head.empty() ? 0 : head.size() + 1, 4, 16);
+    frame::AddWrapped(lines, head, words, ReportWidth, indent);
 }
 
-std::vector<std::string> Words(const std::string& text) {
-    std::vector<std::string> words;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find(' ', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) words.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return words;
-}
+using frame::Words;
 
 void AddText(std::vector<std::string>& lines, const std::string& head, const std::string& text) {
     AddWrapped(lines, head, Words(text));

@@ -1,0 +1,35 @@
+#include "frame/WordWrap.h"
+
+namespace vorn::frame {
+
+std::vector<std::string> Words(std::string_view text) {
+    std::vector<std::string> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) words.emplace_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return words;
+}
+
+void AddWrapped(std::vector<std::string>& lines, std::string_view head, const std::vector<std::string>& words,
+                std::size_t width, std::size_t indent) {
+    std::string line(head);
+    if (!head.empty()) line += ' ';
+    bool first = true;
+    for (const std::string& word : words) {
+        if (!first && line.size() + 1 + word.size() > width) {
+            lines.push_back(line);
+            line.assign(indent, ' ');
+            first = true;
+        }
+        if (!first) line += ' ';
+        line += word;
+        first = false;
+    }
+    lines.push_back(line);
+}
+
+}  // namespace vorn::frame
