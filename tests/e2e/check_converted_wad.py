@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
 """Checks that a PWAD is one DOOM II loads: no ExMy markers, MAPnn markers, and
 every wall texture of every SIDEDEFS lump a DOOM II texture (or "-")."""
+import os
 import re
-import struct
 import sys
+
+sys.dont_write_bytecode = True  # run from the source tree, which keeps no cache
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from wadfile import read_wad, sidedef_names
 
 
 def names(path):
@@ -15,29 +19,22 @@ def names(path):
 def main():
     wad_path, doom2_list = sys.argv[1], sys.argv[2]
     doom2 = names(doom2_list) | {"-"}
-    data = open(wad_path, "rb").read()
-    ident, count, offset = struct.unpack_from("<4sII", data, 0)
+    ident, lumps = read_wad(wad_path)
     assert ident == b"PWAD", ident
-    entries = []
-    for i in range(count):
-        lump_offset, size, raw = struct.unpack_from("<II8s", data, offset + 16 * i)
-        entries.append((raw.rstrip(b"\0").decode("ascii", "replace"), lump_offset, size))
-    markers = [name for name, _, _ in entries if re.fullmatch(r"MAP\d\d+", name)]
-    old = [name for name, _, _ in entries if re.fullmatch(r"E\dM\d", name)]
+    markers = [name for name, _ in lumps if re.fullmatch(r"MAP\d\d+", name)]
+    old = [name for name, _ in lumps if re.fullmatch(r"E\dM\d", name)]
     problems = []
     if old:
         problems.append("DOOM map markers left: %s" % old)
     if not markers:
         problems.append("no MAPnn marker")
-    for name, lump_offset, size in entries:
+    for name, lump in lumps:
         if name != "SIDEDEFS":
             continue
-        for record in range(size // 30):
-            base = lump_offset + 30 * record
-            for slot in range(3):
-                texture = data[base + 4 + 8 * slot: base + 12 + 8 * slot].rstrip(b"\0").decode("ascii", "replace")
-                if texture not in doom2:
-                    problems.append("sidedef %d slot %d: %s is no DOOM II texture" % (record, slot + 1, texture))
+        for k, (_, texture) in enumerate(sidedef_names(lump)):
+            texture = texture.decode("ascii", "replace")
+            if texture not in doom2:
+                problems.append("sidedef %d slot %d: %s is no DOOM II texture" % (k // 3, k % 3 + 1, texture))
     if problems:
         print("\n".join(problems))
         return 1

@@ -2,15 +2,19 @@
 IWAD, vornpwi driven through its key script, the engine run on a demo, and a
 run that ends with verdicts, never a traceback.
 
-A WAD is handled as a list of [name, bytes] lumps in directory order."""
+A WAD is handled as tests/support/wadfile.py reads and writes it: a list of
+[name, bytes] lumps in directory order."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import traceback
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import wadfile
+from wadfile import patch_names, patch_names_lump, read_wad, texture_definitions, texture_lump, write_wad
 
 SKIP = 77
 FREEDOOM_DIRS = ["/usr/share/games/doom", "/usr/share/doom"]
@@ -41,49 +45,6 @@ def read_names(path):
         return [line.strip() for line in f if line.strip() and not line.startswith("#")]
 
 
-def read_wad(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    ident, count, offset = struct.unpack_from("<4sII", data, 0)
-    lumps = []
-    for i in range(count):
-        lump_offset, size, raw = struct.unpack_from("<II8s", data, offset + 16 * i)
-        lumps.append([raw.rstrip(b"\0").decode("ascii"), data[lump_offset:lump_offset + size]])
-    return ident, lumps
-
-
-def write_wad(path, ident, lumps):
-    body = bytearray(12)
-    directory = bytearray()
-    for name, data in lumps:
-        directory += struct.pack("<II8s", len(body), len(data), name.encode("ascii"))
-        body += data
-    struct.pack_into("<4sII", body, 0, ident, len(lumps), len(body))
-    with open(path, "wb") as f:
-        f.write(bytes(body + directory))
-
-
-def texture_definitions(texture_lump):
-    """{NAME: record bytes}, in the lump's order."""
-    count = struct.unpack_from("<I", texture_lump, 0)[0]
-    definitions = {}
-    for offset in struct.unpack_from("<%dI" % count, texture_lump, 4):
-        patches = struct.unpack_from("<H", texture_lump, offset + 20)[0]
-        name = texture_lump[offset:offset + 8].rstrip(b"\0").decode("ascii").upper()
-        definitions[name] = texture_lump[offset:offset + 22 + 10 * patches]
-    return definitions
-
-
-def texture_lump(records):
-    """A TEXTURE1 or TEXTURE2 lump of the definitions' record bytes, in order."""
-    table, body = bytearray(), bytearray()
-    start = 4 + 4 * len(records)
-    for record in records:
-        table += struct.pack("<I", start + len(body))
-        body += record
-    return struct.pack("<I", len(records)) + bytes(table) + bytes(body)
-
-
 def cut_iwad(freedoom2, doom2_names, path):
     """freedoom2.wad with TEXTURE1 cut to DOOM II's names, in DOOM II's order,
     and no TEXTURE2. Returns the names of freedoom2.wad's lumps."""
@@ -99,10 +60,8 @@ def cut_iwad(freedoom2, doom2_names, path):
 
 def sidedef_names(data):
     """(offset, upper-case name) of each texture slot of a SIDEDEFS lump."""
-    for record in range(len(data) // 30):
-        for slot in range(3):
-            start = 30 * record + 4 + 8 * slot
-            yield start, data[start:start + 8].rstrip(b"\0").upper()
+    for start, name in wadfile.sidedef_names(data):
+        yield start, name.upper()
 
 
 def with_texture(data, start, name):

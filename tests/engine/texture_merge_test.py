@@ -34,21 +34,12 @@ import sys
 import tempfile
 
 from engine_harness import (COMMON_TEXTURE, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad, first_error, main,
-                            read_names, read_wad, sidedef_names, texture_definitions, texture_lump, with_texture,
-                            write_wad)
+                            patch_names, patch_names_lump, read_names, read_wad, sidedef_names, texture_definitions,
+                            texture_lump, with_texture, write_wad)
 
 TOOL_SECONDS = 120
 OWN_TEXTURE = "VORNWALL"
 OWN_PATCH = "VORNPAT1"
-
-
-def patch_names(lump):
-    count = struct.unpack_from("<I", lump, 0)[0]
-    return [lump[4 + 8 * i:12 + 8 * i].rstrip(b"\0").decode("ascii").upper() for i in range(count)]
-
-
-def patch_names_lump(names):
-    return struct.pack("<I", len(names)) + b"".join(n.encode("ascii").ljust(8, b"\0") for n in names)
 
 
 def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
@@ -57,7 +48,7 @@ def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
     wad = dict(lumps)
     definitions = texture_definitions(wad["TEXTURE1"])
     definitions.update(texture_definitions(wad["TEXTURE2"]))
-    names = patch_names(wad["PNAMES"])
+    names = [n.upper() for n in patch_names(wad["PNAMES"])]
     # VORNWALL: STARTAN3's canvas and patches, with its first patch a copy under a name of its own.
     own = bytearray(definitions["STARTAN3"])
     own[0:8] = OWN_TEXTURE.encode("ascii")
