@@ -1,4 +1,5 @@
 #include "ImporterFixture.h"
+#include "importer/SidedefConversion.h"
 #include "importer/SubstitutionData.h"
 #include "platform/DosError.h"
 
@@ -79,6 +80,47 @@ TEST(SupportedTextureList, Holds233NamesOf229AsListed) {
     EXPECT_FALSE(IsSupportedTexture("RODWALL1")) << "letter case counts";
     EXPECT_FALSE(IsSupportedTexture("STARTAN"));
     EXPECT_FALSE(IsSupportedTexture("STARTAN1"));
+}
+
+// The table's lookups by first byte lead a name through every entry that
+// can meet it, also when a replacement gives it another first letter.
+TEST(SubstitutionChains, EachEntryMeetsTheNameAsTheEntriesBeforeItLeftIt) {
+    const struct {
+        const char* what;
+        vorn::testing::Pairs pairs;
+        std::string name;
+        std::vector<std::size_t> entriesMet;
+        std::string result;
+    } cases[] = {
+        {"a new first letter, met by a later entry of that letter",
+         {{"COMPUTE", "SILVER1"}, {"SILVER", "STEP2"}},
+         "COMPUTE2",
+         {1, 2},
+         "STEP2"},
+        {"on through a third letter, past an entry that comes too early",
+         {{"A", "BX"}, {"CX", "WRONG"}, {"B", "CX"}, {"CX", "DONE"}},
+         "AZ",
+         {1, 3, 4},
+         "DONE"},
+        {"an earlier entry of the new letter never sees it",
+         {{"SILVER", "WRONG"}, {"COMPUTE", "SILVER1"}},
+         "COMPUTE2",
+         {2},
+         "SILVER1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextInput input(SubstitutionFile(c.pairs));
+        SubstitutionTable table;
+        FillSubstitutionTable(input, table);
+        std::string slot = c.name;
+        slot.resize(8, '\0');
+        const SubstitutionRun run = ApplySubstitutions(table, false, slot);
+        std::vector<std::size_t> met;
+        for (const SubstitutionMatch& match : run.matches) met.push_back(match.entryNumber);
+        EXPECT_EQ(met, c.entriesMet);
+        EXPECT_EQ(run.slotName.substr(0, run.slotName.find('\0')), c.result);
+    }
 }
 
 class LoadingTable : public ::testing::Test {

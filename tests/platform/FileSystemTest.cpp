@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -17,6 +18,7 @@ using vorn::platform::DosError;
 using vorn::platform::DosErrorCode;
 using vorn::platform::FileOperation;
 using vorn::platform::FileSystem;
+using vorn::platform::IsTemporaryName;
 using vorn::platform::TextInput;
 using vorn::testing::ScratchDirectory;
 
@@ -136,37 +138,103 @@ TEST(BinaryFile, ReadsAndWritesAtOffsetsAndReportsShortReads) {
     EXPECT_EQ(scratch.ReadFile("data.bin"), "01234567AB");
 }
 
-TEST(SafeReplace, ReplacesWholeAndKeepsPermissions) {
-    ScratchDirectory scratch;
-    FileSystem files;
-    scratch.WriteFile("MODEM.CFG", "old contents that are longer\r\n");
-    ::chmod("MODEM.CFG", 0640);
-    files.ReplaceFileSafely("MODEM.CFG", "new\r\n");
-    EXPECT_EQ(scratch.ReadFile("MODEM.CFG"), "new\r\n");
-    struct stat info;
-    ASSERT_EQ(::stat("MODEM.CFG", &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0640u);
+int EntriesIn(const std::filesystem::path& directory) {
     int entries = 0;
-    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(scratch.Path())) ++entries;
-    EXPECT_EQ(entries, 1) << "no temporary file is left behind";
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(directory)) ++entries;
+    return entries;
+}
+
+// The descriptor this process holds on a replacement's temporary file, or -1.
+int TemporaryDescriptor() {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path file = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && IsTemporaryName(file.filename().string())) return std::stoi(entry.path().filename().string());
+    }
+    return -1;
+}
+
+// The exec and setgid bits too: a replaced program still runs, a group's
+// shared file stays the group's.
+TEST(SafeReplace, ReplacesWholeAndKeepsPermissions) {
+    for (const mode_t mode : {0640, 0755, 02750}) {
+        SCOPED_TRACE(testing::Message() << std::oct << mode);
+        ScratchDirectory scratch;
+        FileSystem files;
+        scratch.WriteFile("MODEM.CFG", "old contents that are longer\r\n");
+        scratch.WriteFile("source.wad", "from a file\r\n");
+        struct stat info;
+        ASSERT_EQ(::chmod("MODEM.CFG", mode), 0);
+        ASSERT_EQ(::stat("MODEM.CFG", &info), 0);
+        if ((info.st_mode & 07777) != mode) GTEST_SKIP() << "this file system does not keep the mode";
+        files.ReplaceFileSafely("MODEM.CFG", "new\r\n");
+        EXPECT_EQ(scratch.ReadFile("MODEM.CFG"), "new\r\n");
+        ASSERT_EQ(::stat("MODEM.CFG", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode);
+        files.ReplaceFileSafelyFrom("MODEM.CFG", "source.wad");
+        EXPECT_EQ(scratch.ReadFile("MODEM.CFG"), "from a file\r\n");
+        ASSERT_EQ(::stat("MODEM.CFG", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << "from a file";
+        EXPECT_EQ(EntriesIn(scratch.Path()), 2) << "no temporary file is left behind";
+    }
 }
 
 TEST(SafeReplace, AFailureAtAnyStepLeavesTheTargetAsItWas) {
-    for (auto failing : {FileOperation::Create, FileOperation::Write, FileOperation::Sync, FileOperation::Rename}) {
-        SCOPED_TRACE(static_cast<int>(failing));
+    // A descriptor whose sync fails (a pipe's), put in the temporary's place:
+    // a file system that reports a lost write only when asked to sync.
+    int unsyncable[2];
+    ASSERT_EQ(::pipe(unsyncable), 0);
+    const struct {
+        const char* what;
+        FileOperation step;
+        bool syncFails;  // the step itself fails, after the hook; otherwise the hook throws DiskFull
+        DosErrorCode error;
+    } cases[] = {
+        {"creating the temporary", FileOperation::Create, false, DosErrorCode::DiskFull},
+        {"writing it", FileOperation::Write, false, DosErrorCode::DiskFull},
+        {"syncing it", FileOperation::Sync, false, DosErrorCode::DiskFull},
+        {"its sync failing", FileOperation::Sync, true, DosErrorCode::BadFileName},  // the pipe's EINVAL
+        {"putting it in place", FileOperation::Rename, false, DosErrorCode::DiskFull},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         ScratchDirectory scratch;
         FileSystem files;
         scratch.WriteFile("vornparm.dat", "previous\r\n");
         scratch.WriteFile("source.wad", std::string(200000, 'w'));
         files.SetFaultHook([&](FileOperation operation, const std::string&) {
-            if (operation == failing) throw DosError(DosErrorCode::DiskFull);
+            if (operation != c.step) return;
+            if (!c.syncFails) throw DosError(DosErrorCode::DiskFull);
+            const int temporary = TemporaryDescriptor();
+            ASSERT_GE(temporary, 0) << "the temporary is open when its sync comes";
+            ASSERT_EQ(::dup2(unsyncable[0], temporary), temporary);
         });
-        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafely("vornparm.dat", "replacement\r\n"); }), DosErrorCode::DiskFull);
-        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafelyFrom("vornparm.dat", "source.wad"); }), DosErrorCode::DiskFull);
+        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafely("vornparm.dat", "replacement\r\n"); }), c.error);
+        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafelyFrom("vornparm.dat", "source.wad"); }), c.error);
         EXPECT_EQ(scratch.ReadFile("vornparm.dat"), "previous\r\n");
-        int entries = 0;
-        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(scratch.Path())) ++entries;
-        EXPECT_EQ(entries, 2) << "the temporary file is removed";
+        EXPECT_EQ(EntriesIn(scratch.Path()), 2) << "the temporary file is removed";
+    }
+    ::close(unsyncable[0]);
+    ::close(unsyncable[1]);
+}
+
+// A file put at the name after the last check, while the temporary is about
+// to take its place, is nobody's to lose: the replacement is refused and
+// that file stays.
+TEST(SafeReplace, AFilePutAtTheNameJustBeforeTheRenameIsKept) {
+    for (const bool targetExisted : {true, false}) {
+        SCOPED_TRACE(targetExisted ? "in the target's place" : "where no target was");
+        ScratchDirectory scratch;
+        FileSystem files;
+        if (targetExisted) scratch.WriteFile("MODEM.CFG", "previous\r\n");
+        files.SetFaultHook([&](FileOperation operation, const std::string&) {
+            if (operation != FileOperation::Rename) return;
+            scratch.WriteFile("elsewhere", "put there meanwhile\r\n");
+            std::filesystem::rename(scratch.Path() / "elsewhere", scratch.Path() / "MODEM.CFG");
+        });
+        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafely("MODEM.CFG", "new\r\n"); }), DosErrorCode::PathFileAccessError);
+        EXPECT_EQ(scratch.ReadFile("MODEM.CFG"), "put there meanwhile\r\n");
+        EXPECT_EQ(EntriesIn(scratch.Path()), 1) << "the temporary file is removed";
     }
 }
 
