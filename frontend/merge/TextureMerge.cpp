@@ -5,7 +5,7 @@
 #include "frontend/report/ConversionReport.h"
 #include "frontend/report/DoomTwoFacts.h"
 #include "platform/DosError.h"
-#include "wad/LittleEndian.h"
+#include "wad/Maps.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
@@ -65,27 +65,25 @@ struct MapUses {
     std::vector<int> numbers;
 };
 
-// Every name the maps' sidedefs use, with the maps that use it. A name
-// beginning with '-' is the engine's "no texture".
-MapUses ReadMapUses(Bytes file, const WadDirectory& directory) {
+// Every name the sidedefs of the maps use, with the maps that use it.
+MapUses ReadMapUses(const platform::BinaryFile& file, const WadDirectory& directory, const std::string& shown) {
     MapUses uses;
     std::map<std::string, std::set<std::string>> maps;
-    std::string marker;
-    for (const WadEntry& entry : directory.entries) {
-        if (const auto number = MapNumber(entry.name)) {
-            marker = entry.name;
+    try {
+        for (const wad::MapEntries& map : wad::FindMaps(directory)) {
+            const std::string& marker = directory.entries[map.marker].name;
+            const auto number = MapNumber(marker);
+            if (!number) continue;
             if (*number > 0) uses.numbers.push_back(*number);
-            continue;
-        }
-        if (entry.name != "SIDEDEFS" || marker.empty()) continue;
-        const Bytes sidedefs = LumpBytes(file, entry);
-        for (std::size_t at = 0; at + wad::SidedefRecord::Size <= sidedefs.size(); at += wad::SidedefRecord::Size) {
-            const Bytes record = sidedefs.subspan(at, wad::SidedefRecord::Size);
-            for (const wad::Field slot : wad::SidedefRecord::TextureSlots) {
-                const std::string name = wad::LookupName(wad::FieldBytes(record, slot));
-                if (!name.starts_with('-')) maps[name].insert(marker);
+            for (const std::size_t lump : map.lumps) {
+                if (directory.entries[lump].name != "SIDEDEFS") continue;
+                for (const std::string& name : wad::SidedefTextureNames(file, directory.entries[lump])) {
+                    maps[name].insert(marker);
+                }
             }
         }
+    } catch (const platform::DosError& error) {
+        throw Refusal{shown + " cannot be read: " + error.what()};
     }
     for (const auto& [name, users] : maps) {
         std::string list;
@@ -269,7 +267,7 @@ MergeOutcome Merge(platform::FileSystem& files, const report::DoomTwoFacts& fact
     const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
     const wad::TextureSet pwadSet = ReadPwadTextures(pwadBytes, pwad.directory, iwadSet.patchNames, pwadShown);
     const wad::TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
-    const MapUses uses = ReadMapUses(pwadBytes, pwad.directory);
+    const MapUses uses = ReadMapUses(pwad.file, pwad.directory, pwadShown);
     outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.numbers);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();

@@ -147,12 +147,12 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
     // takes the place of the IWAD's of the same name, and DOOM II has no TEXTURE2.
     std::vector<std::string> numbered;
     if (survey.texture1) {
-        for (const TextureDefinition& definition : survey.texture1->definitions) numbered.push_back(definition.name);
+        for (const wad::TextureDefinition& definition : *survey.texture1) numbered.push_back(definition.name);
     } else {
         numbered = facts.textureOrder;
     }
     if (survey.texture2) {
-        for (const TextureDefinition& definition : survey.texture2->definitions) numbered.push_back(definition.name);
+        for (const wad::TextureDefinition& definition : *survey.texture2) numbered.push_back(definition.name);
     }
     for (std::size_t k = 0; k < numbered.size(); ++k) {
         r.known.insert(numbered[k]);
@@ -199,22 +199,20 @@ struct StartUpStop {
 };
 
 // Patches: by name through the file's own PNAMES, found in any WAD; without
-// a PNAMES of the file's own they cannot be checked (`unchecked`).
+// a PNAMES of the file's own they cannot be checked (`unchecked`). An index
+// past the file's PNAMES never gets here: the survey refuses it, as the
+// engine stops on it.
 void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unchecked) {
-    const std::vector<std::string>* patchNames = r.survey.patchNames ? &*r.survey.patchNames : nullptr;
+    const std::vector<wad::PatchName>* patchNames = r.survey.patchNames ? &*r.survey.patchNames : nullptr;
     std::map<std::string, std::vector<std::string>> missingPatches;  // patch -> textures
     unchecked = false;
     for (const auto* lump : {&r.survey.texture1, &r.survey.texture2}) {
         if (!*lump) continue;
-        for (const TextureDefinition& definition : (*lump)->definitions) {
-            for (std::uint32_t index : definition.patches) {
+        for (const wad::TextureDefinition& definition : **lump) {
+            for (std::size_t k = 0; k < definition.PatchCount(); ++k) {
                 if (!patchNames) {
                     unchecked = true;
-                } else if (index >= patchNames->size()) {
-                    missingPatches["number " + std::to_string(index) + " (PNAMES holds " +
-                                   std::to_string(patchNames->size()) + ")"]
-                        .push_back(SafeText(definition.name));
-                } else if (const std::string& name = (*patchNames)[index];
+                } else if (const std::string& name = (*patchNames)[definition.PatchIndex(k)].name;
                            !r.survey.lumpNameSet.contains(name) && !r.facts.patches.contains(name)) {
                     missingPatches[SafeText(name)].push_back(SafeText(definition.name));
                 }
@@ -693,6 +691,11 @@ std::vector<std::string> DoomBossLines(const DoomTwoFacts& facts, std::string_vi
 
 std::string UnreadableLine(std::string_view fileName, std::string_view why) {
     return std::string(fileName) + " cannot be read as a WAD: " + SafeText(why);
+}
+
+std::string StopsAtStartUpLine(std::string_view fileName, std::string_view why) {
+    return std::string(fileName) +
+           ": a DOOM II engine stops at start-up as it reads the texture lumps: " + SafeText(why);
 }
 
 }  // namespace vorn::report

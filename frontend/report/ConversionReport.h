@@ -41,6 +41,11 @@ std::vector<std::string> DoomBossLines(const DoomTwoFacts& facts, std::string_vi
 // The report of a file that cannot be read as a WAD: one line saying why.
 std::string UnreadableLine(std::string_view fileName, std::string_view why);
 
+// The report of a file whose TEXTURE1, TEXTURE2 or PNAMES the engine stops on
+// as it reads them at start-up, before any map (a count past what it reads as
+// a positive number, a patch index past PNAMES): one line saying why.
+std::string StopsAtStartUpLine(std::string_view fileName, std::string_view why);
+
 // Text from a file, or a file's name, as the report shows it: printable
 // ASCII and well-formed UTF-8 of printable characters stay; every other byte
 // (control codes, escapes, broken UTF-8) becomes "?".

@@ -29,8 +29,8 @@ std::optional<int> OwnSlot(const std::string& marker) {
 }  // namespace
 
 bool IsDoomTwoForm(const WadSurvey& survey) {
-    return std::any_of(survey.lumpNames.begin(), survey.lumpNames.end(),
-                       [](const std::string& name) { return name.starts_with("MAP"); });
+    return std::any_of(survey.directory.entries.begin(), survey.directory.entries.end(),
+                       [](const wad::WadEntry& entry) { return wad::StoredName(entry).starts_with("MAP"); });
 }
 
 std::vector<std::optional<int>> MapSlots(const WadSurvey& survey) {
@@ -41,8 +41,8 @@ std::vector<std::optional<int>> MapSlots(const WadSurvey& survey) {
     }
     std::map<std::size_t, int> renamed;
     int counter = 1;
-    for (std::size_t k = 0; k < survey.lumpNames.size(); ++k) {
-        if (!RenamedByImporter(survey.lumpNames[k])) continue;
+    for (std::size_t k = 0; k < survey.directory.entries.size(); ++k) {
+        if (!RenamedByImporter(wad::StoredName(survey.directory.entries[k]))) continue;
         if (counter <= LastRenamedSlot) renamed[k] = counter;
         ++counter;
     }

@@ -469,6 +469,37 @@ TEST(ConversionReport, TellsWhatEachMapWillDoInDoomTwo) {
     }
 }
 
+TEST(ConversionReport, TextureLumpsTheEngineStopsOnAtStartUpAreRefusedAsTheMergeRefusesThem) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {"a count past what TEXTURE1 holds", Pwad({{"MAP01"}}, {{"TEXTURE1", LittleEndianBytes(1000, 4)}}),
+         "TEXTURE1 counts 1000 textures, more than its 4 bytes hold"},
+        {"a count past the signed limit",
+         Pwad({{"MAP01"}}, {{"TEXTURE2", LittleEndianBytes(0x80000000u, 4) + std::string(64, '\0')}}),
+         "TEXTURE2 counts 2147483648 textures, more than its 68 bytes hold"},
+        {"a PNAMES count past the signed limit", Pwad({{"MAP01"}}, {{"PNAMES", LittleEndianBytes(0x80000000u, 4)}}),
+         "PNAMES counts 2147483648 names"},
+        {"a patch index past PNAMES",
+         Pwad({{"MAP01", {"MYWALL"}}},
+              {{"TEXTURE1", TextureList({"MYWALL"}, {{"MYWALL", 1}})}, {"PNAMES", PatchNames({"WALL00_1"})}}),
+         "TEXTURE1 texture 1 (\"MYWALL\") uses patch 1 of a PNAMES of 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("TEST.WAD", c.file);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunReportCommand({"TEST.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(
+            err.str(),
+            "vornhalder: TEST.WAD: a DOOM II engine stops at start-up as it reads the texture lumps: " + c.why + "\n");
+    }
+}
+
 TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
     const std::string good = Pwad({{"E1M1"}});
     std::string directoryPastEnd = good;
@@ -484,7 +515,6 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
         {"directory past the end", directoryPastEnd},
         {"lump past the end", lumpPastEnd},
         {"lump count past the directory", countTooLarge},
-        {"bad TEXTURE1", Pwad({{"MAP01"}}, {{"TEXTURE1", LittleEndianBytes(1000, 4)}})},
     };
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);
