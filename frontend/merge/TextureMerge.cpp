@@ -1,9 +1,10 @@
 #include "frontend/merge/TextureMerge.h"
 
+#include "frontend/doom2/DoomTwoFacts.h"
+#include "frontend/doom2/MapSlots.h"
+#include "frontend/doom2/SafeText.h"
 #include "frontend/merge/EngineLookups.h"
 #include "frontend/merge/MergedWad.h"
-#include "frontend/report/ConversionReport.h"
-#include "frontend/report/DoomTwoFacts.h"
 #include "platform/DosError.h"
 #include "wad/Maps.h"
 #include "wad/TextureLumps.h"
@@ -19,7 +20,7 @@ namespace vorn::merge {
 
 namespace {
 
-using report::SafeText;
+using doom2::SafeText;
 using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
@@ -50,32 +51,26 @@ bool HasTextureLumps(const WadDirectory& directory) {
     return false;
 }
 
-// MAPnn gives nn; ExMy gives 0 (a slot DOOM II has no sky for); anything else nothing.
-std::optional<int> MapNumber(const std::string& name) {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (name.size() == 5 && name.starts_with("MAP") && digit(name[3]) && digit(name[4])) {
-        return (name[3] - '0') * 10 + (name[4] - '0');
-    }
-    if (name.size() == 4 && name[0] == 'E' && name[2] == 'M' && digit(name[1]) && digit(name[3])) return 0;
-    return std::nullopt;
-}
-
 struct MapUses {
     std::vector<MapTextureUse> textures;
-    std::vector<int> numbers;
+    std::vector<std::optional<int>> slots;
 };
 
-// Every name the sidedefs of the maps use, with the maps that use it.
-MapUses ReadMapUses(const platform::BinaryFile& file, const WadDirectory& directory, const std::string& shown) {
+// Every name the sidedefs of the maps the engine loads use, with the maps
+// that use it, and the slot of every map.
+MapUses ReadMapUses(const doom2::DoomTwoFacts& facts, const platform::BinaryFile& file, const WadDirectory& directory,
+                    const std::string& shown) {
     MapUses uses;
+    const std::vector<wad::MapEntries> found = wad::FindMaps(directory);
+    std::vector<std::size_t> markers;
+    for (const wad::MapEntries& map : found) markers.push_back(map.marker);
+    uses.slots = doom2::MapSlots(directory, markers);
     std::map<std::string, std::set<std::string>> maps;
     try {
-        for (const wad::MapEntries& map : wad::FindMaps(directory)) {
-            const std::string& marker = directory.entries[map.marker].name;
-            const auto number = MapNumber(marker);
-            if (!number) continue;
-            if (*number > 0) uses.numbers.push_back(*number);
-            for (const std::size_t lump : map.lumps) {
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (!facts.LoadsSlot(uses.slots[k])) continue;
+            const std::string& marker = directory.entries[found[k].marker].name;
+            for (const std::size_t lump : found[k].lumps) {
                 if (directory.entries[lump].name != "SIDEDEFS") continue;
                 for (const std::string& name : wad::SidedefTextureNames(file, directory.entries[lump])) {
                     maps[name].insert(marker);
@@ -251,7 +246,7 @@ void CountMerge(const wad::TextureSet& iwadSet, const wad::TextureMerge& merge, 
     }
 }
 
-MergeOutcome Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts, const std::string& iwadPath,
+MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts, const std::string& iwadPath,
                    const std::string& pwadPath) {
     MergeOutcome outcome;
     outcome.iwadShown = SafeText(iwadPath);
@@ -267,8 +262,8 @@ MergeOutcome Merge(platform::FileSystem& files, const report::DoomTwoFacts& fact
     const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
     const wad::TextureSet pwadSet = ReadPwadTextures(pwadBytes, pwad.directory, iwadSet.patchNames, pwadShown);
     const wad::TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
-    const MapUses uses = ReadMapUses(pwad.file, pwad.directory, pwadShown);
-    outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.numbers);
+    const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
+    outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
     outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwadBytes, pwad.directory, merge.merged, iwadHasTexture2);
@@ -339,8 +334,8 @@ MergeResult Worded(const MergeOutcome& outcome) {
 MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
                           const std::string& pwadPath) {
     try {
-        return Worded(Merge(files, report::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath));
-    } catch (const report::FactsError& error) {
+        return Worded(Merge(files, doom2::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath));
+    } catch (const doom2::FactsError& error) {
         return {MergeRefused, {}, SafeText(error.what())};
     } catch (const Refusal& refusal) {
         return {MergeRefused, {}, refusal.reason};

@@ -1,6 +1,5 @@
 #include "frontend/report/WadSurvey.h"
 
-#include "platform/UpperCase.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
 #include "wad/Maps.h"
@@ -66,9 +65,6 @@ void AddPart(MapSurvey& map, const MapSurvey& part) {
     AddCounts(map.lineSpecials, part.lineSpecials);
 }
 
-bool OpensFlats(const std::string& name) { return name == "F_START" || name == "FF_START"; }
-bool ClosesFlats(const std::string& name) { return name == "F_END" || name == "FF_END"; }
-
 // The file's own TEXTURE1, TEXTURE2 and PNAMES, read as the merge reads them.
 void ReadTextureLumps(const platform::BinaryFile& file, WadSurvey& survey) {
     auto lump = [&](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
@@ -90,21 +86,8 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
     survey.iwad = survey.directory.identification == "IWAD";
     const std::vector<wad::WadEntry>& entries = survey.directory.entries;
 
-    bool inFlats = false;
-    for (const wad::WadEntry& entry : entries) {
-        survey.lumpNameSet.insert(entry.name);
-        const std::string stored = wad::StoredName(entry);
-        // The engine finds these markers by name, whatever their case.
-        if (entry.name == "F_START") survey.ownFlatStart = true;
-        if (entry.name == "S_START" || entry.name == "S_END") survey.ownSpriteMarkers = true;
-        if (OpensFlats(stored)) {
-            inFlats = true;
-        } else if (ClosesFlats(stored)) {
-            inFlats = false;
-        } else if (inFlats && entry.size > 0) {
-            survey.flats.insert(entry.name);
-        }
-    }
+    for (const wad::WadEntry& entry : entries) survey.lumpNameSet.insert(entry.name);
+    survey.ranges = doom2::ReadLumpRanges(survey.directory);
     ReadTextureLumps(file, survey);
 
     // Entries that share a lump (offset and size) are read once.

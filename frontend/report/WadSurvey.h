@@ -3,6 +3,7 @@
 // things and line specials, and the texture lumps and flats of its own.
 #pragma once
 
+#include "frontend/doom2/StartUpLookups.h"
 #include "platform/FileSystem.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
@@ -36,14 +37,7 @@ struct WadSurvey {
     // the engine takes them in place of the IWAD's.
     std::optional<std::vector<wad::TextureDefinition>> texture1, texture2;
     std::optional<std::vector<wad::PatchName>> patchNames;
-    // Flats between F_START (or FF_START) and F_END (or FF_END).
-    std::set<std::string> flats;
-    // The engine takes its flats from the last F_START to the last F_END, and
-    // its sprites from the last S_START to the last S_END: a PWAD's own
-    // F_START, S_START or S_END moves that range off DOOM II's. FF_START,
-    // FF_END, SS_START and SS_END are names it never looks up.
-    bool ownFlatStart = false;
-    bool ownSpriteMarkers = false;
+    doom2::LumpRanges ranges;  // its own flats, and its own flat and sprite markers
     bool HasOwnTextureLumps() const { return texture1 || texture2; }
 };
 

@@ -1,6 +1,7 @@
 // Map renaming, the name rules of the dispatch, and the two refusals.
 #include "ImporterFixture.h"
 #include "importer/LumpDispatch.h"
+#include "importer/MapMarkers.h"
 
 #include <gtest/gtest.h>
 
