@@ -5,6 +5,7 @@
 #include "frontend/doom2/SafeText.h"
 #include "frontend/merge/EngineLookups.h"
 #include "frontend/merge/MergedWad.h"
+#include "frontend/merge/TextureSetMerge.h"
 #include "platform/DosError.h"
 #include "wad/Maps.h"
 #include "wad/TextureLumps.h"
@@ -200,14 +201,13 @@ wad::TextureSet ReadPwadTextures(Bytes file, const WadDirectory& directory,
 }
 
 // A patch counts as held when either WAD has a lump of its name.
-wad::TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::TextureSet& iwadSet,
-                            const wad::TextureSet& pwadSet, const std::string& pwadShown) {
+TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::TextureSet& iwadSet,
+                       const wad::TextureSet& pwadSet, const std::string& pwadShown) {
     std::unordered_set<std::string> lumpNames;
     for (const WadEntry& entry : iwad.directory.entries) lumpNames.insert(entry.name);
     for (const WadEntry& entry : pwad.directory.entries) lumpNames.insert(entry.name);
     try {
-        return wad::MergeTextureSets(iwadSet, pwadSet,
-                                     [&](const std::string& patch) { return lumpNames.contains(patch); });
+        return MergeTextureSets(iwadSet, pwadSet, [&](const std::string& patch) { return lumpNames.contains(patch); });
     } catch (const wad::TextureLumpError& error) {
         throw Refusal{pwadShown + ": " + SafeText(error.what())};
     }
@@ -233,7 +233,7 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
 }
 
 // The merge's counts and what it left out.
-void CountMerge(const wad::TextureSet& iwadSet, const wad::TextureMerge& merge, MergeOutcome& outcome) {
+void CountMerge(const wad::TextureSet& iwadSet, const TextureMerge& merge, MergeOutcome& outcome) {
     std::unordered_set<std::string> iwadNames;
     for (const TextureDefinition& texture : iwadSet.textures) iwadNames.insert(texture.name);
     for (const TextureDefinition& texture : merge.merged.textures) {
@@ -241,7 +241,7 @@ void CountMerge(const wad::TextureSet& iwadSet, const wad::TextureMerge& merge, 
     }
     outcome.textures = merge.merged.textures.size();
     outcome.patchNames = merge.merged.patchNames.size();
-    for (const wad::LeftOutTexture& texture : merge.leftOut) {
+    for (const LeftOutTexture& texture : merge.leftOut) {
         (texture.iwadStandsIn ? outcome.replaced : outcome.dropped).push_back(texture.name);
     }
 }
@@ -261,7 +261,7 @@ MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts
 
     const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
     const wad::TextureSet pwadSet = ReadPwadTextures(pwadBytes, pwad.directory, iwadSet.patchNames, pwadShown);
-    const wad::TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
+    const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
     const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
     outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
 
