@@ -5,6 +5,7 @@
 #include "platform/DosFile.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
+#include "wad/LittleEndian.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
@@ -21,6 +22,7 @@ namespace {
 using vorn::testing::ByteSpan;
 using vorn::testing::Iwad;
 using vorn::testing::PatchNamesBytes;
+using vorn::testing::PutLittleEndian;
 using vorn::testing::Pwad;
 using vorn::testing::PwadBuilder;
 using vorn::testing::PwadParts;
@@ -29,6 +31,11 @@ using vorn::testing::SidedefSpec;
 using vorn::testing::TextureLumpBytes;
 using vorn::testing::TextureRecordBytes;
 using vorn::testing::Walls;
+
+// The 32-bit field at `at` of a WAD's bytes.
+std::uint32_t LongAt(const std::string& bytes, std::size_t at) {
+    return vorn::wad::DecodeLittleEndian(ByteSpan(bytes).subspan(at, 4));
+}
 
 struct MergeRun {
     int status;
@@ -281,6 +288,7 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         const char* reason;
         std::string iwad = Iwad();
         bool readOnly = false;
+        std::function<void(std::string&)> spoil = {};  // on the PWAD's bytes
     } cases[] = {
         {"TEXTURE1 count",
          {.texture1 = vorn::testing::LittleEndianBytes(1000, 4)},
@@ -325,6 +333,34 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
          "DOOM2.WAD is no DOOM II IWAD: it has no MAP01",
          PwadBuilder("IWAD").AddLump("TEXTURE1", TextureLumpBytes({})).Build()},
         {"usage", {}, {"OWN.WAD"}, "usage: vornhalder --merge-textures IWAD PWAD"},
+        {"PWAD directory past the end",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: its directory runs past the end of the file",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, 8, static_cast<std::uint32_t>(b.size() + 1), 4); }},
+        {"PWAD directory of an entry more than the file holds",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: its directory runs past the end of the file",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, 4, LongAt(b, 4) + 1, 4); }},
+        {"PWAD lump that starts past the end",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: lump ",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, b.size() - 16, static_cast<std::uint32_t>(b.size() + 1), 4); }},
+        {"the PWAD's last lump runs 16 MB past the end",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: lump ",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, b.size() - 12, LongAt(b, b.size() - 12) + (16u << 20), 4); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -333,7 +369,8 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         scratch.WriteFile("DOOM2.WAD.COPY", c.iwad);
         scratch.WriteFile("OTHER.WAD", Pwad());
         scratch.WriteFile("NOTES.TXT", "not a WAD at all");
-        const std::string before = Pwad(c.pwad);
+        std::string before = Pwad(c.pwad);
+        if (c.spoil) c.spoil(before);
         scratch.WriteFile("OWN.WAD", before);
         std::filesystem::create_hard_link("OWN.WAD", "LINK.WAD");
         if (c.readOnly)
@@ -389,8 +426,9 @@ TEST(TextureSetMerge, KeepsTheIwadsOrderThePwadsDefinitionsAndRenumbersTheirPatc
     const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SW1BLUE", {1}),
                                  TextureRecordBytes("SHARED", {0, 1}), TextureRecordBytes("SKY1", {2})},
                                 {"P0", "P1", "RSKY1"});
-    // The PWAD's PNAMES is in another order, with one patch of its own.
-    const TextureSet pwad = Set({TextureRecordBytes("AASHITTY", {1}), TextureRecordBytes("OWN1", {2, 0}),
+    // The PWAD's PNAMES is in another order, with one patch of its own; its
+    // texture 0 is another than the IWAD's, even once renumbered.
+    const TextureSet pwad = Set({TextureRecordBytes("AASHITTY", {2}), TextureRecordBytes("OWN1", {2, 0}),
                                  TextureRecordBytes("SHARED", {1, 2, 0}, 72), TextureRecordBytes("OWN2", {0})},
                                 {"P1", "P0", "OWNPATCH"});
     const auto merge = vorn::merge::MergeTextureSets(iwad, pwad, [](const std::string&) { return true; });
