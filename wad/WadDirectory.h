@@ -32,6 +32,7 @@ struct WadEntry {
 struct WadDirectory {
     std::string identification;  // "IWAD" or "PWAD"
     std::vector<WadEntry> entries;
+    bool IsIwad() const { return identification == "IWAD"; }  // a game's own file; else an add-on, a PWAD
 };
 
 // Reads the header and the directory. Raises WadFormatError for another

@@ -138,7 +138,7 @@ struct MergeOutcome {
 
 OpenedWad OpenIwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
     OpenedWad iwad = OpenWad(files, path, shown);
-    if (iwad.directory.identification != "IWAD") throw Refusal{shown + " is a PWAD, not an IWAD"};
+    if (!iwad.directory.IsIwad()) throw Refusal{shown + " is a PWAD, not an IWAD"};
     if (!wad::LastEntryNamed(iwad.directory, "MAP01")) throw Refusal{shown + " is no DOOM II IWAD: it has no MAP01"};
     if (!wad::LastEntryNamed(iwad.directory, Texture1) || !wad::LastEntryNamed(iwad.directory, PatchNames)) {
         throw Refusal{shown + " has no TEXTURE1 or no PNAMES"};
@@ -148,7 +148,7 @@ OpenedWad OpenIwad(platform::FileSystem& files, const std::string& path, const s
 
 OpenedWad OpenPwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
     OpenedWad pwad = OpenWad(files, path, shown);
-    if (pwad.directory.identification != "PWAD") throw Refusal{shown + " is an IWAD, not a PWAD"};
+    if (pwad.directory.IsIwad()) throw Refusal{shown + " is an IWAD, not a PWAD"};
     return pwad;
 }
 

@@ -2,6 +2,7 @@
 
 #include "frontend/doom2/MapSlots.h"
 #include "importer/SidedefConversion.h"
+#include "wad/WadWriter.h"
 
 #include <algorithm>
 
@@ -136,9 +137,9 @@ struct Reader {
     Replacement AfterImport(const std::string& name) const {
         if (!doomForm || !facts.substitutions || name.empty()) return {name, name};
         auto run = [&](bool protect) {
+            const auto padded = wad::PaddedName(name);
             std::string result =
-                importer::ApplySubstitutions(*facts.substitutions, protect,
-                                             name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0'))
+                importer::ApplySubstitutions(*facts.substitutions, protect, std::string(padded.begin(), padded.end()))
                     .slotName;
             return result.substr(0, result.find('\0'));
         };

@@ -83,7 +83,7 @@ void ReadTextureLumps(const platform::BinaryFile& file, WadSurvey& survey) {
 WadSurvey SurveyWad(const platform::BinaryFile& file) {
     WadSurvey survey;
     survey.directory = wad::ReadWadDirectory(file);
-    survey.iwad = survey.directory.identification == "IWAD";
+    survey.iwad = survey.directory.IsIwad();
     const std::vector<wad::WadEntry>& entries = survey.directory.entries;
 
     for (const wad::WadEntry& entry : entries) survey.lumpNameSet.insert(entry.name);
