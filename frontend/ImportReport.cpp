@@ -2,7 +2,6 @@
 
 #include "frame/FramedWindow.h"
 #include "frontend/Colours.h"
-#include "frontend/report/MapSlots.h"
 #include "frontend/report/ReportCommand.h"
 #include "importer/ImportLog.h"
 #include "platform/Cp437.h"
