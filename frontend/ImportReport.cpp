@@ -3,7 +3,6 @@
 #include "frame/FramedWindow.h"
 #include "frame/WordWrap.h"
 #include "frontend/Colours.h"
-#include "frontend/report/MapSlots.h"
 #include "frontend/report/ReportCommand.h"
 #include "importer/ImportLog.h"
 #include "importer/LogLines.h"

@@ -1,6 +1,6 @@
 #include "importer/LogLines.h"
 
-#include "importer/LumpDispatch.h"
+#include "importer/MapMarkers.h"
 
 #include <algorithm>
 #include <charconv>

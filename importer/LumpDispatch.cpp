@@ -3,6 +3,7 @@
 #include "importer/Colours.h"
 #include "importer/FloorConversion.h"
 #include "importer/LogLines.h"
+#include "importer/MapMarkers.h"
 #include "importer/MessagePanel.h"
 #include "importer/MessageText.h"
 #include "importer/SidedefConversion.h"
@@ -23,13 +24,6 @@ bool Contains(std::string_view name, std::string_view part) { return name.find(p
 
 }  // namespace
 
-std::optional<std::string> MapMarkerName(std::uint64_t mapCounter) {
-    std::string name = mapCounter < 10 ? "MAP0" : "MAP";
-    name += std::to_string(mapCounter);
-    if (name.size() > wad::NameLength) return std::nullopt;
-    return name;
-}
-
 void RefuseImport(ImportState& state) {
     // Without the pause QuitImporter would clear the message at once.
     platform::PauseSeconds(state.pc, RefusalPauseSeconds);
@@ -37,7 +31,6 @@ void RefuseImport(ImportState& state) {
 }
 
 void LumpDispatcher::RenameMapMarker() {
-    if (Contains(entry.LumpName(), "D_")) return;
     // Past MAP99999 no name fits the 8 bytes; the marker keeps its own name
     // rather than share one.
     const std::optional<std::string> newName = MapMarkerName(state.mapCounter);
@@ -75,11 +68,11 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
     panel.Show(line.View());
 
     const std::string_view name = entry.LumpName();
-    if (name.starts_with("MAP")) {
+    if (IsDoomTwoMarker(name)) {
         panel.Show("This is not an original DOOM PWAD!");
         RefuseImport(state);
     }
-    if (name.starts_with("E1M") || name.starts_with("E2M") || name.starts_with("E3M")) RenameMapMarker();
+    if (RenamesMapMarker(name)) RenameMapMarker();
     // A marker renamed above is tested under its new name, which matches none of these.
     LumpPass pass{entry, state.sourceFile, state.workFile, panel, state.log};
     bool changed = false;

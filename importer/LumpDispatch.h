@@ -18,10 +18,6 @@ class MessagePanel;
 struct SubstitutionTable;
 struct ThingDialogue;
 
-// The DOOM II map name for map number `mapCounter`: "MAP01" to "MAP99", then
-// "MAP100" and on, as long as the name fits 8 bytes; none past that.
-std::optional<std::string> MapMarkerName(std::uint64_t mapCounter);
-
 class LumpDispatcher {
 public:
     LumpDispatcher(ImportState& state, MessagePanel& panel, ThingDialogue& things,

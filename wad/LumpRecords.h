@@ -1,5 +1,6 @@
-// The record walk: the fixed-size records of one lump, read from the user's
-// file and, when changed, written to the work copy at the same offset.
+// The record walks: the fixed-size records of one lump, read from the user's
+// file and, when changed, written to the work copy at the same offset; or
+// only read.
 #pragma once
 
 #include "platform/FileSystem.h"
@@ -84,6 +85,21 @@ template <typename Action>
 void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
                        std::uint64_t lumpSize, std::size_t recordSize, Action&& action) {
     ForEachLumpRecord(source, work, lumpOffset, lumpSize, recordSize, std::forward<Action>(action), [] {});
+}
+
+// Visits lumpSize / recordSize whole records from lumpOffset on, in file
+// order, handing `visit` each record's bytes; for reading only, with no work
+// copy. Read a block at a time into the same buffers as ForEachLumpRecord, so
+// that memory stays the same whatever size a lump claims, and stopped at the
+// end of `file` as that walk is. Read failures raise DosError.
+template <typename Visit>
+void ForEachRecord(const platform::BinaryFile& file, std::uint64_t lumpOffset, std::uint64_t lumpSize,
+                   std::size_t recordSize, Visit&& visit) {
+    RecordBlocks blocks(file, lumpOffset, lumpSize, recordSize);
+    for (std::uint64_t first = 0; first < blocks.Count(); first += blocks.PerBlock()) {
+        const std::span<const std::uint8_t> bytes = blocks.Read(file, first);
+        for (std::size_t at = 0; at < bytes.size(); at += recordSize) visit(bytes.subspan(at, recordSize));
+    }
 }
 
 // How many whole records of recordSize fit from `start` to `fileSize`, at most `wanted`.

@@ -1,14 +1,13 @@
 // The texture lumps: TEXTURE1 and TEXTURE2, which define each wall texture
 // as patches placed on a canvas, and PNAMES, the names of those patches.
 // Read with every count, offset and index checked against the lump in 64-bit
-// arithmetic; merged; written back in the same layout.
+// arithmetic, and written back in the same layout.
 #pragma once
 
 #include "wad/WadFormat.h"
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -92,27 +91,5 @@ void CheckDistinctNames(const std::vector<TextureDefinition>& textures, std::str
 // offsets.
 std::vector<std::uint8_t> WritePatchNames(const std::vector<PatchName>& names);
 std::vector<std::uint8_t> WriteTextureLump(const std::vector<TextureDefinition>& textures);
-
-// A definition left out because a patch of its is in neither WAD.
-struct LeftOutTexture {
-    std::string name;
-    bool iwadStandsIn = false;  // the IWAD's own definition of the name is kept instead
-};
-
-struct TextureMerge {
-    TextureSet merged;
-    std::vector<LeftOutTexture> leftOut;  // in the order met
-};
-
-// The IWAD's textures in the IWAD's order, each with the PWAD's definition
-// where the PWAD defines the name (texture 0, which the engine never draws,
-// stays the IWAD's), then the PWAD's own textures that the IWAD lacks, in the
-// PWAD's order. Patch names are the IWAD's, then the PWAD's that the IWAD
-// lacks; the PWAD's definitions are renumbered to them and are otherwise kept
-// byte for byte. `patchHeld(name)` says whether a lump of either WAD has that
-// name. Raises TextureLumpError when the patch names no longer fit the
-// engine's signed 16-bit index.
-TextureMerge MergeTextureSets(const TextureSet& iwad, const TextureSet& pwad,
-                              const std::function<bool(const std::string& patchName)>& patchHeld);
 
 }  // namespace vorn::wad

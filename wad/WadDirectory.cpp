@@ -25,6 +25,11 @@ std::string LookupName(std::span<const std::uint8_t> nameBytes) {
     return name;
 }
 
+std::string StoredName(const WadEntry& entry) {
+    const auto end = std::find(entry.storedName.begin(), entry.storedName.end(), 0);
+    return std::string(entry.storedName.begin(), end);
+}
+
 WadDirectory ReadWadDirectory(const platform::BinaryFile& file) {
     const std::uint64_t fileSize = file.Size();
     if (fileSize < WadHeader::Size) throw WadFormatError("it is shorter than a WAD header");

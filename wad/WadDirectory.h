@@ -32,6 +32,7 @@ struct WadEntry {
 struct WadDirectory {
     std::string identification;  // "IWAD" or "PWAD"
     std::vector<WadEntry> entries;
+    bool IsIwad() const { return identification == "IWAD"; }  // a game's own file; else an add-on, a PWAD
 };
 
 // Reads the header and the directory. Raises WadFormatError for another
@@ -48,5 +49,9 @@ std::vector<std::uint8_t> ReadLump(const platform::BinaryFile& file, const WadEn
 
 // The name the engine compares: the bytes up to the first NUL, in upper case.
 std::string LookupName(std::span<const std::uint8_t> nameBytes);
+
+// The entry's name as stored, up to the first NUL, in its own letter case:
+// the file's own text, as a tool shows it.
+std::string StoredName(const WadEntry& entry);
 
 }  // namespace vorn::wad

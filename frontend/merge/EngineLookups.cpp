@@ -1,42 +1,37 @@
 #include "frontend/merge/EngineLookups.h"
 
+#include "frontend/doom2/StartUpLookups.h"
+
 #include <set>
-#include <unordered_map>
+#include <unordered_set>
 
 namespace vorn::merge {
 
-std::vector<std::string> MissingLookups(const report::DoomTwoFacts& facts,
+std::vector<std::string> MissingLookups(const doom2::DoomTwoFacts& facts,
                                         const std::vector<wad::TextureDefinition>& textures,
                                         const std::vector<MapTextureUse>& mapTextures,
-                                        const std::vector<int>& mapNumbers) {
-    std::unordered_map<std::string, std::size_t> number;
-    for (std::size_t i = 0; i < textures.size(); ++i) number.emplace(textures[i].name, i);
-    auto defined = [&](const std::string& name) { return number.contains(name); };
+                                        const std::vector<std::optional<int>>& mapSlots) {
+    using Kind = doom2::MissingLookup::Kind;
+    std::vector<std::string> names;
+    for (const wad::TextureDefinition& texture : textures) names.push_back(texture.name);
     std::vector<std::string> missing;
-    for (const auto& [on, off] : facts.switches) {
-        for (const std::string& name : {on, off}) {
-            if (!defined(name)) missing.push_back(name + " (switch list)");
+    std::set<std::string> skies;
+    for (const doom2::MissingLookup& lookup : doom2::MissingStartUpLookups(facts, names, mapSlots)) {
+        switch (lookup.kind) {
+            case Kind::Switch: missing.push_back(lookup.name + " (switch list)"); break;
+            case Kind::AnimationEnd: missing.push_back(lookup.name + " (animation from " + lookup.first + ")"); break;
+            case Kind::AnimationCycle:
+                missing.push_back(lookup.first + " to " + lookup.name +
+                                  " (animation: the last comes before the first)");
+                break;
+            case Kind::Sky:
+            case Kind::SkyOfSlots: skies.insert(lookup.name); break;
         }
     }
-    for (const auto& [first, last] : facts.animations) {
-        if (!defined(first)) continue;
-        if (!defined(last)) {
-            missing.push_back(last + " (animation from " + first + ")");
-        } else if (number.at(last) <= number.at(first)) {
-            missing.push_back(first + " to " + last + " (animation: the last comes before the first)");
-        }
-    }
-    std::set<std::string> skies(facts.skyAlways.begin(), facts.skyAlways.end());
-    for (const report::SkyRule& rule : facts.skies) {
-        for (const int map : mapNumbers) {
-            if (map >= rule.first && map <= rule.last) skies.insert(rule.texture);
-        }
-    }
-    for (const std::string& sky : skies) {
-        if (!defined(sky)) missing.push_back(sky + " (sky)");
-    }
+    for (const std::string& sky : skies) missing.push_back(sky + " (sky)");
+    const std::unordered_set<std::string> defined(names.begin(), names.end());
     for (const MapTextureUse& use : mapTextures) {
-        if (!defined(use.name)) missing.push_back(use.name + " (" + use.maps + ")");
+        if (!defined.contains(use.name)) missing.push_back(use.name + " (" + use.maps + ")");
     }
     return missing;
 }

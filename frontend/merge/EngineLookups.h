@@ -1,12 +1,13 @@
 // What still stops a DOOM II engine once a merge's textures are loaded: the
 // names it looks up besides the maps' sidedefs (at start-up the switch list
-// and the wall animations, and at each level's start its sky), as the
-// conversion report's facts give them, and the maps' own walls.
+// and the wall animations, and at each level's start its sky), as DOOM II's
+// facts give them, and the maps' own walls.
 #pragma once
 
-#include "frontend/report/DoomTwoFacts.h"
+#include "frontend/doom2/DoomTwoFacts.h"
 #include "wad/TextureLumps.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,11 @@ struct MapTextureUse {
 // "OWN1 (MAP01)". Every switch counts, since DOOM II looks up the switches of
 // every episode; an animation whose first texture is undefined is passed
 // over, as the engine does; the skies are those the facts give every game
-// and those of the MAPnn slots in `mapNumbers`.
-std::vector<std::string> MissingLookups(const report::DoomTwoFacts& facts,
+// and those of the slots in `mapSlots` (doom2::MapSlots) the engine loads,
+// each sky once.
+std::vector<std::string> MissingLookups(const doom2::DoomTwoFacts& facts,
                                         const std::vector<wad::TextureDefinition>& textures,
                                         const std::vector<MapTextureUse>& mapTextures,
-                                        const std::vector<int>& mapNumbers);
+                                        const std::vector<std::optional<int>>& mapSlots);
 
 }  // namespace vorn::merge

@@ -1,10 +1,9 @@
 #include "frontend/merge/MergedWad.h"
 
 #include "wad/TextureLumps.h"
+#include "wad/WadWriter.h"
 
 #include <algorithm>
-#include <array>
-#include <cstring>
 #include <map>
 #include <set>
 
@@ -28,16 +27,6 @@ namespace {
 // A WAD's offsets and sizes are 32-bit.
 constexpr std::uint64_t MaxWadSize = 0xFFFFFFFF;
 
-std::array<std::uint8_t, wad::NameLength> StoredName(std::string_view name) {
-    std::array<std::uint8_t, wad::NameLength> stored{};
-    std::memcpy(stored.data(), name.data(), name.size());
-    return stored;
-}
-
-void PutLong(std::string& out, std::size_t at, std::uint64_t value) {
-    for (std::size_t i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
 // The bytes the lumps of `directory` take in a file that holds each once:
 // more than the file only where lumps overlap without sharing one place.
 std::uint64_t CompactedSize(const WadDirectory& directory) {
@@ -48,42 +37,6 @@ std::uint64_t CompactedSize(const WadDirectory& directory) {
     }
     return size;
 }
-
-// The WAD being written: lumps appended behind what `start` holds, their
-// directory records kept apart until Finished puts them at the end.
-class WadWriter {
-public:
-    explicit WadWriter(std::string start) : out_(std::move(start)) {}
-
-    std::uint64_t Size() const { return out_.size(); }
-
-    void Entry(std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, wad::NameLength>& name) {
-        std::string record(wad::DirectoryEntry::Size, '\0');
-        PutLong(record, 0, offset);
-        PutLong(record, 4, size);
-        std::memcpy(record.data() + 8, name.data(), name.size());
-        directory_ += record;
-        ++count_;
-    }
-
-    void Append(const std::array<std::uint8_t, wad::NameLength>& name, Bytes bytes) {
-        Entry(out_.size(), bytes.size(), name);
-        out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    }
-
-    std::string Finished(std::string_view identification) && {
-        std::memcpy(out_.data(), identification.data(), 4);
-        PutLong(out_, 4, count_);
-        PutLong(out_, 8, out_.size());
-        out_ += directory_;
-        return std::move(out_);
-    }
-
-private:
-    std::string out_;
-    std::string directory_;
-    std::size_t count_ = 0;
-};
 
 // Where the texture lumps the engine finds stand, and the first of any.
 struct TextureLumpPlaces {
@@ -107,7 +60,7 @@ class LumpKeeper {
 public:
     LumpKeeper(Bytes file, bool compact) : file_(file), compact_(compact) {}
 
-    void Keep(WadWriter& writer, const WadEntry& old) {
+    void Keep(wad::WadWriter& writer, const WadEntry& old) {
         if (!compact_ || old.size == 0) {
             writer.Entry(compact_ ? writer.Size() : old.offset, old.size, old.storedName);
             return;
@@ -130,15 +83,15 @@ private:
 std::string Rebuilt(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
                     const std::vector<std::uint8_t>& patchNames, bool emptyTexture2, bool compact) {
     const TextureLumpPlaces at = FindTextureLumps(directory);
-    WadWriter writer(compact ? std::string(wad::WadHeader::Size, '\0')
-                             : std::string(reinterpret_cast<const char*>(file.data()), file.size()));
+    wad::WadWriter writer(compact ? std::string(wad::WadHeader::Size, '\0')
+                                  : std::string(reinterpret_cast<const char*>(file.data()), file.size()));
     LumpKeeper keeper(file, compact);
     // TEXTURE1 first, as the engine reads it; an empty TEXTURE2 where the
     // IWAD has one, so that the IWAD's does not come back behind the merge.
     auto appendOurs = [&] {
-        writer.Append(StoredName(Texture1), texture1);
-        if (emptyTexture2) writer.Append(StoredName(Texture2), wad::WriteTextureLump({}));
-        if (!at.patchNames) writer.Append(StoredName(PatchNames), patchNames);
+        writer.Append(wad::PaddedName(Texture1), texture1);
+        if (emptyTexture2) writer.Append(wad::PaddedName(Texture2), wad::WriteTextureLump({}));
+        if (!at.patchNames) writer.Append(wad::PaddedName(PatchNames), patchNames);
     };
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const WadEntry& old = directory.entries[i];

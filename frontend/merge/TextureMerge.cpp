@@ -1,11 +1,13 @@
 #include "frontend/merge/TextureMerge.h"
 
+#include "frontend/doom2/DoomTwoFacts.h"
+#include "frontend/doom2/MapSlots.h"
+#include "frontend/doom2/SafeText.h"
 #include "frontend/merge/EngineLookups.h"
 #include "frontend/merge/MergedWad.h"
-#include "frontend/report/ConversionReport.h"
-#include "frontend/report/DoomTwoFacts.h"
+#include "frontend/merge/TextureSetMerge.h"
 #include "platform/DosError.h"
-#include "wad/LittleEndian.h"
+#include "wad/Maps.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
@@ -19,7 +21,7 @@ namespace vorn::merge {
 
 namespace {
 
-using report::SafeText;
+using doom2::SafeText;
 using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
@@ -50,42 +52,34 @@ bool HasTextureLumps(const WadDirectory& directory) {
     return false;
 }
 
-// MAPnn gives nn; ExMy gives 0 (a slot DOOM II has no sky for); anything else nothing.
-std::optional<int> MapNumber(const std::string& name) {
-    auto digit = [](char c) { return c >= '0' && c <= '9'; };
-    if (name.size() == 5 && name.starts_with("MAP") && digit(name[3]) && digit(name[4])) {
-        return (name[3] - '0') * 10 + (name[4] - '0');
-    }
-    if (name.size() == 4 && name[0] == 'E' && name[2] == 'M' && digit(name[1]) && digit(name[3])) return 0;
-    return std::nullopt;
-}
-
 struct MapUses {
     std::vector<MapTextureUse> textures;
-    std::vector<int> numbers;
+    std::vector<std::optional<int>> slots;
 };
 
-// Every name the maps' sidedefs use, with the maps that use it. A name
-// beginning with '-' is the engine's "no texture".
-MapUses ReadMapUses(Bytes file, const WadDirectory& directory) {
+// Every name the sidedefs of the maps the engine loads use, with the maps
+// that use it, and the slot of every map.
+MapUses ReadMapUses(const doom2::DoomTwoFacts& facts, const platform::BinaryFile& file, const WadDirectory& directory,
+                    const std::string& shown) {
     MapUses uses;
+    const std::vector<wad::MapEntries> found = wad::FindMaps(directory);
+    std::vector<std::size_t> markers;
+    for (const wad::MapEntries& map : found) markers.push_back(map.marker);
+    uses.slots = doom2::MapSlots(directory, markers);
     std::map<std::string, std::set<std::string>> maps;
-    std::string marker;
-    for (const WadEntry& entry : directory.entries) {
-        if (const auto number = MapNumber(entry.name)) {
-            marker = entry.name;
-            if (*number > 0) uses.numbers.push_back(*number);
-            continue;
-        }
-        if (entry.name != "SIDEDEFS" || marker.empty()) continue;
-        const Bytes sidedefs = LumpBytes(file, entry);
-        for (std::size_t at = 0; at + wad::SidedefRecord::Size <= sidedefs.size(); at += wad::SidedefRecord::Size) {
-            const Bytes record = sidedefs.subspan(at, wad::SidedefRecord::Size);
-            for (const wad::Field slot : wad::SidedefRecord::TextureSlots) {
-                const std::string name = wad::LookupName(wad::FieldBytes(record, slot));
-                if (!name.starts_with('-')) maps[name].insert(marker);
+    try {
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            if (!facts.LoadsSlot(uses.slots[k])) continue;
+            const std::string& marker = directory.entries[found[k].marker].name;
+            for (const std::size_t lump : found[k].lumps) {
+                if (directory.entries[lump].name != "SIDEDEFS") continue;
+                for (const std::string& name : wad::SidedefTextureNames(file, directory.entries[lump])) {
+                    maps[name].insert(marker);
+                }
             }
         }
+    } catch (const platform::DosError& error) {
+        throw Refusal{shown + " cannot be read: " + error.what()};
     }
     for (const auto& [name, users] : maps) {
         std::string list;
@@ -144,7 +138,7 @@ struct MergeOutcome {
 
 OpenedWad OpenIwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
     OpenedWad iwad = OpenWad(files, path, shown);
-    if (iwad.directory.identification != "IWAD") throw Refusal{shown + " is a PWAD, not an IWAD"};
+    if (!iwad.directory.IsIwad()) throw Refusal{shown + " is a PWAD, not an IWAD"};
     if (!wad::LastEntryNamed(iwad.directory, "MAP01")) throw Refusal{shown + " is no DOOM II IWAD: it has no MAP01"};
     if (!wad::LastEntryNamed(iwad.directory, Texture1) || !wad::LastEntryNamed(iwad.directory, PatchNames)) {
         throw Refusal{shown + " has no TEXTURE1 or no PNAMES"};
@@ -154,7 +148,7 @@ OpenedWad OpenIwad(platform::FileSystem& files, const std::string& path, const s
 
 OpenedWad OpenPwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
     OpenedWad pwad = OpenWad(files, path, shown);
-    if (pwad.directory.identification != "PWAD") throw Refusal{shown + " is an IWAD, not a PWAD"};
+    if (pwad.directory.IsIwad()) throw Refusal{shown + " is an IWAD, not a PWAD"};
     return pwad;
 }
 
@@ -207,14 +201,13 @@ wad::TextureSet ReadPwadTextures(Bytes file, const WadDirectory& directory,
 }
 
 // A patch counts as held when either WAD has a lump of its name.
-wad::TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::TextureSet& iwadSet,
-                            const wad::TextureSet& pwadSet, const std::string& pwadShown) {
+TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::TextureSet& iwadSet,
+                       const wad::TextureSet& pwadSet, const std::string& pwadShown) {
     std::unordered_set<std::string> lumpNames;
     for (const WadEntry& entry : iwad.directory.entries) lumpNames.insert(entry.name);
     for (const WadEntry& entry : pwad.directory.entries) lumpNames.insert(entry.name);
     try {
-        return wad::MergeTextureSets(iwadSet, pwadSet,
-                                     [&](const std::string& patch) { return lumpNames.contains(patch); });
+        return MergeTextureSets(iwadSet, pwadSet, [&](const std::string& patch) { return lumpNames.contains(patch); });
     } catch (const wad::TextureLumpError& error) {
         throw Refusal{pwadShown + ": " + SafeText(error.what())};
     }
@@ -240,7 +233,7 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
 }
 
 // The merge's counts and what it left out.
-void CountMerge(const wad::TextureSet& iwadSet, const wad::TextureMerge& merge, MergeOutcome& outcome) {
+void CountMerge(const wad::TextureSet& iwadSet, const TextureMerge& merge, MergeOutcome& outcome) {
     std::unordered_set<std::string> iwadNames;
     for (const TextureDefinition& texture : iwadSet.textures) iwadNames.insert(texture.name);
     for (const TextureDefinition& texture : merge.merged.textures) {
@@ -248,12 +241,12 @@ void CountMerge(const wad::TextureSet& iwadSet, const wad::TextureMerge& merge, 
     }
     outcome.textures = merge.merged.textures.size();
     outcome.patchNames = merge.merged.patchNames.size();
-    for (const wad::LeftOutTexture& texture : merge.leftOut) {
+    for (const LeftOutTexture& texture : merge.leftOut) {
         (texture.iwadStandsIn ? outcome.replaced : outcome.dropped).push_back(texture.name);
     }
 }
 
-MergeOutcome Merge(platform::FileSystem& files, const report::DoomTwoFacts& facts, const std::string& iwadPath,
+MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts, const std::string& iwadPath,
                    const std::string& pwadPath) {
     MergeOutcome outcome;
     outcome.iwadShown = SafeText(iwadPath);
@@ -268,9 +261,9 @@ MergeOutcome Merge(platform::FileSystem& files, const report::DoomTwoFacts& fact
 
     const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
     const wad::TextureSet pwadSet = ReadPwadTextures(pwadBytes, pwad.directory, iwadSet.patchNames, pwadShown);
-    const wad::TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
-    const MapUses uses = ReadMapUses(pwadBytes, pwad.directory);
-    outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.numbers);
+    const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
+    const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
+    outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
     outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwadBytes, pwad.directory, merge.merged, iwadHasTexture2);
@@ -341,8 +334,8 @@ MergeResult Worded(const MergeOutcome& outcome) {
 MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
                           const std::string& pwadPath) {
     try {
-        return Worded(Merge(files, report::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath));
-    } catch (const report::FactsError& error) {
+        return Worded(Merge(files, doom2::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath));
+    } catch (const doom2::FactsError& error) {
         return {MergeRefused, {}, SafeText(error.what())};
     } catch (const Refusal& refusal) {
         return {MergeRefused, {}, refusal.reason};

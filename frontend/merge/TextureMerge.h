@@ -31,7 +31,7 @@ struct MergeResult {
 // from DOOM II's facts in `dataDirectory`, as the conversion report reads
 // them. The PWAD is left untouched whenever the status is MergeRefused.
 // Takes the lock of the PWAD's directory for the rest of `files`. The files'
-// names and every name from a file reach the lines through report::SafeText.
+// names and every name from a file reach the lines through doom2::SafeText.
 MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
                           const std::string& pwadPath);
 

@@ -1,14 +1,20 @@
 #include "frontend/report/ConversionReport.h"
 
 #include "frame/WordWrap.h"
-#include "frontend/report/MapSlots.h"
+#include "frontend/doom2/MapSlots.h"
 #include "importer/SidedefConversion.h"
+#include "wad/WadWriter.h"
 
 #include <algorithm>
 
 namespace vorn::report {
 
 namespace {
+
+using doom2::BossAction;
+using doom2::BossEffect;
+using doom2::SlotName;
+using doom2::ThingName;
 
 // Words after `head`, wrapped to ReportWidth with later lines indented under the first word.
 void AddWrapped(std::vector<std::string>& lines, const std::string& head, const std::vector<std::string>& words) {
@@ -79,8 +85,8 @@ struct Reader {
     const DoomTwoFacts& facts;
     bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::set<std::string> known;               // the wall textures the engine will have
-    std::map<std::string, std::size_t> order;  // each known name's first texture number
+    std::vector<std::string> numbered{};  // the wall textures the engine will have, in number order
+    std::set<std::string> known{};        // the same names
     std::set<std::string> flats;
 
     std::string Place(std::size_t k) const {
@@ -89,7 +95,7 @@ struct Reader {
         return SlotName(*slots[k]) + " (" + marker + ")";
     }
     // A map the engine can load by a slot's name and that has music.
-    bool Loadable(std::size_t k) const { return slots[k] && *slots[k] <= facts.lastWithMusic; }
+    bool Loadable(std::size_t k) const { return facts.LoadsSlot(slots[k]); }
     // How many maps "every map" stands for: all of them, when the engine can load each.
     std::size_t EveryMap() const {
         for (std::size_t k = 0; k < slots.size(); ++k) {
@@ -111,9 +117,9 @@ struct Reader {
     Replacement AfterImport(const std::string& name) const {
         if (!doomForm || !facts.substitutions || name.empty()) return {name, name};
         auto run = [&](bool protect) {
+            const auto padded = wad::PaddedName(name);
             std::string result =
-                importer::ApplySubstitutions(*facts.substitutions, protect,
-                                             name + std::string(8 - std::min<std::size_t>(8, name.size()), '\0'))
+                importer::ApplySubstitutions(*facts.substitutions, protect, std::string(padded.begin(), padded.end()))
                     .slotName;
             return result.substr(0, result.find('\0'));
         };
@@ -122,23 +128,25 @@ struct Reader {
 };
 
 Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
-    Reader r{survey, facts, !IsDoomTwoForm(survey), MapSlots(survey), {}, {}, facts.flats};
+    std::vector<std::size_t> markers;
+    for (const MapSurvey& map : survey.maps) markers.push_back(map.directoryIndex);
+    Reader r{.survey = survey,
+             .facts = facts,
+             .doomForm = !doom2::IsDoomTwoForm(survey.directory),
+             .slots = doom2::MapSlots(survey.directory, markers),
+             .flats = facts.flats};
     // The engine numbers TEXTURE1's textures, then TEXTURE2's; a PWAD's lump
     // takes the place of the IWAD's of the same name, and DOOM II has no TEXTURE2.
-    std::vector<std::string> numbered;
     if (survey.texture1) {
-        for (const TextureDefinition& definition : survey.texture1->definitions) numbered.push_back(definition.name);
+        for (const wad::TextureDefinition& definition : *survey.texture1) r.numbered.push_back(definition.name);
     } else {
-        numbered = facts.textureOrder;
+        r.numbered = facts.textureOrder;
     }
     if (survey.texture2) {
-        for (const TextureDefinition& definition : survey.texture2->definitions) numbered.push_back(definition.name);
+        for (const wad::TextureDefinition& definition : *survey.texture2) r.numbered.push_back(definition.name);
     }
-    for (std::size_t k = 0; k < numbered.size(); ++k) {
-        r.known.insert(numbered[k]);
-        r.order.emplace(numbered[k], k);
-    }
-    r.flats.insert(survey.flats.begin(), survey.flats.end());
+    r.known.insert(r.numbered.begin(), r.numbered.end());
+    r.flats.insert(survey.ranges.flats.begin(), survey.ranges.flats.end());
     return r;
 }
 
@@ -179,22 +187,20 @@ struct StartUpStop {
 };
 
 // Patches: by name through the file's own PNAMES, found in any WAD; without
-// a PNAMES of the file's own they cannot be checked (`unchecked`).
+// a PNAMES of the file's own they cannot be checked (`unchecked`). An index
+// past the file's PNAMES never gets here: the survey refuses it, as the
+// engine stops on it.
 void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unchecked) {
-    const std::vector<std::string>* patchNames = r.survey.patchNames ? &*r.survey.patchNames : nullptr;
+    const std::vector<wad::PatchName>* patchNames = r.survey.patchNames ? &*r.survey.patchNames : nullptr;
     std::map<std::string, std::vector<std::string>> missingPatches;  // patch -> textures
     unchecked = false;
     for (const auto* lump : {&r.survey.texture1, &r.survey.texture2}) {
         if (!*lump) continue;
-        for (const TextureDefinition& definition : (*lump)->definitions) {
-            for (std::uint32_t index : definition.patches) {
+        for (const wad::TextureDefinition& definition : **lump) {
+            for (std::size_t k = 0; k < definition.PatchCount(); ++k) {
                 if (!patchNames) {
                     unchecked = true;
-                } else if (index >= patchNames->size()) {
-                    missingPatches["number " + std::to_string(index) + " (PNAMES holds " +
-                                   std::to_string(patchNames->size()) + ")"]
-                        .push_back(SafeText(definition.name));
-                } else if (const std::string& name = (*patchNames)[index];
+                } else if (const std::string& name = (*patchNames)[definition.PatchIndex(k)].name;
                            !r.survey.lumpNameSet.contains(name) && !r.facts.patches.contains(name)) {
                     missingPatches[SafeText(name)].push_back(SafeText(definition.name));
                 }
@@ -216,38 +222,30 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     using Kind = StartUpStop::Kind;
     std::vector<StartUpStop> stops;
     std::vector<std::string> switches;
-    for (const auto& [on, off] : r.facts.switches) {
-        for (const std::string& name : {on, off}) {
-            if (!r.known.contains(name)) switches.push_back(name);
+    for (doom2::MissingLookup& lookup : doom2::MissingStartUpLookups(r.facts, r.numbered, r.slots)) {
+        switch (lookup.kind) {
+            case doom2::MissingLookup::Kind::Switch: switches.push_back(lookup.name); break;
+            case doom2::MissingLookup::Kind::AnimationEnd:
+                stops.push_back({.kind = Kind::AnimationEnd, .name = lookup.name, .first = lookup.first});
+                break;
+            case doom2::MissingLookup::Kind::AnimationCycle:
+                stops.push_back({.kind = Kind::AnimationCycle, .name = lookup.name, .first = lookup.first});
+                break;
+            case doom2::MissingLookup::Kind::Sky: stops.push_back({.kind = Kind::Sky, .name = lookup.name}); break;
+            case doom2::MissingLookup::Kind::SkyOfSlots: {
+                std::vector<std::string> places;
+                for (const std::size_t k : lookup.maps) places.push_back(r.Place(k));
+                stops.push_back({.kind = Kind::SkyOfSlots,
+                                 .name = lookup.name,
+                                 .names = places,
+                                 .firstSlot = lookup.firstSlot,
+                                 .lastSlot = lookup.lastSlot});
+                break;
+            }
         }
     }
-    if (!switches.empty()) stops.push_back({.kind = Kind::Switches, .names = switches});
-    for (const auto& [first, last] : r.facts.animations) {
-        auto start = r.order.find(first);
-        if (start == r.order.end()) continue;  // an animation whose first frame is missing is left out
-        auto end = r.order.find(last);
-        if (end == r.order.end()) {
-            stops.push_back({.kind = Kind::AnimationEnd, .name = last, .first = first});
-        } else if (end->second <= start->second) {
-            stops.push_back({.kind = Kind::AnimationCycle, .name = last, .first = first});
-        }
-    }
-    for (const std::string& sky : r.facts.skyAlways) {
-        if (!r.known.contains(sky)) stops.push_back({.kind = Kind::Sky, .name = sky});
-    }
-    for (const SkyRule& rule : r.facts.skies) {
-        if (r.known.contains(rule.texture)) continue;
-        std::vector<std::string> places;
-        for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
-            if (r.Loadable(k) && *r.slots[k] >= rule.first && *r.slots[k] <= rule.last) places.push_back(r.Place(k));
-        }
-        if (places.empty()) continue;
-        stops.push_back({.kind = Kind::SkyOfSlots,
-                         .name = rule.texture,
-                         .names = places,
-                         .firstSlot = rule.first,
-                         .lastSlot = rule.last});
-    }
+    // The switch list is one lookup, which stops at its first missing name.
+    if (!switches.empty()) stops.insert(stops.begin(), {.kind = Kind::Switches, .names = switches});
     AddPatchStops(r, stops, unchecked);
     // Unless it is DOOM II's own PNAMES again, which no PWAD needs to ship.
     if (r.survey.patchNames && !r.survey.HasOwnTextureLumps()) stops.push_back({.kind = Kind::ForeignPnames});
@@ -255,8 +253,8 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     // marker, so the file's own markers make it the file's alone: proven in
     // the engine for F_START with its F_END or without, and for S_START or
     // S_END; FF_START and SS_START ranges load.
-    if (r.survey.ownFlatStart) stops.push_back({.kind = Kind::FlatRange});
-    if (r.survey.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
+    if (r.survey.ranges.ownFlatStart) stops.push_back({.kind = Kind::FlatRange});
+    if (r.survey.ranges.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
     return stops;
 }
 
@@ -575,38 +573,7 @@ void AddSection(std::vector<std::string>& lines, const std::string& heading, con
     lines.insert(lines.end(), entries.begin(), entries.end());
 }
 
-bool Printable(char32_t c) { return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0) && c <= 0x10FFFF; }
-
 }  // namespace
-
-std::string SafeText(std::string_view text) {
-    std::string shown;
-    for (std::size_t k = 0; k < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[k]);
-        const std::size_t length = byte < 0x80           ? 1
-                                   : (byte >> 5) == 0x6  ? 2
-                                   : (byte >> 4) == 0xE  ? 3
-                                   : (byte >> 3) == 0x1E ? 4
-                                                         : 0;
-        char32_t c = length == 1 ? byte : length == 2 ? byte & 0x1F : length == 3 ? byte & 0x0F : byte & 0x07;
-        bool whole = length > 0 && k + length <= text.size();
-        for (std::size_t j = 1; whole && j < length; ++j) {
-            const auto next = static_cast<unsigned char>(text[k + j]);
-            whole = (next & 0xC0) == 0x80;
-            c = (c << 6) | (next & 0x3F);
-        }
-        // Overlong forms and surrogates are no characters either.
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : length == 4 ? 0x10000 : 0;
-        if (whole && c >= least && !(c >= 0xD800 && c < 0xE000) && Printable(c)) {
-            shown.append(text.substr(k, length));
-            k += length;
-        } else {
-            shown += '?';
-            ++k;
-        }
-    }
-    return shown;
-}
 
 ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFacts& facts, std::string_view fileName) {
     const Reader r = MakeReader(survey, facts);
@@ -673,6 +640,11 @@ std::vector<std::string> DoomBossLines(const DoomTwoFacts& facts, std::string_vi
 
 std::string UnreadableLine(std::string_view fileName, std::string_view why) {
     return std::string(fileName) + " cannot be read as a WAD: " + SafeText(why);
+}
+
+std::string StopsAtStartUpLine(std::string_view fileName, std::string_view why) {
+    return std::string(fileName) +
+           ": a DOOM II engine stops at start-up as it reads the texture lumps: " + SafeText(why);
 }
 
 }  // namespace vorn::report

@@ -2,7 +2,8 @@
 // WAD, as lines of text for standard output or the front-end's window.
 #pragma once
 
-#include "frontend/report/DoomTwoFacts.h"
+#include "frontend/doom2/DoomTwoFacts.h"
+#include "frontend/doom2/SafeText.h"
 #include "frontend/report/WadSurvey.h"
 
 #include <string>
@@ -10,6 +11,13 @@
 #include <vector>
 
 namespace vorn::report {
+
+// The facts and the safe text the report is made with, by the names the
+// front-end's windows call them.
+using doom2::DoomTwoFacts;
+using doom2::FactsError;
+using doom2::ReadDoomTwoFacts;
+using doom2::SafeText;
 
 // Lines are kept within this many columns, to fit the report window.
 inline constexpr std::size_t ReportWidth = 74;
@@ -41,9 +49,9 @@ std::vector<std::string> DoomBossLines(const DoomTwoFacts& facts, std::string_vi
 // The report of a file that cannot be read as a WAD: one line saying why.
 std::string UnreadableLine(std::string_view fileName, std::string_view why);
 
-// Text from a file, or a file's name, as the report shows it: printable
-// ASCII and well-formed UTF-8 of printable characters stay; every other byte
-// (control codes, escapes, broken UTF-8) becomes "?".
-std::string SafeText(std::string_view text);
+// The report of a file whose TEXTURE1, TEXTURE2 or PNAMES the engine stops on
+// as it reads them at start-up, before any map (a count past what it reads as
+// a positive number, a patch index past PNAMES): one line saying why.
+std::string StopsAtStartUpLine(std::string_view fileName, std::string_view why);
 
 }  // namespace vorn::report

@@ -1,6 +1,8 @@
 #include "frontend/report/ReportCommand.h"
 
 #include "platform/DosError.h"
+#include "wad/TextureLumps.h"
+#include "wad/WadDirectory.h"
 
 #include <new>
 
@@ -16,8 +18,10 @@ FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, co
         result.readable = true;
     } catch (const platform::DosError& error) {
         result.report.lines = {UnreadableLine(name, error.what())};
-    } catch (const NotAWad& error) {
+    } catch (const wad::WadFormatError& error) {
         result.report.lines = {UnreadableLine(name, error.what())};
+    } catch (const wad::TextureLumpError& error) {
+        result.report.lines = {StopsAtStartUpLine(name, error.what())};
     } catch (const std::bad_alloc&) {
         // A directory or texture list too large for this machine's memory.
         result.report.lines = {UnreadableLine(name, "not enough memory to read it")};

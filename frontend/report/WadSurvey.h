@@ -3,20 +3,22 @@
 // things and line specials, and the texture lumps and flats of its own.
 #pragma once
 
+#include "frontend/doom2/StartUpLookups.h"
 #include "platform/FileSystem.h"
+#include "wad/TextureLumps.h"
+#include "wad/WadDirectory.h"
 
 #include <cstddef>
 #include <map>
 #include <optional>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace vorn::report {
 
 struct MapSurvey {
-    std::string marker;
+    std::string marker;  // as stored, up to the first NUL
     std::size_t directoryIndex = 0;
     std::set<std::string> textures;     // as the engine looks them up: cut at NUL, upper case; "-" names none
     std::set<std::string> flats;        // sector floors and ceilings, the same way
@@ -26,44 +28,24 @@ struct MapSurvey {
     std::map<int, int> lineSpecials;    // special -> number of lines
 };
 
-// One definition of a TEXTURE1 or TEXTURE2 lump: its name and the PNAMES
-// index of each of its patches.
-struct TextureDefinition {
-    std::string name;  // upper case
-    std::vector<std::uint32_t> patches;
-};
-
-struct TextureLump {
-    std::vector<TextureDefinition> definitions;  // lump order, which is the engine's texture order
-};
-
 struct WadSurvey {
     bool iwad = false;
-    std::vector<std::string> lumpNames;  // directory order, as stored up to the first NUL
-    std::set<std::string> lumpNameSet;   // the same, upper case: what a patch name can find
+    wad::WadDirectory directory;
+    std::set<std::string> lumpNameSet;  // every lump's name as the engine looks it up: what a patch name can find
     std::vector<MapSurvey> maps;
     // The file's own TEXTURE1, TEXTURE2 and PNAMES (the last of each name):
     // the engine takes them in place of the IWAD's.
-    std::optional<TextureLump> texture1, texture2;
-    std::optional<std::vector<std::string>> patchNames;
-    // Flats between F_START (or FF_START) and F_END (or FF_END).
-    std::set<std::string> flats;
-    // The engine takes its flats from the last F_START to the last F_END, and
-    // its sprites from the last S_START to the last S_END: a PWAD's own
-    // F_START, S_START or S_END moves that range off DOOM II's. FF_START,
-    // FF_END, SS_START and SS_END are names it never looks up.
-    bool ownFlatStart = false;
-    bool ownSpriteMarkers = false;
+    std::optional<std::vector<wad::TextureDefinition>> texture1, texture2;
+    std::optional<std::vector<wad::PatchName>> patchNames;
+    doom2::LumpRanges ranges;  // its own flats, and its own flat and sprite markers
     bool HasOwnTextureLumps() const { return texture1 || texture2; }
 };
 
-struct NotAWad : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-// Raises NotAWad when the header, the directory or a lump does not fit the
-// file, and DosError when reading fails. Lumps are read in blocks of a fixed
-// size, and lumps that several entries share are read once.
+// Raises wad::WadFormatError when the header, the directory or a lump does
+// not fit the file, wad::TextureLumpError for texture lumps or a PNAMES that
+// the engine stops on as it reads them at start-up, and DosError when reading
+// fails. The texture lumps are read whole; the maps' lumps in blocks of a
+// fixed size, and lumps that several entries share are read once.
 WadSurvey SurveyWad(const platform::BinaryFile& file);
 
 }  // namespace vorn::report

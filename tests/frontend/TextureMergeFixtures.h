@@ -1,7 +1,7 @@
 // The IWAD and the PWAD of the texture-merge tests, built small.
 #pragma once
 
-#include "frontend/report/DoomTwoFacts.h"
+#include "frontend/doom2/DoomTwoFacts.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
 #include "wad/WadDirectory.h"
@@ -25,7 +25,7 @@ inline std::string DataDirectory() { return SourcePath("data").string(); }
 inline std::string Iwad(const std::function<bool(const std::string&)>& keep = [](const std::string&) { return true; }) {
     std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0})};
     vorn::platform::FileSystem files;
-    for (const auto& [on, off] : vorn::report::ReadDoomTwoFacts(files, DataDirectory()).switches) {
+    for (const auto& [on, off] : vorn::doom2::ReadDoomTwoFacts(files, DataDirectory()).switches) {
         records.push_back(TextureRecordBytes(on, {0}));
         records.push_back(TextureRecordBytes(off, {0}));
     }

@@ -1,9 +1,11 @@
 #include "TextureMergeFixtures.h"
 #include "frontend/FrontEndOptions.h"
 #include "frontend/merge/TextureMerge.h"
+#include "frontend/merge/TextureSetMerge.h"
 #include "platform/DosFile.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
+#include "wad/LittleEndian.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
@@ -20,6 +22,7 @@ namespace {
 using vorn::testing::ByteSpan;
 using vorn::testing::Iwad;
 using vorn::testing::PatchNamesBytes;
+using vorn::testing::PutLittleEndian;
 using vorn::testing::Pwad;
 using vorn::testing::PwadBuilder;
 using vorn::testing::PwadParts;
@@ -28,6 +31,11 @@ using vorn::testing::SidedefSpec;
 using vorn::testing::TextureLumpBytes;
 using vorn::testing::TextureRecordBytes;
 using vorn::testing::Walls;
+
+// The 32-bit field at `at` of a WAD's bytes.
+std::uint32_t LongAt(const std::string& bytes, std::size_t at) {
+    return vorn::wad::DecodeLittleEndian(ByteSpan(bytes).subspan(at, 4));
+}
 
 struct MergeRun {
     int status;
@@ -280,6 +288,7 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         const char* reason;
         std::string iwad = Iwad();
         bool readOnly = false;
+        std::function<void(std::string&)> spoil = {};  // on the PWAD's bytes
     } cases[] = {
         {"TEXTURE1 count",
          {.texture1 = vorn::testing::LittleEndianBytes(1000, 4)},
@@ -324,6 +333,34 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
          "DOOM2.WAD is no DOOM II IWAD: it has no MAP01",
          PwadBuilder("IWAD").AddLump("TEXTURE1", TextureLumpBytes({})).Build()},
         {"usage", {}, {"OWN.WAD"}, "usage: vornhalder --merge-textures IWAD PWAD"},
+        {"PWAD directory past the end",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: its directory runs past the end of the file",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, 8, static_cast<std::uint32_t>(b.size() + 1), 4); }},
+        {"PWAD directory of an entry more than the file holds",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: its directory runs past the end of the file",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, 4, LongAt(b, 4) + 1, 4); }},
+        {"PWAD lump that starts past the end",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: lump ",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, b.size() - 16, static_cast<std::uint32_t>(b.size() + 1), 4); }},
+        {"the PWAD's last lump runs 16 MB past the end",
+         {},
+         {"DOOM2.WAD", "OWN.WAD"},
+         "OWN.WAD: lump ",
+         Iwad(),
+         false,
+         [](std::string& b) { PutLittleEndian(b, b.size() - 12, LongAt(b, b.size() - 12) + (16u << 20), 4); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -332,7 +369,8 @@ TEST(TextureMerge, BadInputIsRefusedWithTheReasonAndThePwadUntouched) {
         scratch.WriteFile("DOOM2.WAD.COPY", c.iwad);
         scratch.WriteFile("OTHER.WAD", Pwad());
         scratch.WriteFile("NOTES.TXT", "not a WAD at all");
-        const std::string before = Pwad(c.pwad);
+        std::string before = Pwad(c.pwad);
+        if (c.spoil) c.spoil(before);
         scratch.WriteFile("OWN.WAD", before);
         std::filesystem::create_hard_link("OWN.WAD", "LINK.WAD");
         if (c.readOnly)
@@ -360,6 +398,79 @@ TEST(TextureMerge, TheOptionTakesBothFilesAndNothingElse) {
     EXPECT_EQ(found({"--report", "OWN.WAD"}), "--report");
     EXPECT_NE(vorn::frontend::FrontEndUsage(options).find("vornhalder --merge-textures IWAD PWAD\n"),
               std::string::npos);
+}
+
+using vorn::wad::TextureDefinition;
+using vorn::wad::TextureSet;
+
+TextureSet Set(const std::vector<std::string>& records, const std::vector<std::string>& patchNames) {
+    TextureSet set;
+    set.patchNames = vorn::wad::ReadPatchNames(ByteSpan(PatchNamesBytes(patchNames)));
+    set.textures = vorn::wad::ReadTextureLump(ByteSpan(TextureLumpBytes(records)), "TEXTURE1", set.patchNames.size());
+    return set;
+}
+
+std::vector<std::string> Names(const std::vector<TextureDefinition>& textures) {
+    std::vector<std::string> names;
+    for (const auto& texture : textures) names.push_back(texture.name);
+    return names;
+}
+
+std::vector<std::string> PatchNamesOf(const TextureDefinition& texture, const TextureSet& set) {
+    std::vector<std::string> names;
+    for (std::size_t k = 0; k < texture.PatchCount(); ++k) names.push_back(set.patchNames[texture.PatchIndex(k)].name);
+    return names;
+}
+
+TEST(TextureSetMerge, KeepsTheIwadsOrderThePwadsDefinitionsAndRenumbersTheirPatches) {
+    const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SW1BLUE", {1}),
+                                 TextureRecordBytes("SHARED", {0, 1}), TextureRecordBytes("SKY1", {2})},
+                                {"P0", "P1", "RSKY1"});
+    // The PWAD's PNAMES is in another order, with one patch of its own; its
+    // texture 0 is another than the IWAD's, even once renumbered.
+    const TextureSet pwad = Set({TextureRecordBytes("AASHITTY", {2}), TextureRecordBytes("OWN1", {2, 0}),
+                                 TextureRecordBytes("SHARED", {1, 2, 0}, 72), TextureRecordBytes("OWN2", {0})},
+                                {"P1", "P0", "OWNPATCH"});
+    const auto merge = vorn::merge::MergeTextureSets(iwad, pwad, [](const std::string&) { return true; });
+    const TextureSet& merged = merge.merged;
+    EXPECT_TRUE(merge.leftOut.empty());
+    EXPECT_EQ(Names(merged.textures),
+              (std::vector<std::string>{"AASHITTY", "SW1BLUE", "SHARED", "SKY1", "OWN1", "OWN2"}));
+    std::vector<std::string> patchNames;
+    for (const auto& name : merged.patchNames) patchNames.push_back(name.name);
+    EXPECT_EQ(patchNames, (std::vector<std::string>{"P0", "P1", "RSKY1", "OWNPATCH"}));
+
+    EXPECT_EQ(merged.textures[0].bytes, iwad.textures[0].bytes) << "texture 0 stays the IWAD's";
+    EXPECT_EQ(merged.textures[1].bytes, iwad.textures[1].bytes);
+    // SHARED is the PWAD's: its height and its patches, by name, and every
+    // byte but the indexes as the PWAD stored them.
+    const TextureDefinition& shared = merged.textures[2];
+    EXPECT_EQ(PatchNamesOf(shared, merged), (std::vector<std::string>{"P0", "OWNPATCH", "P1"}));
+    EXPECT_EQ(PatchNamesOf(merged.textures[4], merged), (std::vector<std::string>{"OWNPATCH", "P1"}));
+    TextureDefinition restored = shared;
+    for (std::size_t k = 0; k < restored.PatchCount(); ++k) restored.SetPatchIndex(k, pwad.textures[2].PatchIndex(k));
+    EXPECT_EQ(restored.bytes, pwad.textures[2].bytes);
+
+    // A second merge over the first changes nothing.
+    const auto again = vorn::merge::MergeTextureSets(iwad, merged, [](const std::string&) { return true; });
+    EXPECT_EQ(vorn::wad::WriteTextureLump(again.merged.textures), vorn::wad::WriteTextureLump(merged.textures));
+    EXPECT_EQ(vorn::wad::WritePatchNames(again.merged.patchNames), vorn::wad::WritePatchNames(merged.patchNames));
+}
+
+TEST(TextureSetMerge, LeavesOutDefinitionsWhosePatchNoWadHolds) {
+    const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SHARED", {0})}, {"P0"});
+    const TextureSet pwad =
+        Set({TextureRecordBytes("SHARED", {1}), TextureRecordBytes("OWN1", {1}), TextureRecordBytes("OWN2", {0})},
+            {"P0", "GONE"});
+    const auto merge =
+        vorn::merge::MergeTextureSets(iwad, pwad, [](const std::string& patch) { return patch != "GONE"; });
+    EXPECT_EQ(Names(merge.merged.textures), (std::vector<std::string>{"AASHITTY", "SHARED", "OWN2"}));
+    EXPECT_EQ(merge.merged.textures[1].bytes, iwad.textures[1].bytes) << "the IWAD's SHARED stands in";
+    ASSERT_EQ(merge.leftOut.size(), 2u);
+    EXPECT_EQ(merge.leftOut[0].name, "SHARED");
+    EXPECT_TRUE(merge.leftOut[0].iwadStandsIn);
+    EXPECT_EQ(merge.leftOut[1].name, "OWN1");
+    EXPECT_FALSE(merge.leftOut[1].iwadStandsIn);
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 // Map renaming, the name rules of the dispatch, and the two refusals.
 #include "ImporterFixture.h"
+#include "frontend/doom2/MapSlots.h"
 #include "importer/LumpDispatch.h"
+#include "importer/MapMarkers.h"
+#include "wad/WadDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <set>
 
 namespace {
@@ -44,20 +48,44 @@ protected:
     RunResult lastRun;
 };
 
-TEST_F(Dispatch, RenamesMarkersOfThreeEpisodesInDirectoryOrder) {
+TEST_F(Dispatch, RenamesMarkersOfThreeEpisodesInDirectoryOrderAsTheReportPredicts) {
+    // A "D_" behind the NUL counts too: the dispatch compares all 8 bytes.
+    const std::string hiddenD("E1M1\0D_", 7);
     PwadBuilder wad;
-    for (const char* name : {"E1M3", "E1M1", "E2M4", "E3M9", "E4M1", "e1m2", "E1M1D_", "E2M1D_X", "E3"}) {
+    for (const std::string& name : {std::string("E1M3"), std::string("E1M1"), std::string("E2M4"), std::string("E3M9"),
+                                    std::string("E4M1"), std::string("e1m2"), std::string("E1M1D_"),
+                                    std::string("E2M1D_X"), hiddenD, std::string("E3"), std::string("E2M2")}) {
         wad.AddLump(name, {});
     }
-    const std::vector<std::string> names = EntryNames(Import(wad.Build()));
+    const std::string before = wad.Build();
+    const std::vector<std::string> names = EntryNames(Import(before));
     const std::vector<std::string> expected = {
-        Name8("MAP01"), Name8("MAP02"),  Name8("MAP03"),   Name8("MAP04"), Name8("E4M1"),
-        Name8("e1m2"),  Name8("E1M1D_"), Name8("E2M1D_X"), Name8("E3"),
+        Name8("MAP01"),  Name8("MAP02"),   Name8("MAP03"), Name8("MAP04"), Name8("E4M1"),  Name8("e1m2"),
+        Name8("E1M1D_"), Name8("E2M1D_X"), Name8(hiddenD), Name8("E3"),    Name8("MAP05"),
     };
     EXPECT_EQ(names, expected);
     EXPECT_EQ(directory.ReadFile("vornimpt.log"),
               " Updating  E1M3 to MAP01...\r\n Updating  E1M1 to MAP02...\r\n"
-              " Updating  E2M4 to MAP03...\r\n Updating  E3M9 to MAP04...\r\n");
+              " Updating  E2M4 to MAP03...\r\n Updating  E3M9 to MAP04...\r\n"
+              " Updating  E2M2 to MAP05...\r\n");
+
+    // The report's slots for the same file, each entry taken as a marker,
+    // are the names the import gave.
+    directory.WriteFile("before.wad", before);
+    vorn::platform::FileSystem files;
+    const auto file = files.OpenBinary("before.wad", vorn::platform::BinaryAccess::Read);
+    const vorn::wad::WadDirectory entries = vorn::wad::ReadWadDirectory(file);
+    std::vector<std::size_t> markers(entries.entries.size());
+    std::iota(markers.begin(), markers.end(), 0);
+    std::vector<std::optional<int>> renamed;
+    for (const std::string& name : names) {
+        if (!name.starts_with("MAP")) {
+            renamed.push_back(std::nullopt);
+        } else {
+            renamed.push_back(std::stoi(name.substr(3)));
+        }
+    }
+    EXPECT_EQ(vorn::doom2::MapSlots(entries, markers), renamed);
 }
 
 TEST_F(Dispatch, TwentySevenMapsBecomeMAP01ToMAP27AndMoreThan99NeverShareAName) {

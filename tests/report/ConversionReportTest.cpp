@@ -139,12 +139,18 @@ const std::string SpriteRangeStop =
     "the sprites: the engine takes its sprites from the last S_START to the last S_END, and the file's own S_START or "
     "S_END leaves DOOM II's out; SS_START and SS_END keep them";
 
+const std::string StartUpStops = "What stops the engine at start-up:";
+const std::string MapStops = "What stops the engine on a map:";
+const std::string Warnings = "Warnings:";
+const std::string Notes = "Notes:";
+
 struct Case {
     const char* what;
     std::function<std::string()> file;
     int status;
-    std::vector<std::string> shown;     // lines the report holds
-    std::vector<std::string> notShown;  // texts no line holds
+    std::vector<std::string> shown;                            // lines the report holds
+    std::vector<std::string> notShown;                         // texts no line holds
+    std::vector<std::pair<std::string, std::string>> under{};  // a heading, and a line of its section
 };
 
 const std::vector<Case>& Cases() {
@@ -176,10 +182,9 @@ const std::vector<Case>& Cases() {
          },
          1,
          {"  E1M1     -> MAP01: stops when it loads", "  E1M2     -> MAP02: loads after the import",
-          "What stops the engine on a map:",
-          "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP01 (E1M1)",
           "Something above will stop a DOOM II engine."},
-         {}},
+         {},
+         {{MapStops, "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP01 (E1M1)"}}},
         {"a DOOM-only name on converted maps: each name once, with its maps",
          [] {
              return Pwad({{"MAP01", {"LITERED"}}, {"MAP02"}, {"MAP03", {"LITERED"}}});
@@ -237,10 +242,12 @@ const std::vector<Case>& Cases() {
              return Pwad({{"MAP01"}, {"MAP12"}}, OwnTextures({"SKY2"}));
          },
          1,
-         {"  a game begun on MAP12 to MAP20 stops (\"R_TextureNumForName: SKY2 not found\"): MAP12",
-          "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD PWAD` "
-          "fixes it"},
-         {"MAP01 to MAP11"}},
+         {},
+         {"MAP01 to MAP11"},
+         {{StartUpStops, "  a game begun on MAP12 to MAP20 stops (\"R_TextureNumForName: SKY2 not found\"): MAP12"},
+          {StartUpStops,
+           "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD "
+           "PWAD` fixes it"}}},
         {"SKY2 missing with no map from MAP12 on",
          [] { return Pwad({{"MAP01"}}, OwnTextures({"SKY2"})); },
          0,
@@ -268,9 +275,9 @@ const std::vector<Case>& Cases() {
                          {{"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}});
          },
          1,
-         {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads",
-          "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"},
-         {"MYFLAT"}},
+         {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads"},
+         {"MYFLAT"},
+         {{MapStops, "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"}}},
         {"own flats between F_START and F_END leave DOOM II's out of the engine's range",
          [] {
              return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
@@ -318,9 +325,9 @@ const std::vector<Case>& Cases() {
              return Pwad({{"E1M1"}, {"E4M1", {"VORNNONE"}}});
          },
          0,
-         {"  E4M1     -> none: DOOM II never loads a map of this name",
-          "  VORNNONE is missing, on maps DOOM II never loads: E4M1", "Every map will load in DOOM II."},
-         {}},
+         {"  E4M1     -> none: DOOM II never loads a map of this name", "Every map will load in DOOM II."},
+         {},
+         {{Notes, "  VORNNONE is missing, on maps DOOM II never loads: E4M1"}}},
         {"tag 666 on MAP08",
          [] {
              return Pwad({{"MAP08", {}, {}, 666}});
@@ -349,10 +356,11 @@ const std::vector<Case>& Cases() {
              return Pwad({{"MAP07", {}, {67}, 667}});
          },
          0,
-         {"Warnings:",
-          "  MAP07: 1 sector tagged 667: DOOM II raises their floors when the last Arachnotron dies, and the "
-          "map has none\n"},
-         {}},
+         {},
+         {},
+         {{Warnings,
+           "  MAP07: 1 sector tagged 667: DOOM II raises their floors when the last Arachnotron dies, and the "
+           "map has none\n"}}},
         {"tag 666 on MAP08 with a Commander Keen",
          [] {
              return Pwad({{"MAP08", {}, {72}, 666}});
@@ -369,11 +377,12 @@ const std::vector<Case>& Cases() {
          },
          0,
          {"  MAP08 (E1M8): In DOOM the death of the last Baron of Hell lowers the floors tagged 666; DOOM II "
-          "does not run it\n",
-          "  MAP08 (E1M8): 1 sector tagged 666, which no boss death moves in DOOM II on MAP08\n",
-          "  MAP09 (E2M8): In DOOM the death of the last Cyberdemon ends the level; DOOM II does not run it, "
-          "and nothing else ends it: the level never ends\n"},
-         {}},
+          "does not run it\n"},
+         {},
+         {{Notes, "  MAP08 (E1M8): 1 sector tagged 666, which no boss death moves in DOOM II on MAP08\n"},
+          {Warnings,
+           "  MAP09 (E2M8): In DOOM the death of the last Cyberdemon ends the level; DOOM II does not run it, "
+           "and nothing else ends it: the level never ends\n"}}},
         {"ends of a level: none, a boss that ends none, a type-11 sector, the Icon of Sin",
          [] {
              return Pwad({{"MAP02", {}, {}, 0, 0},
@@ -382,35 +391,49 @@ const std::vector<Case>& Cases() {
                           {"MAP30", {}, {16, 88}, 0, 0}});
          },
          0,
-         {"  MAP02: no line, sector or death exits: the level never ends\n",
-          "  MAP17: no line, sector or death exits, and the death of the last Cyberdemon ends no level in DOOM II: "
-          "the level never ends\n"},
-         {"\n  MAP18:", "\n  MAP30:"}},
+         {},
+         {"\n  MAP18:", "\n  MAP30:"},
+         {{Warnings, "  MAP02: no line, sector or death exits: the level never ends\n"},
+          {Warnings,
+           "  MAP17: no line, sector or death exits, and the death of the last Cyberdemon ends no level in DOOM II: "
+           "the level never ends\n"}}},
         {"a secret exit on MAP03 leads where the last normal exit led",
          [] {
              return Pwad({{"MAP03", {}, {}, 0, 51}});
          },
          0,
-         {"Warnings:",
-          "  MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in "
-          "a game begun here, back to MAP03 after a normal exit into it; the map has no normal exit, so no exit leads "
-          "on\n"},
-         {"never ends"}},
+         {},
+         {"never ends"},
+         {{Warnings,
+           "  MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in "
+           "a game begun here, back to MAP03 after a normal exit into it; the map has no normal exit, so no exit "
+           "leads on\n"}}},
         {"a secret exit on MAP15",
          [] {
              return Pwad({{"MAP15", {}, {}, 0, 124}});
          },
          0,
-         {"Notes:", "  MAP15: 1 secret exit line, leading to MAP31"},
-         {"Warnings:"}},
+         {},
+         {"Warnings:"},
+         {{Notes, "  MAP15: 1 secret exit line, leading to MAP31"}}},
         {"36 converted maps: past MAP35 only a warp, which stops there",
          [] { return Pwad(Numbered("MAP%02d", 1, 36)); },
          0,
          {"  MAP32    -> MAP32: loads", "  MAP33    -> MAP33: loads; no exit leads here, only a warp loads it",
+          "  MAP35    -> MAP35: loads; no exit leads here, only a warp loads it\n",
           "  MAP36    -> MAP36: no exit leads here; only a warp loads it, and there the engine stops (\"Bad music "
           "number\")\n",
           "Every map will load in DOOM II."},
          {"What stops"}},
+        {"a wall missing on MAP35, the last slot with music, stops it; on MAP36 it stops nothing",
+         [] {
+             return Pwad({{"MAP35", {"VORNNONE"}}, {"MAP36", {"VORNNONE"}}});
+         },
+         1,
+         {},
+         {},
+         {{MapStops, "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP35\n"},
+          {Notes, "  VORNNONE is missing, on maps DOOM II never loads: MAP36\n"}}},
         {"36 DOOM maps",
          [] { return Pwad(DoomEpisodes()); },
          0,
@@ -451,6 +474,18 @@ std::string Joined(const std::string& text) {
     return joined + "\n";
 }
 
+// The entries under `heading` in a joined report, each behind a line end;
+// empty without the heading.
+std::string Section(const std::string& joined, const std::string& heading) {
+    const auto start = joined.find("\n" + heading + "\n");
+    if (start == std::string::npos) return {};
+    auto end = start + heading.size() + 1;
+    while (end < joined.size() && joined.compare(end, 2, "\n ") == 0) end = joined.find('\n', end + 1);
+    return joined.substr(start + heading.size() + 1,
+                         end == std::string::npos ? std::string::npos : end - start - heading.size() - 1) +
+           "\n";
+}
+
 TEST(ConversionReport, TellsWhatEachMapWillDoInDoomTwo) {
     for (const Case& c : Cases()) {
         SCOPED_TRACE(c.what);
@@ -464,8 +499,43 @@ TEST(ConversionReport, TellsWhatEachMapWillDoInDoomTwo) {
             EXPECT_NE(report.find("\n" + line), std::string::npos) << line << "\n" << out.str();
         for (const std::string& text : c.notShown)
             EXPECT_EQ(report.find(text), std::string::npos) << text << "\n" << out.str();
+        for (const auto& [heading, line] : c.under)
+            EXPECT_NE(Section(report, heading).find("\n" + line), std::string::npos) << heading << "\n"
+                                                                                     << line << "\n"
+                                                                                     << out.str();
         std::istringstream lines(out.str());
         for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), vorn::report::ReportWidth) << line;
+    }
+}
+
+TEST(ConversionReport, TextureLumpsTheEngineStopsOnAtStartUpAreRefusedAsTheMergeRefusesThem) {
+    const struct {
+        const char* what;
+        std::string file;
+        std::string why;
+    } cases[] = {
+        {"a count past what TEXTURE1 holds", Pwad({{"MAP01"}}, {{"TEXTURE1", LittleEndianBytes(1000, 4)}}),
+         "TEXTURE1 counts 1000 textures, more than its 4 bytes hold"},
+        {"a count past the signed limit",
+         Pwad({{"MAP01"}}, {{"TEXTURE2", LittleEndianBytes(0x80000000u, 4) + std::string(64, '\0')}}),
+         "TEXTURE2 counts 2147483648 textures, more than its 68 bytes hold"},
+        {"a PNAMES count past the signed limit", Pwad({{"MAP01"}}, {{"PNAMES", LittleEndianBytes(0x80000000u, 4)}}),
+         "PNAMES counts 2147483648 names"},
+        {"a patch index past PNAMES",
+         Pwad({{"MAP01", {"MYWALL"}}},
+              {{"TEXTURE1", TextureList({"MYWALL"}, {{"MYWALL", 1}})}, {"PNAMES", PatchNames({"WALL00_1"})}}),
+         "TEXTURE1 texture 1 (\"MYWALL\") uses patch 1 of a PNAMES of 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("TEST.WAD", c.file);
+        std::ostringstream out, err;
+        EXPECT_EQ(RunReportCommand({"TEST.WAD"}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
+        EXPECT_EQ(out.str(), "");
+        EXPECT_EQ(
+            err.str(),
+            "vornhalder: TEST.WAD: a DOOM II engine stops at start-up as it reads the texture lumps: " + c.why + "\n");
     }
 }
 
@@ -484,7 +554,6 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
         {"directory past the end", directoryPastEnd},
         {"lump past the end", lumpPastEnd},
         {"lump count past the directory", countTooLarge},
-        {"bad TEXTURE1", Pwad({{"MAP01"}}, {{"TEXTURE1", LittleEndianBytes(1000, 4)}})},
     };
     for (const auto& [what, bytes] : files) {
         SCOPED_TRACE(what);

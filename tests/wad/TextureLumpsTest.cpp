@@ -17,24 +17,10 @@ using vorn::testing::TextureLumpBytes;
 using vorn::testing::TextureRecordBytes;
 using vorn::wad::TextureDefinition;
 using vorn::wad::TextureLumpError;
-using vorn::wad::TextureSet;
-
-TextureSet Set(const std::vector<std::string>& records, const std::vector<std::string>& patchNames) {
-    TextureSet set;
-    set.patchNames = vorn::wad::ReadPatchNames(ByteSpan(PatchNamesBytes(patchNames)));
-    set.textures = vorn::wad::ReadTextureLump(ByteSpan(TextureLumpBytes(records)), "TEXTURE1", set.patchNames.size());
-    return set;
-}
 
 std::vector<std::string> Names(const std::vector<TextureDefinition>& textures) {
     std::vector<std::string> names;
     for (const auto& texture : textures) names.push_back(texture.name);
-    return names;
-}
-
-std::vector<std::string> PatchNamesOf(const TextureDefinition& texture, const TextureSet& set) {
-    std::vector<std::string> names;
-    for (std::size_t k = 0; k < texture.PatchCount(); ++k) names.push_back(set.patchNames[texture.PatchIndex(k)].name);
     return names;
 }
 
@@ -110,56 +96,6 @@ TEST(TextureLumps, RefusesLumpsTheEngineWouldMisread) {
     const auto twice = vorn::wad::ReadTextureLump(
         ByteSpan(TextureLumpBytes({TextureRecordBytes("Dup", {0}), TextureRecordBytes("DUP", {0})})), "T", 1);
     EXPECT_THROW(vorn::wad::CheckDistinctNames(twice, "X.WAD"), TextureLumpError);
-}
-
-TEST(TextureLumps, MergeKeepsTheIwadsOrderThePwadsDefinitionsAndRenumbersTheirPatches) {
-    const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SW1BLUE", {1}),
-                                 TextureRecordBytes("SHARED", {0, 1}), TextureRecordBytes("SKY1", {2})},
-                                {"P0", "P1", "RSKY1"});
-    // The PWAD's PNAMES is in another order, with one patch of its own.
-    const TextureSet pwad = Set({TextureRecordBytes("AASHITTY", {1}), TextureRecordBytes("OWN1", {2, 0}),
-                                 TextureRecordBytes("SHARED", {1, 2, 0}, 72), TextureRecordBytes("OWN2", {0})},
-                                {"P1", "P0", "OWNPATCH"});
-    const auto merge = vorn::wad::MergeTextureSets(iwad, pwad, [](const std::string&) { return true; });
-    const TextureSet& merged = merge.merged;
-    EXPECT_TRUE(merge.leftOut.empty());
-    EXPECT_EQ(Names(merged.textures),
-              (std::vector<std::string>{"AASHITTY", "SW1BLUE", "SHARED", "SKY1", "OWN1", "OWN2"}));
-    std::vector<std::string> patchNames;
-    for (const auto& name : merged.patchNames) patchNames.push_back(name.name);
-    EXPECT_EQ(patchNames, (std::vector<std::string>{"P0", "P1", "RSKY1", "OWNPATCH"}));
-
-    EXPECT_EQ(merged.textures[0].bytes, iwad.textures[0].bytes) << "texture 0 stays the IWAD's";
-    EXPECT_EQ(merged.textures[1].bytes, iwad.textures[1].bytes);
-    // SHARED is the PWAD's: its height and its patches, by name, and every
-    // byte but the indexes as the PWAD stored them.
-    const TextureDefinition& shared = merged.textures[2];
-    EXPECT_EQ(PatchNamesOf(shared, merged), (std::vector<std::string>{"P0", "OWNPATCH", "P1"}));
-    EXPECT_EQ(PatchNamesOf(merged.textures[4], merged), (std::vector<std::string>{"OWNPATCH", "P1"}));
-    TextureDefinition restored = shared;
-    for (std::size_t k = 0; k < restored.PatchCount(); ++k) restored.SetPatchIndex(k, pwad.textures[2].PatchIndex(k));
-    EXPECT_EQ(restored.bytes, pwad.textures[2].bytes);
-
-    // A second merge over the first changes nothing.
-    const auto again = vorn::wad::MergeTextureSets(iwad, merged, [](const std::string&) { return true; });
-    EXPECT_EQ(vorn::wad::WriteTextureLump(again.merged.textures), vorn::wad::WriteTextureLump(merged.textures));
-    EXPECT_EQ(vorn::wad::WritePatchNames(again.merged.patchNames), vorn::wad::WritePatchNames(merged.patchNames));
-}
-
-TEST(TextureLumps, MergeLeavesOutDefinitionsWhosePatchNoWadHolds) {
-    const TextureSet iwad = Set({TextureRecordBytes("AASHITTY", {0}), TextureRecordBytes("SHARED", {0})}, {"P0"});
-    const TextureSet pwad =
-        Set({TextureRecordBytes("SHARED", {1}), TextureRecordBytes("OWN1", {1}), TextureRecordBytes("OWN2", {0})},
-            {"P0", "GONE"});
-    const auto merge =
-        vorn::wad::MergeTextureSets(iwad, pwad, [](const std::string& patch) { return patch != "GONE"; });
-    EXPECT_EQ(Names(merge.merged.textures), (std::vector<std::string>{"AASHITTY", "SHARED", "OWN2"}));
-    EXPECT_EQ(merge.merged.textures[1].bytes, iwad.textures[1].bytes) << "the IWAD's SHARED stands in";
-    ASSERT_EQ(merge.leftOut.size(), 2u);
-    EXPECT_EQ(merge.leftOut[0].name, "SHARED");
-    EXPECT_TRUE(merge.leftOut[0].iwadStandsIn);
-    EXPECT_EQ(merge.leftOut[1].name, "OWN1");
-    EXPECT_FALSE(merge.leftOut[1].iwadStandsIn);
 }
 
 }  // namespace

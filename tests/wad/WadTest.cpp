@@ -1,9 +1,12 @@
 #include "support/ToolHarness.h"
+#include "tools/pwad/PwadBuilder.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
+#include "wad/WadDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,75 @@ using vorn::platform::FileSystem;
 using vorn::testing::ScratchDirectory;
 using vorn::wad::DecodeLittleEndian;
 using vorn::wad::ForEachLumpRecord;
+
+// A PWAD of two lumps ("ONE", 4 bytes; "TWO", 6 bytes, the last before the
+// directory), with `spoil` applied to its bytes.
+std::string TwoLumpWad(const std::function<void(std::string&)>& spoil) {
+    std::string bytes = vorn::testing::PwadBuilder().AddLump("ONE", "1111").AddLump("TWO", "222222").Build();
+    spoil(bytes);
+    return bytes;
+}
+
+TEST(WadDirectory, RefusesAHeaderDirectoryOrLumpThatDoesNotFitTheFile) {
+    using vorn::testing::PutLittleEndian;
+    // The directory's two entries stand at 22 and 38; an entry's offset, then its size.
+    constexpr std::size_t DirectoryAt = 12 + 4 + 6, Two = DirectoryAt + 16;
+    const std::size_t fileSize = DirectoryAt + 32;
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> spoil;
+        const char* refusal;  // none: read
+    } cases[] = {
+        {"as built", [](std::string&) {}, nullptr},
+        {"the last lump ends at the end of the file", [&](std::string& b) { PutLittleEndian(b, Two + 4, 6 + 32, 4); },
+         nullptr},
+        {"shorter than a header", [](std::string& b) { b.resize(11); }, "shorter than a WAD header"},
+        {"another identification", [](std::string& b) { b[0] = 'Q'; }, "it is no WAD"},
+        {"the directory starts past the end",
+         [&](std::string& b) { PutLittleEndian(b, 8, static_cast<std::uint32_t>(fileSize + 1), 4); },
+         "its directory runs past the end of the file"},
+        {"the directory starts at the end, with its entries",
+         [&](std::string& b) { PutLittleEndian(b, 8, static_cast<std::uint32_t>(fileSize), 4); },
+         "its directory runs past the end of the file"},
+        {"one entry more than the file holds", [](std::string& b) { PutLittleEndian(b, 4, 3, 4); },
+         "its directory runs past the end of the file"},
+        {"a count no file could hold", [](std::string& b) { PutLittleEndian(b, 4, 0xFFFFFFFF, 4); },
+         "its directory runs past the end of the file"},
+        {"a lump that starts past the end",
+         [&](std::string& b) { PutLittleEndian(b, Two, static_cast<std::uint32_t>(fileSize + 1), 4); },
+         "lump 2 runs past the end of the file"},
+        {"a lump one byte past the end", [&](std::string& b) { PutLittleEndian(b, Two + 4, 7 + 32, 4); },
+         "lump 2 runs past the end of the file"},
+        {"the last lump 16 MB past the end", [&](std::string& b) { PutLittleEndian(b, Two + 4, 6 + (16u << 20), 4); },
+         "lump 2 runs past the end of the file"},
+        {"an offset and size that wrap in 32 bits",
+         [&](std::string& b) {
+             PutLittleEndian(b, DirectoryAt, 0xFFFFFFF0, 4);
+             PutLittleEndian(b, DirectoryAt + 4, 0x20, 4);
+         },
+         "lump 1 runs past the end of the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory directory;
+        directory.WriteFile("test.wad", TwoLumpWad(c.spoil));
+        FileSystem files;
+        const BinaryFile file = files.OpenBinary("test.wad", BinaryAccess::Read);
+        if (!c.refusal) {
+            const auto read = vorn::wad::ReadWadDirectory(file);
+            ASSERT_EQ(read.entries.size(), 2u);
+            EXPECT_EQ(read.entries[1].name, "TWO");
+            EXPECT_EQ(read.entries[1].offset, 16u);
+            continue;
+        }
+        try {
+            vorn::wad::ReadWadDirectory(file);
+            ADD_FAILURE() << "read";
+        } catch (const vorn::wad::WadFormatError& error) {
+            EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
+        }
+    }
+}
 
 TEST(DecodeLittleEndian, ReadsTheBytesLeastSignificantFirstAndUnsigned) {
     struct Case {

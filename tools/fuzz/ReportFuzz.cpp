@@ -1,6 +1,6 @@
 // Fuzz target: the conversion report on any bytes. The file is a WAD whose
-// report fits the window's width, or NotAWad; never a crash, a hang or any
-// other error.
+// report fits the window's width, or one line saying why there is no report;
+// never a crash, a hang or any other error.
 #include "frontend/report/ReportCommand.h"
 #include "tools/fuzz/FuzzScratch.h"
 

@@ -5,16 +5,16 @@
 #include "importer/SubstitutionData.h"
 #include "platform/FileSystem.h"
 
-#include <memory>
-
 #include <map>
+#include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace vorn::report {
+namespace vorn::doom2 {
 
 inline constexpr std::string_view TexturesFileName = "doom2-textures.txt";
 inline constexpr std::string_view MapsFileName = "doom2-maps.txt";
@@ -59,6 +59,8 @@ struct DoomTwoFacts {
     std::vector<BossAction> doomBoss;    // DOOM's, which DOOM II does not run
     // VORNPWI's table, for what it puts in place of a name; none: not told.
     std::shared_ptr<const importer::SubstitutionTable> substitutions;
+    // A map on `slot` the engine can load by the slot's name: one that has music.
+    bool LoadsSlot(std::optional<int> slot) const { return slot && *slot <= lastWithMusic; }
 };
 
 struct FactsError : std::runtime_error {
@@ -75,4 +77,4 @@ DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& da
 
 std::string ThingName(const DoomTwoFacts& facts, int type);
 
-}  // namespace vorn::report
+}  // namespace vorn::doom2

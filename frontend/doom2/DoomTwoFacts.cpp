@@ -1,11 +1,11 @@
-#include "frontend/report/DoomTwoFacts.h"
+#include "frontend/doom2/DoomTwoFacts.h"
 
 #include "platform/DosError.h"
 #include "platform/UpperCase.h"
 
 #include <sstream>
 
-namespace vorn::report {
+namespace vorn::doom2 {
 
 namespace {
 
@@ -143,4 +143,4 @@ std::string ThingName(const DoomTwoFacts& facts, int type) {
     return found != facts.thingNames.end() ? found->second : "thing " + std::to_string(type);
 }
 
-}  // namespace vorn::report
+}  // namespace vorn::doom2

@@ -1,0 +1,61 @@
+#include "frontend/doom2/MapSlots.h"
+
+#include "importer/MapMarkers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+namespace vorn::doom2 {
+
+namespace {
+
+std::string_view Stored(const wad::WadEntry& entry) {
+    return {reinterpret_cast<const char*>(entry.storedName.data()), entry.storedName.size()};
+}
+
+std::optional<int> OwnSlot(const std::string& marker) {
+    if (!marker.starts_with("MAP") || marker.size() < 5) return std::nullopt;
+    const std::string digits = marker.substr(3);
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    const int slot = std::stoi(digits);
+    if (slot < 1 || SlotName(slot) != marker) return std::nullopt;
+    return slot;
+}
+
+}  // namespace
+
+bool IsDoomTwoForm(const wad::WadDirectory& directory) {
+    return std::any_of(directory.entries.begin(), directory.entries.end(),
+                       [](const wad::WadEntry& entry) { return importer::IsDoomTwoMarker(Stored(entry)); });
+}
+
+std::vector<std::optional<int>> MapSlots(const wad::WadDirectory& directory, const std::vector<std::size_t>& markers) {
+    std::vector<std::optional<int>> slots;
+    if (IsDoomTwoForm(directory)) {
+        for (const std::size_t marker : markers) slots.push_back(OwnSlot(wad::StoredName(directory.entries[marker])));
+        return slots;
+    }
+    // The importer's walk: markers in directory order, each it renames on the
+    // next number while a name fits.
+    std::map<std::size_t, int> renamed;
+    std::uint64_t counter = 1;
+    for (std::size_t k = 0; k < directory.entries.size(); ++k) {
+        if (!importer::RenamesMapMarker(Stored(directory.entries[k]))) continue;
+        if (!importer::MapMarkerName(counter)) break;
+        renamed[k] = static_cast<int>(counter++);
+    }
+    for (const std::size_t marker : markers) {
+        auto found = renamed.find(marker);
+        slots.push_back(found != renamed.end() ? std::optional<int>(found->second) : std::nullopt);
+    }
+    return slots;
+}
+
+std::string SlotName(int slot) {
+    char name[16];
+    std::snprintf(name, sizeof name, "MAP%02d", slot);
+    return name;
+}
+
+}  // namespace vorn::doom2

@@ -1,0 +1,44 @@
+#include "wad/Maps.h"
+
+#include "wad/LumpRecords.h"
+#include "wad/WadFormat.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorn::wad {
+
+bool IsMapLumpName(std::string_view name) {
+    return std::find(MapLumpNames.begin(), MapLumpNames.end(), name) != MapLumpNames.end();
+}
+
+std::vector<MapEntries> FindMaps(const WadDirectory& directory) {
+    const std::vector<WadEntry>& entries = directory.entries;
+    std::vector<MapEntries> maps;
+    for (std::size_t k = 0; k + 1 < entries.size(); ++k) {
+        if (entries[k + 1].name != MapLumpNames.front() || IsMapLumpName(entries[k].name)) continue;
+        MapEntries map{.marker = k, .lumps = {}};
+        for (std::size_t j = k + 1; j < entries.size() && IsMapLumpName(entries[j].name); ++j) map.lumps.push_back(j);
+        maps.push_back(std::move(map));
+    }
+    return maps;
+}
+
+void DistinctNames::Add(std::span<const std::uint8_t> field) {
+    std::uint64_t key = 0;
+    std::memcpy(&key, field.data(), std::min(sizeof key, field.size()));
+    if (!seen.insert(key).second) return;
+    std::string name = LookupName(field);
+    if (!dashNamesNone || !name.starts_with('-')) names.insert(std::move(name));
+}
+
+std::set<std::string> SidedefTextureNames(const platform::BinaryFile& file, const WadEntry& sidedefs) {
+    std::set<std::string> names;
+    DistinctNames distinct(names, true);
+    ForEachRecord(file, sidedefs.offset, sidedefs.size, SidedefRecord::Size, [&](std::span<const std::uint8_t> record) {
+        for (const Field slot : SidedefRecord::TextureSlots) distinct.Add(FieldBytes(record, slot));
+    });
+    return names;
+}
+
+}  // namespace vorn::wad

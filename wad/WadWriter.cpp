@@ -1,0 +1,46 @@
+#include "wad/WadWriter.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vorn::wad {
+
+namespace {
+
+void PutField(std::string& out, std::size_t at, Field field, std::uint64_t value) {
+    for (std::size_t i = 0; i < field.size; ++i) {
+        out[at + field.offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+}
+
+}  // namespace
+
+std::array<std::uint8_t, NameLength> PaddedName(std::string_view name) {
+    std::array<std::uint8_t, NameLength> stored{};
+    std::memcpy(stored.data(), name.data(), std::min(name.size(), NameLength));
+    return stored;
+}
+
+void WadWriter::Entry(std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, NameLength>& name) {
+    std::string record(DirectoryEntry::Size, '\0');
+    PutField(record, 0, DirectoryEntry::LumpOffset, offset);
+    PutField(record, 0, DirectoryEntry::LumpSize, size);
+    std::memcpy(record.data() + DirectoryEntry::LumpName.offset, name.data(), name.size());
+    directory_ += record;
+    ++count_;
+}
+
+void WadWriter::Append(const std::array<std::uint8_t, NameLength>& name, std::span<const std::uint8_t> bytes) {
+    Entry(out_.size(), bytes.size(), name);
+    out_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+std::string WadWriter::Finished(std::string_view identification) && {
+    std::memcpy(out_.data() + WadHeader::Identification.offset, identification.data(), WadHeader::Identification.size);
+    PutField(out_, 0, WadHeader::LumpCount, count_);
+    PutField(out_, 0, WadHeader::DirectoryOffset, out_.size());
+    out_ += directory_;
+    return std::move(out_);
+}
+
+}  // namespace vorn::wad
