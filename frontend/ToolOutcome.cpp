@@ -3,6 +3,7 @@
 
 #include "frame/CommandLine.h"
 #include "frame/Prompts.h"
+#include "importer/DirectoryWalk.h"
 #include "platform/TextScreen.h"
 #include "platform/UpperCase.h"
 
@@ -89,11 +90,13 @@ bool IsProgress(const std::string& text) {
 }
 
 // The texts with which a tool refuses: its launch guard and the importer's
-// refusals of a file it cannot import.
+// refusals of a file it cannot import, the hint below one included.
 bool IsRefusal(const std::string& message) {
     static constexpr std::string_view Refusals[] = {
         frame::RefusalMessage,
-        "Sorry, you cannot import the main DOOM WAD file.",
+        importer::IwadRefusal,
+        importer::NotAWadRefusal,
+        importer::ArchiveHint,
         "This is not an original DOOM PWAD!",
     };
     return std::find(std::begin(Refusals), std::end(Refusals), message) != std::end(Refusals);

@@ -1,6 +1,6 @@
 // The user's file is only ever read, and replaced only by a whole converted
 // copy: failed copies, the work copy's own name, letter case, files left open
-// by a failed attempt, and WAD files whose numbers make no sense.
+// by a failed attempt, and files that hold no WAD.
 #include "ImporterFixture.h"
 #include "platform/DosError.h"
 #include "tools/pwad/BenchmarkWad.h"
@@ -207,48 +207,67 @@ TEST_F(SafeImport, ALogWriteThatFailsWhileTheNextBlockFillsStillLeavesTheUsersFi
     }
 }
 
-// Headers and directories that no sound WAD has end the run as a normal
-// import or with the fatal report: never a crash or a hang, and the user's
-// file stays as it was.
-TEST_F(SafeImport, NonsenseHeadersAndDirectoriesEndInOrder) {
+// A file that holds no WAD (too short for the header, a directory or a lump
+// outside it, an archive, a text) is refused where an IWAD is, never called
+// converted; the user's file stays as it was and the work copy, as with the
+// other refusals, stays beside it.
+TEST_F(SafeImport, AFileThatHoldsNoWadIsRefusedNeverConverted) {
     auto header = [](std::uint32_t count, std::uint32_t offset) {
         return "PWAD" + LittleEndianBytes(count, 4) + LittleEndianBytes(offset, 4);
     };
     auto entry = [](std::uint32_t offset, std::uint32_t size, const char* name) {
         return LittleEndianBytes(offset, 4) + LittleEndianBytes(size, 4) + Name8(name);
     };
+    std::string tar(512, '\0');
+    tar.replace(0, 9, "MAP01.WAD");
+    tar.replace(257, 6, std::string("ustar\0", 6));
+    constexpr const char* NoWad = "Sorry, this is not a WAD file; it cannot be imported.";
+    constexpr const char* Archive = "It is an archive: import it with VORNHALDER --import.";
     struct Case {
         const char* what;
         std::string wad;
-        int exitCode;
-        const char* report;  // the fatal report's text, or none
+        bool refused;
+        bool archive = false;
     };
     const Case cases[] = {
-        {"an empty file", "", 1, "Input past end of file"},
-        {"a file of three bytes", "PWA", 1, "Input past end of file"},
-        {"an identification alone", "PWAD", 1, "Input past end of file"},
-        {"no directory offset", "PWAD" + LittleEndianBytes(1, 4), 1, "Input past end of file"},
-        {"a count of 0", header(0, 12), 0, nullptr},
-        {"a count no file could hold", header(0xFFFFFFFF, 12) + entry(0, 0, "DATA"), 0, nullptr},
-        {"the directory past the end", header(3, 0xFFFFFFF0), 0, nullptr},
-        {"the directory half inside the file", header(2, 12) + entry(0, 12, "DATA") + entry(0, 0, "E1").substr(0, 9), 0,
-         nullptr},
-        // The THINGS lump starts two bytes before the end: a partial record, never visited.
-        {"lumps past the end",
+        {"an empty file", "", true},
+        {"a file of three bytes", "PWA", true},
+        {"an identification alone", "PWAD", true},
+        {"no directory offset", "PWAD" + LittleEndianBytes(1, 4), true},
+        {"a text file", "This is a text file about a WAD that came with it.\r\n", true},
+        {"a count no file could hold", header(0xFFFFFFFF, 12) + entry(0, 0, "DATA"), true},
+        {"the directory past the end", header(3, 0xFFFFFFF0), true},
+        {"an empty directory past the end", header(0, 13), true},
+        {"the directory half inside the file", header(2, 12) + entry(0, 12, "DATA") + entry(0, 0, "E1").substr(0, 9),
+         true},
+        {"a lump past the end", header(2, 12) + entry(0, 0, "E1M1") + entry(44, 1, "THINGS"), true},
+        {"lumps far past the end",
          header(3, 12) + entry(0xFFFFFF00, 0xFFFFFFFF, "SIDEDEFS") + entry(58, 0xFFFFFFFF, "THINGS") +
              entry(0x7FFFFFFF, 300, "SECTORS"),
-         0, nullptr},
+         true},
+        {"a zip", "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(40, 'z'), true, true},
+        {"a gzip file", "\x1f\x8b\x08" + std::string(30, 'g'), true, true},
+        {"a tar file", tar, true, true},
+        {"a count of 0", header(0, 12), false},
+        {"a lump that ends at the end", header(1, 12) + entry(28, 1, "DATA") + "x", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         directory.WriteFile("bad.wad", c.wad);
+        fs::remove(directory.Path() / "vornwork.wad");
         ToolRun run("bad.wad<Enter>3<Enter>1<Enter>");
-        RunResult result = RunImporter(run);
+        std::optional<vorn::platform::TextScreen> duringPause;
+        RunResult result =
+            RunImporterWatchingPauses(run, [&](const vorn::platform::TextScreen& screen) { duringPause = screen; });
         EXPECT_FALSE(result.scriptRanOut);
-        EXPECT_EQ(result.exitCode, c.exitCode);
-        if (c.report) {
-            EXPECT_TRUE(ScreenHolds(run.Screen(), c.report));
-            EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
+        EXPECT_EQ(result.exitCode, 0);
+        if (c.refused) {
+            ASSERT_TRUE(duringPause);
+            EXPECT_EQ(PanelText(*duringPause, 8), "Beginning Import...");
+            EXPECT_EQ(PanelText(*duringPause, 9), NoWad);
+            EXPECT_EQ(PanelText(*duringPause, 10), c.archive ? Archive : "");
+            EXPECT_EQ(RowText(run.Screen(), 1), "") << "the screen is cleared as at the other refusals";
+            EXPECT_EQ(directory.ReadFile("vornwork.wad"), c.wad) << "the work copy stays";
         } else {
             EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
         }
