@@ -2,6 +2,7 @@
 // it, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
+#include "frontend/batch/BatchImport.h"
 #include "frontend/merge/TextureMerge.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
@@ -60,6 +61,30 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          [](const std::vector<std::string>& files) {
              return merge::RunMergeCommand(files, DataDirectory(), std::cout, std::cerr);
          }},
+        {batch::ImportOption,
+         {batch::ImportUsage},
+         "imports every PWAD named, in the FOLDERs named (their .wad files\n"
+         "and archives) and in the ARCHIVEs named (zip, 7-Zip, RAR, tar and\n"
+         "its compressions, LHA, cabinet: the WADs and .txt files inside are\n"
+         "taken out beside the archive, never over a file that is there).\n"
+         "Each goes through vornpwi with the answers given (method 1 and no\n"
+         "thing conversion unless told), then the report, then the texture\n"
+         "merge where the report names it (with --iwad, else DOOM2.WAD here\n"
+         "or Debian's doom2.wad or freedoom2.wad; --no-merge never merges).\n"
+         "The original is kept beside the converted file as NAME.original.WAD\n"
+         "(NAME.original-2.WAD ... when taken; --replace keeps none), and\n"
+         "vornpwi's log as NAME.import.log (never overwritten). One line for\n"
+         "each file says its maps and slots, the verdict, and where the\n"
+         "original and the log are; on a terminal a progress bar runs on\n"
+         "standard error. -j N imports N files at once, each in a folder of\n"
+         "its own. Ctrl+C stops between files: a finished file stays\n"
+         "finished, the others as they were. Exit 0 when every file plays,\n"
+         "1 when one still stops or was refused, 2 for a wrong command line\n"
+         "or a file that cannot be read",
+         [](const std::vector<std::string>& arguments) {
+             return batch::RunImportCommand(arguments, DataDirectory(), std::cout, std::cerr);
+         },
+         true},
     };
     return options;
 }
@@ -98,6 +123,11 @@ FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& opti
     }
     if (option == nullptr)
         return Wrong((first.starts_with("--") ? "unrecognized option " : "invalid option ") + Quoted(word));
+    if (option->takesTheRest) {
+        std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (equals != std::string::npos) rest.insert(rest.begin(), first.substr(equals + 1));
+        return {FrontEndCommand::Kind::Option, option, std::move(rest), {}};
+    }
     const std::size_t wanted = option->arguments.size();
     if (wanted == 0 && equals != std::string::npos) {
         return Wrong("option " + Quoted(word) + " doesn't allow an argument");

@@ -15,6 +15,7 @@
 #include "importer/SubstitutionData.h"
 #include "importer/ThingConversion.h"
 #include "platform/DosError.h"
+#include "platform/KeptOriginal.h"
 #include "platform/LineInput.h"
 #include "platform/ProgramEnd.h"
 #include "platform/TimedPause.h"
@@ -186,7 +187,14 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     // Only a whole, finished work copy replaces the user's file, and it does so
     // in one step: a failure leaves the user's file as it was. It is read from
     // the descriptor this run converted, whatever the name stands for by now.
-    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
+    if (state.workChanged) {
+        // Asked by the front-end: the user's file as it was stays beside the
+        // converted one, kept before anything is replaced.
+        if (const auto note = pc.settings.Get(platform::KeepOriginalSetting)) {
+            platform::WriteKeptNote(*note, platform::KeepOriginal(state.replacement));
+        }
+        pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
+    }
     CloseImportFiles(state);
     pc.files.NoteFinished(state.openWorkPath);
     panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());

@@ -3,6 +3,7 @@
 // by a failed attempt, and files that hold no WAD.
 #include "ImporterFixture.h"
 #include "platform/DosError.h"
+#include "platform/KeptOriginal.h"
 #include "tools/pwad/BenchmarkWad.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,34 @@ TEST_F(SafeImport, ThePathIsNeverHandedToAShell) {
     std::set<std::string> files;
     for (const auto& entry : fs::directory_iterator(directory.Path())) files.insert(entry.path().filename().string());
     EXPECT_EQ(files, (std::set<std::string>{name, "vornimpt.log", "vornpwi.dat"}));
+}
+
+// Asked by the front-end, the user's file as it was is kept beside the
+// converted one, under a name of its own that never replaces a file; a file
+// left as it was, or refused, keeps nothing.
+TEST_F(SafeImport, TheOriginalIsKeptBesideTheConvertedFileWhenAsked) {
+    const std::string note = (directory.Path() / "kept.note").string();
+    auto import = [&](const std::string& name, const std::string& wad) {
+        directory.WriteFile(name, wad);
+        ToolRun run(name + "<Enter>1<Enter>");
+        run.settings.Set(vorn::platform::KeepOriginalSetting, note);
+        fs::remove(note);
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+        return directory.Exists("kept.note") ? directory.ReadFile("kept.note") : std::string("(none)");
+    };
+    EXPECT_EQ(import("e1.wad", ConvertibleWad(false)), (directory.Path() / "e1.original.wad").string() + "\n");
+    EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(true));
+    EXPECT_EQ(directory.ReadFile("e1.original.wad"), ConvertibleWad(false));
+    // Imported again from scratch: the first original stays as it is.
+    EXPECT_EQ(import("e1.wad", ConvertibleWad(false, 3)), (directory.Path() / "e1.original-2.wad").string() + "\n");
+    EXPECT_EQ(directory.ReadFile("e1.original.wad"), ConvertibleWad(false));
+    EXPECT_EQ(directory.ReadFile("e1.original-2.wad"), ConvertibleWad(false, 3));
+    EXPECT_EQ(import("noext", ConvertibleWad(false)), (directory.Path() / "noext.original").string() + "\n");
+
+    EXPECT_EQ(import("same.wad", ConvertibleWad(true)), "(none)") << "nothing changed, nothing kept";
+    EXPECT_EQ(import("refused.wad", "PK\x03\x04 not a WAD at all"), "(none)");
+    EXPECT_FALSE(directory.Exists("same.original.wad"));
+    EXPECT_FALSE(directory.Exists("refused.original.wad"));
 }
 
 TEST_F(SafeImport, AWorkCopyThatCouldNotBeMadeWholeIsATrappedFailure) {
