@@ -77,7 +77,7 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "each file says its maps and slots, the verdict, and where the\n"
          "original and the log are; on a terminal a progress bar runs on\n"
          "standard error. -j N imports N files at once, each in a folder of\n"
-         "its own. Ctrl+C stops between files: a finished file stays\n"
+         "its own. Ctrl+C stops the batch: a finished file stays\n"
          "finished, the others as they were. Exit 0 when every file plays,\n"
          "1 when one still stops or was refused, 2 for a wrong command line\n"
          "or a file that cannot be read",

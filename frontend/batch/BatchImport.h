@@ -33,8 +33,9 @@ std::optional<BatchOptions> ParseImportOptions(const std::vector<std::string>& a
 
 // The words of --import's usage and the lines of its help.
 inline constexpr std::string_view ImportUsage =
-    "[--method 1|2|3] [--things 1-4 [--index N]] [--iwad IWAD]\n"
-    "       [--merge | --no-merge] [--replace] [-j N] FILE|FOLDER|ARCHIVE...";
+    "[--method 1|2|3] [--things 1-4 [--index N]]\n"
+    "           [--iwad IWAD] [--merge | --no-merge] [--replace] [-j N]\n"
+    "           FILE|FOLDER|ARCHIVE...";
 
 // Runs the batch: one summary line for each PWAD on `out`, the progress bar
 // on `err` when it is a terminal, and the exit status. `program` is VORNPWI.
