@@ -2,6 +2,7 @@
 
 #include "frontend/Colours.h"
 #include "frontend/DataSeeding.h"
+#include "frontend/FrontEndSettings.h"
 #include "frontend/HelpSections.h"
 #include "frontend/ImportReport.h"
 #include "frontend/Menu.h"
@@ -15,9 +16,11 @@
 #include "modemgen/ModemCfg.h"
 #include "platform/DataFiles.h"
 #include "platform/DosError.h"
+#include "platform/KeptOriginal.h"
 #include "platform/ProgramEnd.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 
@@ -77,8 +80,11 @@ bool SettingsWritten(MenuState& state, const std::function<void()>& write) {
     }
 }
 
+using ChildSettings = std::map<std::string, std::optional<std::string>>;
+
 // Seeds what the tool opens by bare name and runs it.
-ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
+ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command,
+                      const ChildSettings& settings = {}) {
     SeedDataFile(pc.files, paths.dataDirectory, importer::SubstitutionFileName);
     SeedDataFile(pc.files, paths.dataDirectory, std::string(helpview::HelpFileName));
     try {
@@ -87,9 +93,20 @@ ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCo
         // A parameter file that cannot be made is the checker's to report.
     }
     pc.mouse.HidePointer();
-    const platform::ChildEnd end = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
+    const platform::ChildEnd end =
+        pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments, settings);
     pc.mouse.ShowPointer();
     return DescribeToolEnd(command.program, end);
+}
+
+// A path in the current directory by its name alone, as the player typed it.
+std::string ShownFromHere(const std::string& path) {
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string() + "/";
+    if (!error && path.starts_with(here) && path.find('/', here.size()) == std::string::npos) {
+        return path.substr(here.size());
+    }
+    return path;
 }
 
 std::string StatusLine(const ToolOutcome& outcome) {
@@ -209,12 +226,18 @@ private:
         const FrontEndChoices choices = ReadChoices(pc.files);
         state.port = choices.port;
         state.rate = choices.rate;
+        state.keepOriginals = ReadFrontEndSettings(pc.files).keepOriginals;
         return state;
     }
 
     void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
     void Import() {
-        const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
+        // The importer is told where to say the name it kept the original under.
+        const std::string note = state.keepOriginals ? platform::NewKeptNote() : std::string();
+        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt}};
+        if (!note.empty()) settings[platform::KeepOriginalSetting] = note;
+        ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
+        outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
     }
@@ -229,6 +252,13 @@ private:
     void ChangeRate(int by) {
         state.rate = Cycle(state.rate, by, modemgen::RateCount);
         Remember();
+    }
+    void ChangeKeepOriginals(int) {
+        state.keepOriginals = !state.keepOriginals;
+        if (SettingsWritten(state, [&] { SaveFrontEndSettings(pc.files, {state.keepOriginals}); }) &&
+            state.status.starts_with(SettingsNotSaved)) {
+            state.status.clear();
+        }
     }
     void StepPort() { ChangePort(1); }
     void StepRate() { ChangeRate(1); }
@@ -251,7 +281,7 @@ private:
 };
 
 const MenuSession::EntryActions MenuSession::Entries[MenuEntryCount] = {
-    {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, nullptr},
+    {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, &MenuSession::ChangeKeepOriginals},
     {MenuEntry::Generate, HelpSection::Generator, &MenuSession::Generate, nullptr},
     {MenuEntry::Port, HelpSection::Generator, &MenuSession::StepPort, &MenuSession::ChangePort},
     {MenuEntry::Rate, HelpSection::Generator, &MenuSession::StepRate, &MenuSession::ChangeRate},

@@ -170,10 +170,11 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "current directory: import a PWAD (vornpwi), generate a modem string (vorngen),\n"
         "check the set-up (vornchk), read the help (vornhlp). Up, Down or a click choose;\n"
         "Enter or a click on the chosen entry runs it; Left, Right or a click on < >\n"
-        "change the modem port and rate; F1 shows help; Esc quits. When a tool ends, a\n"
-        "window says how it went until a key is pressed. Start it in the DOOM directory:\n"
-        "it keeps its files there. It needs a terminal of 80 x 25; on 80 x 24 it shows\n"
-        "the 24 rows that are in use.\n"
+        "change the modem port and rate, and whether an import keeps the original PWAD\n"
+        "beside the converted one (as NAME.original.WAD); F1 shows help; Esc quits.\n"
+        "When a tool ends, a window says how it went until a key is pressed. Start it\n"
+        "in the DOOM directory: it keeps its files there. It needs a terminal of\n"
+        "80 x 25; on 80 x 24 it shows the 24 rows that are in use.\n"
         "Usage: vornhalder\n";
     for (const auto& option : options) {
         std::string form = "       vornhalder " + std::string(option.word);
@@ -197,8 +198,8 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "                         screen\n"
         "  VORN_COM1 ... VORN_COM4, VORN_DRIVE_ROOT  passed on to vorngen and vornchk\n"
         "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
-        "there), vornpwi.dat and vornhald.hlp (copied in when missing, never\n"
-        "overwritten).\n";
+        "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no),\n"
+        "vornpwi.dat and vornhald.hlp (copied in when missing, never overwritten).\n";
     return usage;
 }
 

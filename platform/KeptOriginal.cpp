@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 namespace vorn::platform {
@@ -95,6 +96,30 @@ void WriteKeptNote(const std::string& notePath, const std::string& keptPath) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
     const std::string line = keptPath + "\n";
     WriteWhole(fd, line.data(), line.size());
+}
+
+std::string NewKeptNote() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vornkept-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+std::string TakeKeptNote(const std::string& notePath) {
+    if (notePath.empty()) return {};
+    std::string text;
+    const int fd = ::open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        char block[4096];
+        for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+            text.append(block, static_cast<std::size_t>(got));
+        ::close(fd);
+    }
+    ::unlink(notePath.c_str());
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
 }
 
 }  // namespace vorn::platform

@@ -23,4 +23,9 @@ std::string KeepOriginal(const ReplacementTarget& target);
 // Writes `keptPath` and a line end to `notePath`, a regular file or a new one.
 void WriteKeptNote(const std::string& notePath, const std::string& keptPath);
 
+// For the parent: a new empty note of its own (in the temporary folder), and
+// the kept path its child wrote there, the note removed; empty when none was written.
+std::string NewKeptNote();
+std::string TakeKeptNote(const std::string& notePath);
+
 }  // namespace vorn::platform
