@@ -19,6 +19,7 @@
 #include "platform/LineInput.h"
 #include "platform/ProgramEnd.h"
 #include "platform/TimedPause.h"
+#include "platform/TypedPaths.h"
 #include "platform/UpperCase.h"
 
 #include <array>
@@ -136,9 +137,11 @@ void OpenAndResolveSource(ImportState& state) {
 // stretch the file dialogue's trap covers.
 void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& things) {
     auto& pc = state.pc;
-    // Shown as typed, in code page 437; opened by the bytes the disk holds for it.
+    // Shown as typed, in code page 437; opened by the bytes the disk holds for
+    // it, "~" as the home folder, and in any letter case where only one file
+    // has the name so, as DOS found files.
     const std::string typedPath = state.openSourcePath;
-    state.openSourcePath = pc.files.HostName(typedPath);
+    state.openSourcePath = platform::TypedPathOnDisk(pc.files.HostName(typedPath), pc.settings);
     state.workPath = WorkFileName;
     state.openWorkPath = WorkFileName;
     OpenAndResolveSource(state);

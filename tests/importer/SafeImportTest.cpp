@@ -125,8 +125,14 @@ TEST_F(SafeImport, APathNamingTheWorkCopyOrTheLogNeverDestroysTheUsersFile) {
     fs::create_symlink("vornwork.wad", directory.Path() / "link.wad");
     fs::create_directory(directory.Path() / "sub");
     const Case cases[] = {
-        {"vornwork.wad", "vornwork.wad"}, {"./vornwork.wad", "vornwork.wad"}, {"sub/../vornwork.wad", "vornwork.wad"},
-        {"link.wad", "vornwork.wad"},     {"vornimpt.log", "vornimpt.log"},
+        {"vornwork.wad", "vornwork.wad"},
+        {"./vornwork.wad", "vornwork.wad"},
+        {"sub/../vornwork.wad", "vornwork.wad"},
+        {"link.wad", "vornwork.wad"},
+        {"vornimpt.log", "vornimpt.log"},
+        // Found in another letter case, they are the same files.
+        {"VORNWORK.WAD", "vornwork.wad"},
+        {"VornImpt.Log", "vornimpt.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -156,6 +162,40 @@ TEST_F(SafeImport, FilesOpenAtTheTypedPathWhileTheScreenShowsItUpperCased) {
     ASSERT_TRUE(atEnd.screen);
     EXPECT_EQ(PanelText(*atEnd.screen, 6), "Converting MAPS/E1M1.WAD...");
     EXPECT_EQ(PanelText(*atEnd.screen, 7), "Copying MAPS/E1M1.WAD to VORNWORK.WAD...");
+}
+
+// As a shell does, "~" is the home folder; as DOS did, a name missing as
+// typed is the one file that has it in another letter case, and no file
+// when two have it.
+TEST_F(SafeImport, TheTypedPathTakesTheHomeFolderAndTheOneFileOfItsNameInAnyCase) {
+    fs::create_directory(directory.Path() / "home");
+    fs::create_directory(directory.Path() / "twice");
+    directory.WriteFile("home/mine.wad", ConvertibleWad(false));
+    directory.WriteFile("lower.wad", ConvertibleWad(false));
+    directory.WriteFile("twice/a.wad", ConvertibleWad(false));
+    directory.WriteFile("twice/A.WAD", ConvertibleWad(false));
+    const struct {
+        const char* typed;
+        const char* converted;  // none: No Matching File
+    } cases[] = {
+        {"~/mine.wad", "home/mine.wad"}, {"LOWER.WAD", "lower.wad"},    {"twice/a.Wad", nullptr},
+        {"~/MINE.WAD", "home/mine.wad"}, {"~nobody/mine.wad", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.converted) directory.WriteFile(c.converted, ConvertibleWad(false));
+        ToolRun run(std::string(c.typed) + (c.converted ? "<Enter>1<Enter>" : "<Enter><ticks 40><Enter>"));
+        run.settings.Set("HOME", (directory.Path() / "home").string());
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+        if (c.converted) {
+            EXPECT_EQ(directory.ReadFile(c.converted), ConvertibleWad(true));
+            EXPECT_EQ(run.machine.beeps, 0);
+        } else {
+            EXPECT_EQ(run.machine.beeps, 1) << "the trap sprang";
+        }
+    }
+    EXPECT_EQ(directory.ReadFile("twice/a.wad"), ConvertibleWad(false));
+    EXPECT_EQ(directory.ReadFile("twice/A.WAD"), ConvertibleWad(false));
 }
 
 TEST_F(SafeImport, AFailedAttemptClosesWhatItOpenedSoTheNextOneStartsClean) {
