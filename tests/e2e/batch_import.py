@@ -9,6 +9,7 @@ import os
 import pty
 import re
 import shutil
+import struct
 import signal
 import subprocess
 import sys
@@ -150,6 +151,22 @@ def usage(scratch):
           "a missing file: %d %r" % (result.returncode, result.stdout))
 
 
+def odd_names(scratch):
+    """Names no key script types plainly, and one that is vornpwi's own."""
+    sample = read(SAMPLE)
+    converted = scripted_import(sample, "ONE.WAD<Enter>1<Enter>")
+    folder = os.path.join(scratch, "odd")
+    os.mkdir(folder)
+    odd = ["my map <1> $(x).wad", "caf\u00e9.wad", "vornwork.wad", "-dash.wad"]
+    for name in odd:
+        write(os.path.join(folder, name), sample)
+    result = batch(folder, "--", *odd)
+    check(result.returncode == 0, "odd names: %d %r %r" % (result.returncode, result.stdout, result.stderr))
+    for name in odd:
+        check(read(os.path.join(folder, name)) == converted, "%r not converted" % name)
+    check(not [n for n in names(folder) if n.startswith(".vorn")], "left over: %r" % names(folder))
+
+
 def interrupted(scratch):
     """Ctrl+C part-way: every file converted with its original kept, or as it was."""
     sample = read(SAMPLE)
@@ -203,10 +220,52 @@ def progress_on_a_terminal(scratch):
     check(b"bar.wad: converted" in output, "no summary on the terminal: %r" % output)
 
 
+def read_wad(path):
+    data = read(path)
+    count, offset = struct.unpack_from("<ii", data, 4)
+    lumps = []
+    for k in range(count):
+        at, size, name = struct.unpack_from("<ii8s", data, offset + 16 * k)
+        lumps.append((name.rstrip(b"\0"), data[at:at + size]))
+    return lumps
+
+
+def wad_of(lumps):
+    body, entries, at = b"", b"", 12
+    for name, data in lumps:
+        entries += struct.pack("<ii8s", at, len(data), name)
+        body += data
+        at += len(data)
+    return b"PWAD" + struct.pack("<ii", len(lumps), 12 + len(body)) + body + entries
+
+
+def merged_where_the_report_names_it(scratch):
+    """A PWAD whose own TEXTURE1 hides DOOM II's: merged with the IWAD found, then it plays."""
+    iwad = "/usr/share/games/doom/freedoom2.wad"
+    if not os.path.exists(iwad):
+        print("skipped the merge case: no", iwad)
+        return
+    patch = dict(read_wad(iwad))[b"PNAMES"][4:12]
+    texture = struct.pack("<ii", 1, 8) + b"MYTEX\0\0\0" + struct.pack("<ihhihhhhhh", 0, 64, 128, 0, 1, 0, 0, 0, 1, 0)
+    own = wad_of(read_wad(SAMPLE) + [(b"TEXTURE1", texture), (b"PNAMES", struct.pack("<i", 1) + patch)])
+    folder = os.path.join(scratch, "merge")
+    os.mkdir(folder)
+    write(os.path.join(folder, "own.wad"), own)
+    write(os.path.join(folder, "kept.wad"), own)
+    result = batch(folder, "--no-merge", "kept.wad")
+    check(result.returncode == 1 and "its texture lumps need the merge (--merge)" in result.stdout,
+          "--no-merge: %d %r" % (result.returncode, result.stdout))
+    result = batch(folder, "--iwad", iwad, "own.wad")
+    check(result.returncode == 0 and "textures merged from %s; every map loads in DOOM II" % iwad in result.stdout,
+          "the merge: %d %r %r" % (result.returncode, result.stdout, result.stderr))
+    check(read(os.path.join(folder, "own.original.wad")) == own, "the original before the merge is not kept")
+
+
 def main():
     scratch = tempfile.mkdtemp()
     try:
-        for case in (folder_and_archive, jobs_and_replace, usage, interrupted, progress_on_a_terminal):
+        for case in (folder_and_archive, jobs_and_replace, usage, odd_names, interrupted, progress_on_a_terminal,
+                     merged_where_the_report_names_it):
             case(scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
