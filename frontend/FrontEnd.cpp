@@ -1,5 +1,6 @@
 #include "frontend/FrontEnd.h"
 
+#include "frontend/ArchiveOffer.h"
 #include "frontend/Colours.h"
 #include "frontend/DataSeeding.h"
 #include "frontend/FrontEndSettings.h"
@@ -12,6 +13,7 @@
 #include "frontend/ToolCommands.h"
 #include "frontend/ToolOutcome.h"
 #include "helpview/HelpPager.h"
+#include "importer/DirectoryWalk.h"
 #include "importer/SubstitutionData.h"
 #include "modemgen/ModemCfg.h"
 #include "platform/DataFiles.h"
@@ -232,14 +234,23 @@ private:
 
     void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
     void Import() {
-        // The importer is told where to say the name it kept the original under.
+        // The importer is told where to say the name it kept the original
+        // under, and which archive it refused.
         const std::string note = state.keepOriginals ? platform::NewKeptNote() : std::string();
-        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt}};
+        const std::string archiveNote = platform::NewKeptNote();
+        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt},
+                                  {importer::RefusedArchiveSetting, std::nullopt}};
         if (!note.empty()) settings[platform::KeepOriginalSetting] = note;
+        if (!archiveNote.empty()) settings[importer::RefusedArchiveSetting] = archiveNote;
         ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
         outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
+        const std::string archive = platform::TakeKeptNote(archiveNote);
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
+        if (archive.empty() || outcome.ending != ToolEnding::Refused) return;
+        // Each WAD taken out is imported as any other; the importer asks for its name.
+        const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
+        for (std::size_t k = 0; k < wads.size(); ++k) Import();
     }
     void Generate() { RunTool(GenerateCommand(state.port, state.rate)); }
     void Check() { RunTool(CheckCommand()); }

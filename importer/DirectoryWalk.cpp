@@ -1,6 +1,7 @@
 #include "importer/DirectoryWalk.h"
 
 #include "importer/MessageText.h"
+#include "platform/KeptOriginal.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
@@ -102,7 +103,13 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
         header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset, offsetBytes);
     }
     if (!holdsHeader || !ReadsAsWad(file, header)) {
-        if (LooksLikeArchive(file)) RefuseWithLines(state, panel, {NotAWadRefusal, ArchiveHint});
+        if (LooksLikeArchive(file)) {
+            // The front-end that asked is told which file, to take its WADs out.
+            if (const auto note = state.pc.settings.Get(RefusedArchiveSetting)) {
+                platform::WriteKeptNote(*note, state.replacement.reportedPath);
+            }
+            RefuseWithLines(state, panel, {NotAWadRefusal, ArchiveHint});
+        }
         RefuseWithLines(state, panel, {NotAWadRefusal});
     }
     MessageText line;

@@ -170,7 +170,7 @@ TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
          0,
          {},
          ToolEnding::Refused,
-         "It is an archive: import it with VORNHALDER --import.",
+         "It is an archive: VORNHALDER's import takes it apart.",
          "It refused (exit code 0)."},
         {"importer/map-refusal",
          0,

@@ -291,7 +291,7 @@ TEST_F(SafeImport, AFileThatHoldsNoWadIsRefusedNeverConverted) {
     tar.replace(0, 9, "MAP01.WAD");
     tar.replace(257, 6, std::string("ustar\0", 6));
     constexpr const char* NoWad = "Sorry, this is not a WAD file; it cannot be imported.";
-    constexpr const char* Archive = "It is an archive: import it with VORNHALDER --import.";
+    constexpr const char* Archive = "It is an archive: VORNHALDER's import takes it apart.";
     struct Case {
         const char* what;
         std::string wad;
