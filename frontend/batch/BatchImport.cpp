@@ -21,6 +21,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace vorn::batch {
 
@@ -226,7 +227,14 @@ private:
             return Worse(BadUsage);
         }
         if (archive::LooksLikeArchive(path)) return TakeOut(shown, path);
-        work.push_back({path, shown});
+        Add({path, shown}, info);
+    }
+
+    // A file named twice (or by two names) is imported once: two runs at once
+    // would each replace it.
+    void Add(Work item, const struct stat& info) {
+        if (!seen.insert({info.st_dev, info.st_ino}).second) return;
+        work.push_back(std::move(item));
     }
 
     void GatherFolder(const std::string& input, const std::string& path) {
@@ -269,7 +277,10 @@ private:
         }
         const std::string folder = FolderPart(shown);
         for (const auto& file : extraction.files) {
-            if (file.wad) work.push_back({file.path, folder + report::SafeText(BaseName(file.path))});
+            struct stat info {};
+            if (file.wad && ::stat(file.path.c_str(), &info) == 0) {
+                Add({file.path, folder + report::SafeText(BaseName(file.path))}, info);
+            }
         }
     }
 
@@ -388,6 +399,7 @@ private:
     platform::FileSystem files;
     report::DoomTwoFacts facts;
     std::vector<Work> work;
+    std::set<std::pair<dev_t, ino_t>> seen;
     std::size_t done = 0;
     std::string current;
     int worst = EveryFilePlays;

@@ -124,7 +124,8 @@ def jobs_and_replace(scratch):
         os.mkdir(folder)
         for k in range(12):
             write(os.path.join(folder, "m%02d.wad" % k), sample)
-        result = batch(folder, "-j", jobs, "--replace", "--no-merge", ".")
+        # Each file once, however often it is named.
+        result = batch(folder, "-j", jobs, "--replace", "--no-merge", ".", "m00.wad", "./m01.wad")
         check(result.returncode == 0, "-j %s: exit %d %r" % (jobs, result.returncode, result.stderr))
         check(len(result.stdout.splitlines()) == 12, "-j %s: %r" % (jobs, result.stdout))
         check(all(l.endswith("original replaced; log m%02d.import.log" % k) or "original replaced" in l
