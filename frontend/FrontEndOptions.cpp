@@ -65,8 +65,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          {batch::ImportUsage},
          "imports every PWAD named, in the FOLDERs named (their .wad files\n"
          "and archives) and in the ARCHIVEs named (zip, 7-Zip, RAR, tar and\n"
-         "its compressions, LHA, cabinet: the WADs and .txt files inside are\n"
-         "taken out beside the archive, never over a file that is there).\n"
+         "its compressions, LHA, cabinet, a gzip, bzip2 or xz file: the WADs\n"
+         "and .txt files inside are taken out beside the archive, never over\n"
+         "a file that is there).\n"
          "Each goes through vornpwi with the answers given (method 1 and no\n"
          "thing conversion unless told), then the report, then the texture\n"
          "merge where the report names it (with --iwad, else DOOM2.WAD here\n"

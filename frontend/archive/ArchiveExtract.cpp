@@ -35,6 +35,8 @@ ArchiveReader OpenReader(const std::string& path) {
     if (!reader) return reader;
     archive_read_support_filter_all(reader.get());
     archive_read_support_format_all(reader.get());
+    // A single compressed file (NAME.WAD.GZ): read only behind a compression, below.
+    archive_read_support_format_raw(reader.get());
     if (archive_read_open_filename(reader.get(), path.c_str(), BlockBytes) != ARCHIVE_OK) reader.reset();
     return reader;
 }
@@ -73,6 +75,8 @@ std::vector<std::string_view> NameParts(std::string_view name) {
 bool IsAbsolute(std::string_view name) {
     return name.starts_with('/') || name.starts_with('\\') || (name.size() >= 2 && name[1] == ':');
 }
+
+std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
 std::string Folder(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -194,8 +198,10 @@ bool LooksLikeArchive(const std::string& path) {
     struct archive_entry* entry = nullptr;
     const int status = archive_read_next_header(reader.get(), &entry);
     const int format = archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK;
-    return (status == ARCHIVE_OK || status == ARCHIVE_WARN) && format != 0 && format != ARCHIVE_FORMAT_EMPTY &&
-           format != ARCHIVE_FORMAT_RAW;
+    if (status != ARCHIVE_OK && status != ARCHIVE_WARN) return false;
+    // Raw bytes are an archive only when they were compressed: any other file reads as raw.
+    if (format == ARCHIVE_FORMAT_RAW) return archive_filter_code(reader.get(), 0) != ARCHIVE_FILTER_NONE;
+    return format != 0 && format != ARCHIVE_FORMAT_EMPTY;
 }
 
 Extraction TakeOutWads(const std::string& path, const ArchiveLimits& limits, const std::function<bool()>& stop) {
@@ -235,6 +241,11 @@ Extraction TakeOutWads(const std::string& path, const ArchiveLimits& limits, con
         }
         const char* rawName = archive_entry_pathname(entry);
         if (rawName == nullptr) rawName = archive_entry_pathname_utf8(entry);
+        // A compressed single file is named by the archive, its compression's ending dropped.
+        const bool single = (archive_format(reader.get()) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
+        const std::string archiveName = BaseName(path);
+        const std::string singleName = archiveName.substr(0, archiveName.find_last_of('.'));
+        if (single) rawName = singleName.c_str();
         if (rawName == nullptr) return refuse("a member has no name");
         const std::string_view name(rawName);
         Member member{Shown(name), {}, false};
@@ -246,7 +257,7 @@ Extraction TakeOutWads(const std::string& path, const ArchiveLimits& limits, con
         member.wad = EndsWithIgnoringCase(member.name, ".wad");
         if (!member.wad && !EndsWithIgnoringCase(member.name, ".txt")) continue;
         if (member.name.starts_with('.')) continue;
-        if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr ||
+        if ((!single && archive_entry_filetype(entry) != AE_IFREG) || archive_entry_hardlink(entry) != nullptr ||
             archive_entry_symlink(entry) != nullptr) {
             return refuse("member " + member.shown + " is a link or a device, not a file");
         }

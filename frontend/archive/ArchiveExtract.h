@@ -1,7 +1,7 @@
 // The WADs of a download, taken out of its archive (zip, 7-Zip, RAR, tar and
-// its compressions, LHA, cabinet: what libarchive reads) and put beside it
-// with the text files that came with them, so that each is imported as any
-// other PWAD.
+// its compressions, LHA, cabinet, a single gzip, bzip2 or xz file: what
+// libarchive reads) and put beside it with the text files that came with
+// them, so that each is imported as any other PWAD.
 #pragma once
 
 #include <cstdint>

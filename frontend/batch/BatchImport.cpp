@@ -98,9 +98,8 @@ bool IsKeptName(std::string name) {
 }
 
 bool IsArchiveName(const std::string& name) {
-    static constexpr std::string_view Endings[] = {".zip",     ".7z",  ".rar",    ".tar",     ".tgz",
-                                                   ".tbz2",    ".txz", ".tar.gz", ".tar.bz2", ".tar.xz",
-                                                   ".tar.zst", ".lha", ".lzh",    ".cab"};
+    static constexpr std::string_view Endings[] = {".zip", ".7z",  ".rar", ".tar", ".tgz", ".tbz2", ".txz",
+                                                   ".gz",  ".bz2", ".xz",  ".zst", ".lha", ".lzh",  ".cab"};
     return std::any_of(std::begin(Endings), std::end(Endings),
                        [&](std::string_view ending) { return EndsWithIgnoringCase(name, ending); });
 }

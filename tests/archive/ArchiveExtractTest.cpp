@@ -55,8 +55,14 @@ TEST_F(ArchiveExtract, EveryFormatGivesItsWadsAndTextsBesideIt) {
         const char* archive;
         std::set<std::string> taken;
     } cases[] = {
-        {"good.zip", {"E1.WAD", "readme.txt"}}, {"stored.zip", {"e1.wad"}},  {"good.tar.gz", {"e1.wad", "e1.txt"}},
-        {"good.tar.bz2", {"e1.wad"}},           {"good.tar.xz", {"e1.wad"}},
+        {"good.zip", {"E1.WAD", "readme.txt"}},
+        {"stored.zip", {"e1.wad"}},
+        {"good.tar.gz", {"e1.wad", "e1.txt"}},
+        {"good.tar.bz2", {"e1.wad"}},
+        {"good.tar.xz", {"e1.wad"}},
+        // One compressed file, named by the archive.
+        {"single.wad.gz", {"single.wad"}},
+        {"single.WAD.bz2", {"single.WAD"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.archive);
@@ -113,6 +119,7 @@ TEST_F(ArchiveExtract, AHostileArchiveIsRefusedAndLeavesNothing) {
         {"device.tar", {}, "member 'evil.wad' is a link or a device, not a file"},
         {"control.tar", {}, "member 'e?[2Jvil.wad' has control characters in its name"},
         {"texts-only.zip", {}, "it holds no WAD"},
+        {"notes.txt.gz", {}, "it holds no WAD"},
         {"many.zip", small, "it has more than 10 members: refused as an archive bomb"},
         {"bomb.zip", {}, "its members unpack to more than 100 times its size: refused as an archive bomb"},
         {"bomb.zip", tight, "member 'big.wad' unpacks to more than 1 MB: refused as an archive bomb"},

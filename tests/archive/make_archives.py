@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Builds the archives the archive tests take apart, hostile ones among them,
 with Python's own zip and tar writers: make_archives.py FOLDER."""
+import bz2
+import gzip
 import io
 import os
 import sys
@@ -59,6 +61,12 @@ def main(folder):
     zip_of(at("many.zip"), [(f"m{k}.txt", TEXT) for k in range(20)] + [("e1.wad", WAD)])
     # 24 MB of zeros deflate to some 24 kB: far past any ratio a WAD has.
     zip_of(at("bomb.zip"), [("big.wad", WAD + bytes(24 << 20))])
+    with gzip.open(at("single.wad.gz"), "wb") as f:
+        f.write(WAD)
+    with bz2.open(at("single.WAD.bz2"), "wb") as f:
+        f.write(WAD)
+    with gzip.open(at("notes.txt.gz"), "wb") as f:
+        f.write(TEXT)
     with open(at("plain.wad"), "wb") as f:
         f.write(WAD)
     with open(at("text.txt"), "wb") as f:
