@@ -12,6 +12,7 @@
 #include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolCommands.h"
 #include "frontend/ToolOutcome.h"
+#include "frontend/play/PlayLine.h"
 #include "helpview/HelpPager.h"
 #include "importer/DirectoryWalk.h"
 #include "importer/SubstitutionData.h"
@@ -244,6 +245,7 @@ private:
         if (!archiveNote.empty()) settings[importer::RefusedArchiveSetting] = archiveNote;
         ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
         outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
+        if (!outcome.replacedFiles.empty()) outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
         const std::string archive = platform::TakeKeptNote(archiveNote);
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
@@ -251,6 +253,14 @@ private:
         // Each WAD taken out is imported as any other; the importer asks for its name.
         const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
         for (std::size_t k = 0; k < wads.size(); ++k) Import();
+    }
+    // The engine, the IWAD the merge offer would take, the file and its first map.
+    std::string PlayLineFor(const std::string& converted) {
+        const std::string engine = paths.engineSearchPath
+                                       ? play::FindEngine(*paths.engineSearchPath, play::KnownEngines, false)
+                                       : play::FindEngine(pc.settings.Get("PATH").value_or(""));
+        const std::string iwad = DefaultIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces));
+        return play::PlayLine(engine, iwad, ShownFromHere(converted), play::FirstMapSlot(converted));
     }
     void Generate() { RunTool(GenerateCommand(state.port, state.rate)); }
     void Check() { RunTool(CheckCommand()); }

@@ -58,6 +58,11 @@ void DrawStatusWindow(platform::TextScreen& screen, const ToolOutcome& outcome) 
             message.push_back(std::move(line));
         }
     }
+    if (!outcome.playLine.empty()) {
+        for (auto& line : WrapText("Play it: " + report::SafeText(outcome.playLine), MessageWidth, 3)) {
+            message.push_back(std::move(line));
+        }
+    }
     const std::vector<std::string> meaning = WrapText(outcome.meaning, MessageWidth, 2);
     const int height = static_cast<int>(message.size() + meaning.size()) + 5;
     const int top = (platform::ScreenRows - height) / 2 + 1;

@@ -203,13 +203,11 @@ std::string ExitCodeMeaning(int exitCode) {
 }
 
 ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd& end) {
-    ToolOutcome outcome{platform::UpperCaseLetters(program),
-                        end.exitCode,
-                        ToolEnding::Finished,
-                        {},
-                        ExitCodeMeaning(end.exitCode),
-                        end.replacedFiles,
-                        {}};
+    ToolOutcome outcome;
+    outcome.toolName = platform::UpperCaseLetters(program);
+    outcome.exitCode = end.exitCode;
+    outcome.meaning = ExitCodeMeaning(end.exitCode);
+    outcome.replacedFiles = end.replacedFiles;
     const LastWords words = ReadLastWords(end.lastScreen);
     outcome.lastMessage = words.message;
     // A progress line last: the work it names was done when files were written, cut short otherwise.

@@ -4,8 +4,10 @@
 #include "frontend/ToolOutcome.h"
 #include "frontend/archive/ArchiveExtract.h"
 #include "frontend/merge/TextureMerge.h"
+#include "frontend/play/PlayLine.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/DosError.h"
+#include "platform/DosNames.h"
 #include "platform/FileSystem.h"
 #include "wad/WadDirectory.h"
 
@@ -18,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -333,7 +336,18 @@ private:
             Worse(SomeFileStops);
             return "something stops DOOM II (vornhalder --report " + shown + ")";
         }
+        plays = true;
         return "every map loads in DOOM II";
+    }
+
+    // The line that plays the file, from the current directory.
+    std::string PlayPart(const std::string& path) {
+        const std::string iwad = options.iwad.empty() ? frontend::DefaultIwadPath(files) : options.iwad;
+        std::string name = platform::NameFromCurrentDirectory(path);
+        if (report::SafeText(name) != name) name = report::SafeText(name);
+        const char* searchPath = std::getenv("PATH");
+        return "; play: " + play::PlayLine(play::FindEngine(searchPath != nullptr ? searchPath : ""), iwad, name,
+                                           play::FirstMapSlot(path));
     }
 
     void Finish(Running& run, int status) {
@@ -359,6 +373,7 @@ private:
         std::string line = run.work.shown + ": ";
         line += converted ? "converted, " + MapsLine(run.before, DirectoryOf(run.work.path)) : "nothing to convert";
         std::string mergeNote;
+        plays = false;
         const std::string verdict = Verdict(run.work.path, run.work.shown, mergeNote);
         if (!mergeNote.empty()) line += "; " + mergeNote;
         line += "; " + verdict;
@@ -366,7 +381,7 @@ private:
         if (converted) {
             line += kept.empty() ? "; original replaced" : "; original " + folder + report::SafeText(BaseName(kept));
         }
-        Say(line + logPart);
+        Say(line + logPart + (plays ? PlayPart(run.work.path) : std::string()));
     }
 
     void Progress(const std::map<int, std::unique_ptr<Running>>& running) {
@@ -404,6 +419,7 @@ private:
     int worst = EveryFilePlays;
     bool forwarded = false;
     bool barShown = false;
+    bool plays = false;  // the last verdict: every map loads
 };
 
 }  // namespace

@@ -8,6 +8,7 @@ Usage: batch_import.py BIN_DIR SAMPLE_WAD"""
 import os
 import pty
 import re
+import shlex
 import shutil
 import struct
 import signal
@@ -89,8 +90,10 @@ def folder_and_archive(scratch):
                            ("THIRD", "THIRD.original.WAD")):
         wad = name + (".wad" if name == "first" else ".WAD")
         line = [l for l in lines if l.startswith(wad + ":")]
-        check(line == ["%s: converted, 1 map (E1M1 -> MAP01); every map loads in DOOM II; original %s; log %s"
-                       % (wad, original, name + ".import.log")], "the line of %s: %r" % (wad, line))
+        check(len(line) == 1 and line[0].startswith(
+            "%s: converted, 1 map (E1M1 -> MAP01); every map loads in DOOM II; original %s; log %s; play: "
+            % (wad, original, name + ".import.log")) and line[0].endswith(" -file %s -warp 1" % wad),
+            "the line of %s: %r" % (wad, line))
         check(read(os.path.join(folder, wad)) == converted, "%s is not what vornpwi makes of it" % wad)
         check(read(os.path.join(folder, original)) == sample, "%s is not the original" % original)
         check(b"Updating  E1M1 to MAP01" in read(os.path.join(folder, name + ".import.log")), "%s's log" % wad)
@@ -262,11 +265,39 @@ def merged_where_the_report_names_it(scratch):
     check(read(os.path.join(folder, "own.original.wad")) == own, "the original before the merge is not kept")
 
 
+def the_play_line_plays(scratch):
+    """The summary's play line, run as it stands with a demo and the engine's dummy drivers, plays the map."""
+    folder = os.path.join(scratch, "play")
+    os.mkdir(folder)
+    write(os.path.join(folder, "e1.wad"), read(SAMPLE))
+    result = batch(folder, "e1.wad")
+    found = re.search(r"; play: (.*)$", result.stdout)
+    check(found is not None, "no play line: %r" % result.stdout)
+    if not found:
+        return
+    words = shlex.split(found.group(1))
+    if words[0] == "DOOM-II-ENGINE" or not os.path.exists(words[words.index("-iwad") + 1]):
+        print("skipped the engine run: no engine or IWAD here (%s)" % found.group(1))
+        return
+    check(words[words.index("-file") + 1] == "e1.wad" and words[-2:] == ["-warp", "1"], "the line: %r" % words)
+    # A second of walking on the map -warp names, timed by the engine.
+    slot = int(words[-1])
+    demo = bytes([109, 2, 1, slot, 0, 0, 0, 0, 0, 1, 0, 0, 0]) + bytes([25, 0, 0, 0]) * 35 + b"\x80"
+    write(os.path.join(folder, "walk.lmp"), demo)
+    env = dict(environment(), HOME=folder, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    env.pop("DOOMWADDIR", None)
+    env.pop("DOOMWADPATH", None)
+    done = subprocess.run(words[:-2] + ["-timedemo", "walk.lmp", "-nosound", "-nomusic", "-nogui"], cwd=folder,
+                          env=env, capture_output=True, text=True, timeout=120)
+    check(re.search(r"timed \d+ gametics", done.stdout + done.stderr) is not None,
+          "the engine did not play it: %r" % (done.stdout + done.stderr)[-400:])
+
+
 def main():
     scratch = tempfile.mkdtemp()
     try:
         for case in (folder_and_archive, jobs_and_replace, usage, odd_names, interrupted, progress_on_a_terminal,
-                     merged_where_the_report_names_it):
+                     merged_where_the_report_names_it, the_play_line_plays):
             case(scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)

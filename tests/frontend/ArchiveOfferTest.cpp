@@ -78,8 +78,10 @@ TEST(ArchiveOffer, AZipFromTheMenuIsTakenApartAndItsWadImported) {
         EXPECT_EQ(vorn::testing::ReadWholeFile("E1.TXT"), "A level.");
         EXPECT_EQ(vorn::testing::ReadWholeFile("E1.original.WAD"), sample);
         EXPECT_NE(vorn::testing::ReadWholeFile("E1.WAD"), sample);
-        EXPECT_NE(menu.run.Row(10).find("Conversion complete! DOOM Away!"), std::string::npos) << menu.run.Row(10);
-        EXPECT_NE(menu.run.Row(11).find("Your original is kept as E1.original.WAD."), std::string::npos);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row);
+        EXPECT_NE(screen.find("Conversion complete! DOOM Away!"), std::string::npos) << screen;
+        EXPECT_NE(screen.find("Your original is kept as E1.original.WAD."), std::string::npos) << screen;
     }
 }
 
