@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -100,7 +101,7 @@ void WriteKeptNote(const std::string& notePath, const std::string& keptPath) {
 
 std::string NewKeptNote() {
     const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") + "/vornkept-XXXXXX";
+    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : P_tmpdir) + "/vornkept-XXXXXX";
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0) return {};
     ::close(fd);

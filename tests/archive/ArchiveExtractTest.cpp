@@ -113,7 +113,7 @@ TEST_F(ArchiveExtract, AHostileArchiveIsRefusedAndLeavesNothing) {
         {"climbs.zip", {}, "member '../evil.wad' would leave the folder"},
         // The reader turns a DOS archiver's "\" into "/".
         {"backslash.zip", {}, "member '../evil.wad' would leave the folder"},
-        {"absolute.tar", {}, "member '/tmp/evil.wad' would leave the folder"},
+        {"absolute.tar", {}, "member '/var/evil.wad' would leave the folder"},
         {"symlink.tar", {}, "member 'evil.wad' is a link or a device, not a file"},
         {"hardlink.tar", {}, "member 'evil.wad' is a link or a device, not a file"},
         {"device.tar", {}, "member 'evil.wad' is a link or a device, not a file"},
@@ -135,7 +135,7 @@ TEST_F(ArchiveExtract, AHostileArchiveIsRefusedAndLeavesNothing) {
         EXPECT_EQ(Names(), std::set<std::string>{c.archive}) << "nothing taken out, nothing of the run left";
         EXPECT_FALSE(fs::exists(Folder().parent_path() / "evil.wad"));
     }
-    EXPECT_FALSE(fs::exists("/tmp/evil.wad") && fs::file_size("/tmp/evil.wad") == Wad.size());
+    EXPECT_FALSE(fs::exists("/var/evil.wad") && fs::file_size("/var/evil.wad") == Wad.size());
 }
 
 TEST_F(ArchiveExtract, AStopRemovesWhatWasBegun) {

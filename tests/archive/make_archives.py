@@ -52,7 +52,7 @@ def main(folder):
     tar_of(at("good.tar.xz"), [tar_file("e1.wad", WAD)], "w:xz")
     zip_of(at("climbs.zip"), [("ok.wad", WAD), ("../evil.wad", WAD)])
     zip_of(at("backslash.zip"), [("ok.wad", WAD), ("..\\evil.wad", WAD)])
-    tar_of(at("absolute.tar"), [tar_file("ok.wad", WAD), tar_file("/tmp/evil.wad", WAD)])
+    tar_of(at("absolute.tar"), [tar_file("ok.wad", WAD), tar_file("/var/evil.wad", WAD)])
     tar_of(at("symlink.tar"), [tar_special("evil.wad", tarfile.SYMTYPE, "/etc/passwd")])
     tar_of(at("hardlink.tar"), [tar_file("ok.wad", WAD), tar_special("evil.wad", tarfile.LNKTYPE, "ok.wad")])
     tar_of(at("device.tar"), [tar_special("evil.wad", tarfile.CHRTYPE)])
