@@ -296,7 +296,6 @@ private:
             ++done;
             return nullptr;
         }
-        current = item.shown;
         return run;
     }
 
@@ -415,7 +414,6 @@ private:
     std::vector<Work> work;
     std::set<std::pair<dev_t, ino_t>> seen;
     std::size_t done = 0;
-    std::string current;
     int worst = EveryFilePlays;
     bool forwarded = false;
     bool barShown = false;
