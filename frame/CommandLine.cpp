@@ -1,5 +1,6 @@
 #include "frame/CommandLine.h"
 
+#include "platform/DataFiles.h"
 #include "platform/UpperCase.h"
 
 namespace vorn::frame {
@@ -31,6 +32,8 @@ void CheckLaunchKeyword(platform::Pc& pc, std::string_view commandLine, RefusalL
     pc.screen.WriteLineEnd();
     pc.screen.WriteLine(RefusalMessage);
     if (layout.blankLineAfter) pc.screen.WriteLineEnd();
+    // Read in the shell once the screen is gone: who starts the tool.
+    platform::KeepNoteForStandardError("it is started by the VORNHALDER menu: run vornhalder");
     platform::EndProgram(0);
 }
 

@@ -1,7 +1,9 @@
 #include "frontend/FrontEnd.h"
 
+#include "frontend/ArchiveOffer.h"
 #include "frontend/Colours.h"
 #include "frontend/DataSeeding.h"
+#include "frontend/FrontEndSettings.h"
 #include "frontend/HelpSections.h"
 #include "frontend/ImportReport.h"
 #include "frontend/Menu.h"
@@ -10,14 +12,18 @@
 #include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolCommands.h"
 #include "frontend/ToolOutcome.h"
+#include "frontend/play/PlayLine.h"
 #include "helpview/HelpPager.h"
+#include "importer/DirectoryWalk.h"
 #include "importer/SubstitutionData.h"
 #include "modemgen/ModemCfg.h"
 #include "platform/DataFiles.h"
 #include "platform/DosError.h"
+#include "platform/KeptOriginal.h"
 #include "platform/ProgramEnd.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 
@@ -77,8 +83,11 @@ bool SettingsWritten(MenuState& state, const std::function<void()>& write) {
     }
 }
 
+using ChildSettings = std::map<std::string, std::optional<std::string>>;
+
 // Seeds what the tool opens by bare name and runs it.
-ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command) {
+ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCommand& command,
+                      const ChildSettings& settings = {}) {
     SeedDataFile(pc.files, paths.dataDirectory, importer::SubstitutionFileName);
     SeedDataFile(pc.files, paths.dataDirectory, std::string(helpview::HelpFileName));
     try {
@@ -87,9 +96,20 @@ ToolOutcome StartTool(platform::Pc& pc, const FrontEndPaths& paths, const ToolCo
         // A parameter file that cannot be made is the checker's to report.
     }
     pc.mouse.HidePointer();
-    const platform::ChildEnd end = pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments);
+    const platform::ChildEnd end =
+        pc.children->Run(paths.programDirectory + "/" + command.program, command.arguments, settings);
     pc.mouse.ShowPointer();
     return DescribeToolEnd(command.program, end);
+}
+
+// A path in the current directory by its name alone, as the player typed it.
+std::string ShownFromHere(const std::string& path) {
+    std::error_code error;
+    const std::string here = std::filesystem::current_path(error).string() + "/";
+    if (!error && path.starts_with(here) && path.find('/', here.size()) == std::string::npos) {
+        return path.substr(here.size());
+    }
+    return path;
 }
 
 std::string StatusLine(const ToolOutcome& outcome) {
@@ -209,14 +229,38 @@ private:
         const FrontEndChoices choices = ReadChoices(pc.files);
         state.port = choices.port;
         state.rate = choices.rate;
+        state.keepOriginals = ReadFrontEndSettings(pc.files).keepOriginals;
         return state;
     }
 
     void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
     void Import() {
-        const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
+        // The importer is told where to say the name it kept the original
+        // under, and which archive it refused.
+        const std::string note = state.keepOriginals ? platform::NewKeptNote() : std::string();
+        const std::string archiveNote = platform::NewKeptNote();
+        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt},
+                                  {importer::RefusedArchiveSetting, std::nullopt}};
+        if (!note.empty()) settings[platform::KeepOriginalSetting] = note;
+        if (!archiveNote.empty()) settings[importer::RefusedArchiveSetting] = archiveNote;
+        ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
+        outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
+        if (!outcome.replacedFiles.empty()) outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
+        const std::string archive = platform::TakeKeptNote(archiveNote);
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
+        if (archive.empty() || outcome.ending != ToolEnding::Refused) return;
+        // Each WAD taken out is imported as any other; the importer asks for its name.
+        const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
+        for (std::size_t k = 0; k < wads.size(); ++k) Import();
+    }
+    // The engine, the IWAD the merge offer would take, the file and its first map.
+    std::string PlayLineFor(const std::string& converted) {
+        const std::string engine = paths.engineSearchPath
+                                       ? play::FindEngine(*paths.engineSearchPath, play::KnownEngines, false)
+                                       : play::FindEngine(pc.settings.Get("PATH").value_or(""));
+        const std::string iwad = DefaultIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces));
+        return play::PlayLine(engine, iwad, ShownFromHere(converted), play::FirstMapSlot(converted));
     }
     void Generate() { RunTool(GenerateCommand(state.port, state.rate)); }
     void Check() { RunTool(CheckCommand()); }
@@ -229,6 +273,13 @@ private:
     void ChangeRate(int by) {
         state.rate = Cycle(state.rate, by, modemgen::RateCount);
         Remember();
+    }
+    void ChangeKeepOriginals(int) {
+        state.keepOriginals = !state.keepOriginals;
+        if (SettingsWritten(state, [&] { SaveFrontEndSettings(pc.files, {state.keepOriginals}); }) &&
+            state.status.starts_with(SettingsNotSaved)) {
+            state.status.clear();
+        }
     }
     void StepPort() { ChangePort(1); }
     void StepRate() { ChangeRate(1); }
@@ -251,7 +302,7 @@ private:
 };
 
 const MenuSession::EntryActions MenuSession::Entries[MenuEntryCount] = {
-    {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, nullptr},
+    {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, &MenuSession::ChangeKeepOriginals},
     {MenuEntry::Generate, HelpSection::Generator, &MenuSession::Generate, nullptr},
     {MenuEntry::Port, HelpSection::Generator, &MenuSession::StepPort, &MenuSession::ChangePort},
     {MenuEntry::Rate, HelpSection::Generator, &MenuSession::StepRate, &MenuSession::ChangeRate},

@@ -2,6 +2,7 @@
 // it, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
+#include "frontend/batch/BatchImport.h"
 #include "frontend/merge/TextureMerge.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
@@ -60,6 +61,32 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          [](const std::vector<std::string>& files) {
              return merge::RunMergeCommand(files, DataDirectory(), std::cout, std::cerr);
          }},
+        {batch::ImportOption,
+         {batch::ImportUsage},
+         "imports every PWAD named, in the FOLDERs named (their .wad files\n"
+         "and archives) and in the ARCHIVEs named (zip, 7-Zip, RAR, tar and\n"
+         "its compressions, LHA, cabinet, a gzip, bzip2 or xz file: the WADs\n"
+         "and .txt files inside are taken out beside the archive, never over\n"
+         "a file that is there).\n"
+         "Each goes through vornpwi with the answers given (method 1 and no\n"
+         "thing conversion unless told), then the report, then the texture\n"
+         "merge where the report names it (with --iwad, else DOOM2.WAD here\n"
+         "or Debian's doom2.wad or freedoom2.wad; --no-merge never merges).\n"
+         "The original is kept beside the converted file as NAME.original.WAD\n"
+         "(NAME.original-2.WAD ... when taken; --replace keeps none), and\n"
+         "vornpwi's log as NAME.import.log (never overwritten). One line for\n"
+         "each file says its maps and slots, the verdict, where the\n"
+         "original and the log are, and the command that plays it (the\n"
+         "engine found, -iwad, -file, -warp); on a terminal a progress bar\n"
+         "runs on standard error. -j N imports N files at once, each in a\n"
+         "folder of its own. Ctrl+C stops the batch: a finished file stays\n"
+         "finished, the others as they were. Exit 0 when every file plays,\n"
+         "1 when one still stops or was refused, 2 for a wrong command line\n"
+         "or a file that cannot be read",
+         [](const std::vector<std::string>& arguments) {
+             return batch::RunImportCommand(arguments, DataDirectory(), std::cout, std::cerr);
+         },
+         true},
     };
     return options;
 }
@@ -98,6 +125,11 @@ FrontEndCommand ParseFrontEndCommandLine(const std::vector<FrontEndOption>& opti
     }
     if (option == nullptr)
         return Wrong((first.starts_with("--") ? "unrecognized option " : "invalid option ") + Quoted(word));
+    if (option->takesTheRest) {
+        std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+        if (equals != std::string::npos) rest.insert(rest.begin(), first.substr(equals + 1));
+        return {FrontEndCommand::Kind::Option, option, std::move(rest), {}};
+    }
     const std::size_t wanted = option->arguments.size();
     if (wanted == 0 && equals != std::string::npos) {
         return Wrong("option " + Quoted(word) + " doesn't allow an argument");
@@ -140,10 +172,11 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "current directory: import a PWAD (vornpwi), generate a modem string (vorngen),\n"
         "check the set-up (vornchk), read the help (vornhlp). Up, Down or a click choose;\n"
         "Enter or a click on the chosen entry runs it; Left, Right or a click on < >\n"
-        "change the modem port and rate; F1 shows help; Esc quits. When a tool ends, a\n"
-        "window says how it went until a key is pressed. Start it in the DOOM directory:\n"
-        "it keeps its files there. It needs a terminal of 80 x 25; on 80 x 24 it shows\n"
-        "the 24 rows that are in use.\n"
+        "change the modem port and rate, and whether an import keeps the original PWAD\n"
+        "beside the converted one (as NAME.original.WAD); F1 shows help; Esc quits.\n"
+        "When a tool ends, a window says how it went until a key is pressed. Start it\n"
+        "in the DOOM directory: it keeps its files there. It needs a terminal of\n"
+        "80 x 25; on 80 x 24 it shows the 24 rows that are in use.\n"
         "Usage: vornhalder\n";
     for (const auto& option : options) {
         std::string form = "       vornhalder " + std::string(option.word);
@@ -167,8 +200,8 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "                         screen\n"
         "  VORN_COM1 ... VORN_COM4, VORN_DRIVE_ROOT  passed on to vorngen and vornchk\n"
         "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
-        "there), vornpwi.dat and vornhald.hlp (copied in when missing, never\n"
-        "overwritten).\n";
+        "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no),\n"
+        "vornpwi.dat and vornhald.hlp (copied in when missing, never overwritten).\n";
     return usage;
 }
 

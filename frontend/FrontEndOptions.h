@@ -18,6 +18,9 @@ struct FrontEndOption {
     std::string_view help;                    // for the usage; lines broken with "\n"
     // Does the job with exactly as many arguments as named and returns the exit code.
     std::function<int(const std::vector<std::string>& arguments)> run;
+    // Takes every word behind it, options of its own among them, and checks
+    // them itself; `arguments` then holds one text for the usage.
+    bool takesTheRest = false;
 };
 
 const std::vector<FrontEndOption>& FrontEndOptions();

@@ -21,7 +21,9 @@ int EntryRow(MenuEntry entry) {
 
 std::string EntryText(MenuEntry entry, const MenuState& state) {
     switch (entry) {
-        case MenuEntry::Import: return "Import a DOOM PWAD for DOOM II";
+        case MenuEntry::Import:
+            // Left and Right choose whether the player's original is kept beside the converted PWAD.
+            return std::string("Import a DOOM PWAD, original < ") + (state.keepOriginals ? "kept" : "replaced") + " >";
         case MenuEntry::Generate: return "Generate a modem INIT string";
         case MenuEntry::Port:
             return "  Modem port  < COM" + std::to_string(state.port) + " >   IRQ " +
@@ -49,7 +51,7 @@ std::optional<MenuHit> MenuHitAt(int row, int column, const MenuState& state) {
         const auto entry = static_cast<MenuEntry>(i);
         if (row != EntryRow(entry) || column < EntryColumn || column >= EntryColumn + EntryWidth) continue;
         MenuHit hit{entry};
-        if (entry == MenuEntry::Port || entry == MenuEntry::Rate) {
+        if (entry == MenuEntry::Port || entry == MenuEntry::Rate || entry == MenuEntry::Import) {
             const std::string line = EntryLine(entry, state);
             const auto at = static_cast<std::size_t>(column - EntryColumn);
             if (at == line.find('<')) hit.step = -1;

@@ -13,16 +13,17 @@ inline constexpr int MenuEntryCount = 7;
 
 struct MenuState {
     MenuEntry highlighted = MenuEntry::Import;
-    int port = 2;        // 1-4
-    int rate = 1;        // 1-4, the generator's rate digit
-    std::string status;  // what the last tool left to say, shown under the entries
+    int port = 2;               // 1-4
+    int rate = 1;               // 1-4, the generator's rate digit
+    bool keepOriginals = true;  // an import keeps the player's original beside the converted PWAD
+    std::string status;         // what the last tool left to say, shown under the entries
 };
 
 // Clears the screen and draws the banner, the window and every entry.
 void DrawMenu(platform::TextScreen& screen, const MenuState& state);
 
 // What a click at (row, column) on the drawn menu hits: an entry, and for the
-// port and rate -1 on its "<", +1 on its ">", 0 elsewhere on the entry.
+// choices (the import's original, port, rate) -1 on its "<", +1 on its ">", 0 elsewhere on the entry.
 struct MenuHit {
     MenuEntry entry;
     int step = 0;

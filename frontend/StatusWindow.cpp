@@ -4,6 +4,7 @@
 #include "frame/FramedWindow.h"
 #include "frame/PositionedText.h"
 #include "frontend/Colours.h"
+#include "frontend/report/ConversionReport.h"
 
 #include <sstream>
 
@@ -50,6 +51,18 @@ std::vector<std::string> WrapText(const std::string& text, int width, int lines)
 void DrawStatusWindow(platform::TextScreen& screen, const ToolOutcome& outcome) {
     std::vector<std::string> message = WrapText(outcome.lastMessage, MessageWidth, MessageLines);
     if (message.empty()) message.push_back("It left no message on its screen.");
+    if (!outcome.keptOriginal.empty()) {
+        // Said after the outcome, in the place the player looks for it.
+        for (auto& line :
+             WrapText("Your original is kept as " + report::SafeText(outcome.keptOriginal) + ".", MessageWidth, 2)) {
+            message.push_back(std::move(line));
+        }
+    }
+    if (!outcome.playLine.empty()) {
+        for (auto& line : WrapText("Play it: " + report::SafeText(outcome.playLine), MessageWidth, 3)) {
+            message.push_back(std::move(line));
+        }
+    }
     const std::vector<std::string> meaning = WrapText(outcome.meaning, MessageWidth, 2);
     const int height = static_cast<int>(message.size() + meaning.size()) + 5;
     const int top = (platform::ScreenRows - height) / 2 + 1;

@@ -7,6 +7,7 @@
 #include "frontend/StatusWindow.h"
 #include "frontend/merge/TextureMerge.h"
 #include "platform/LineInput.h"
+#include "platform/TypedPaths.h"
 
 namespace vorn::frontend {
 
@@ -72,7 +73,8 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     screen.SetColour(EntryColour, WindowColour);
     screen.MoveCursor(Top + 9, TextColumn);
     const std::string typed = platform::ReadLineWithEcho(pc);
-    const std::string iwad = typed.empty() ? suggested : pc.files.HostName(typed);
+    const std::string iwad =
+        typed.empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(typed), pc.settings);
 
     merge::MergeResult result;
     if (iwad.empty()) {

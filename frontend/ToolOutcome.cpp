@@ -3,6 +3,7 @@
 
 #include "frame/CommandLine.h"
 #include "frame/Prompts.h"
+#include "importer/DirectoryWalk.h"
 #include "platform/TextScreen.h"
 #include "platform/UpperCase.h"
 
@@ -89,11 +90,13 @@ bool IsProgress(const std::string& text) {
 }
 
 // The texts with which a tool refuses: its launch guard and the importer's
-// refusals of a file it cannot import.
+// refusals of a file it cannot import, the hint below one included.
 bool IsRefusal(const std::string& message) {
     static constexpr std::string_view Refusals[] = {
         frame::RefusalMessage,
-        "Sorry, you cannot import the main DOOM WAD file.",
+        importer::IwadRefusal,
+        importer::NotAWadRefusal,
+        importer::ArchiveHint,
         "This is not an original DOOM PWAD!",
     };
     return std::find(std::begin(Refusals), std::end(Refusals), message) != std::end(Refusals);
@@ -200,8 +203,11 @@ std::string ExitCodeMeaning(int exitCode) {
 }
 
 ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd& end) {
-    ToolOutcome outcome{platform::UpperCaseLetters(program), end.exitCode,     ToolEnding::Finished, {},
-                        ExitCodeMeaning(end.exitCode),       end.replacedFiles};
+    ToolOutcome outcome;
+    outcome.toolName = platform::UpperCaseLetters(program);
+    outcome.exitCode = end.exitCode;
+    outcome.meaning = ExitCodeMeaning(end.exitCode);
+    outcome.replacedFiles = end.replacedFiles;
     const LastWords words = ReadLastWords(end.lastScreen);
     outcome.lastMessage = words.message;
     // A progress line last: the work it names was done when files were written, cut short otherwise.

@@ -24,6 +24,8 @@ struct ToolOutcome {
     std::string lastMessage;                 // code page 437; empty when it left none
     std::string meaning;                     // how it ended and the exit code
     std::vector<std::string> replacedFiles;  // absolute paths of the files it replaced
+    std::string keptOriginal;                // the importer's: where the original of the file it replaced is kept
+    std::string playLine;                    // the importer's: the command that plays the file it converted
 };
 
 // What a tool's last screen (rows of code page 437 bytes) says at its end.

@@ -95,6 +95,9 @@ void RunHelpViewer(platform::Pc& pc) {
     screen.SetColour(KeyBarColour, KeyBarBackground);
     screen.MoveCursor(25, 1);
     screen.WriteText(KeyBar);
+    // On a terminal of 24 rows the key bar stays in sight under the first 23
+    // rows of the page, which at the end of the file holds its last line.
+    screen.KeepRowInShortView(25);
     screen.SetColour(PageColour, PageBackground);
     DrawHelpPage(screen, pager);
 

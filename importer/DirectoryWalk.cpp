@@ -1,12 +1,16 @@
 #include "importer/DirectoryWalk.h"
 
 #include "importer/MessageText.h"
+#include "platform/KeptOriginal.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -18,25 +22,100 @@ std::uint32_t ReadHeaderNumber(ImportState& state, wad::Field field, std::array<
     return wad::DecodeLittleEndian(std::span(bytes.data(), field.size));
 }
 
+// The first bytes of the archive formats a player's downloads come in.
+bool LooksLikeArchive(const platform::BinaryFile& file) {
+    std::array<std::uint8_t, 262> head{};
+    const std::size_t length = static_cast<std::size_t>(std::min<std::uint64_t>(file.Size(), head.size()));
+    if (length == 0) return false;
+    file.ReadAt(0, std::span(head.data(), length));
+    const std::string_view bytes(reinterpret_cast<const char*>(head.data()), length);
+    static constexpr std::string_view Signatures[] = {
+        std::string_view("PK\x03\x04", 4),
+        std::string_view("PK\x05\x06", 4),  // zip
+        std::string_view("\x1f\x8b", 2),    // gzip
+        std::string_view("BZh", 3),         // bzip2
+        std::string_view("\xfd"
+                         "7zXZ\x00",
+                         6),                        // xz
+        std::string_view("7z\xbc\xaf\x27\x1c", 6),  // 7-Zip
+        std::string_view("Rar!\x1a\x07", 6),        // RAR
+        std::string_view("\x28\xb5\x2f\xfd", 4),    // zstd
+        std::string_view("MSCF", 4),                // cabinet
+    };
+    for (std::string_view signature : Signatures) {
+        if (bytes.starts_with(signature)) return true;
+    }
+    // LHA names its method at offset 2, tar its magic at offset 257.
+    return bytes.substr(2).starts_with("-lh") || bytes.substr(std::min<std::size_t>(257, length)).starts_with("ustar");
+}
+
+// A WAD's directory, and every lump it names, lie inside the file; a file
+// where they do not (a text, an archive, random bytes) has nothing to convert.
+bool ReadsAsWad(const platform::BinaryFile& file, const HeaderValues& header) {
+    const std::uint64_t size = file.Size();
+    const std::uint64_t offset = header.directoryOffset;
+    if (offset > size || header.lumpCount > (size - offset) / wad::DirectoryEntry::Size) return false;
+    constexpr std::uint64_t EntriesPerRead = 4096;
+    std::vector<std::uint8_t> block;
+    for (std::uint64_t first = 0; first < header.lumpCount; first += EntriesPerRead) {
+        const std::uint64_t count = std::min<std::uint64_t>(EntriesPerRead, header.lumpCount - first);
+        block.resize(static_cast<std::size_t>(count * wad::DirectoryEntry::Size));
+        file.ReadAt(offset + first * wad::DirectoryEntry::Size, block);
+        for (std::uint64_t k = 0; k < count; ++k) {
+            const auto entry = std::span(block).subspan(k * wad::DirectoryEntry::Size, wad::DirectoryEntry::Size);
+            const std::uint64_t lumpOffset =
+                wad::DecodeLittleEndian(wad::FieldBytes(entry, wad::DirectoryEntry::LumpOffset));
+            const std::uint64_t lumpSize =
+                wad::DecodeLittleEndian(wad::FieldBytes(entry, wad::DirectoryEntry::LumpSize));
+            if (lumpOffset > size || lumpSize > size - lumpOffset) return false;
+        }
+    }
+    return true;
+}
+
+// The refusal's lines, printed from the row below "Beginning Import..."
+// without taking panel rows.
+[[noreturn]] void RefuseWithLines(ImportState& state, MessagePanel& panel,
+                                  std::initializer_list<std::string_view> lines) {
+    int row = PanelFirstRow + panel.Row();
+    for (std::string_view text : lines) {
+        state.pc.screen.MoveCursor(row++, PanelColumn);
+        state.pc.screen.WriteText(text);
+    }
+    RefuseImport(state);
+}
+
 }  // namespace
 
 HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
+    const platform::BinaryFile& file = state.sourceFile;
     std::array<std::uint8_t, wad::WadHeader::Identification.size> identification{};
-    state.sourceFile.ReadAt(wad::WadHeader::Identification.offset, identification);
+    const bool holdsHeader = file.Size() >= wad::WadHeader::Size;
+    if (holdsHeader) file.ReadAt(wad::WadHeader::Identification.offset, identification);
     panel.Show("Beginning Import...");
-    if (std::string(identification.begin(), identification.end()) == "IWAD") {
-        // Printed on the row below, without taking a panel row.
-        state.pc.screen.MoveCursor(PanelFirstRow + panel.Row(), PanelColumn);
-        state.pc.screen.WriteText("Sorry, you cannot import the main DOOM WAD file.");
-        RefuseImport(state);
+    if (holdsHeader && std::string(identification.begin(), identification.end()) == "IWAD") {
+        RefuseWithLines(state, panel, {IwadRefusal});
     }
     HeaderValues header;
+    std::array<std::uint8_t, 4> countBytes{}, offsetBytes{};
+    if (holdsHeader) {
+        header.lumpCount = ReadHeaderNumber(state, wad::WadHeader::LumpCount, countBytes);
+        header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset, offsetBytes);
+    }
+    if (!holdsHeader || !ReadsAsWad(file, header)) {
+        if (LooksLikeArchive(file)) {
+            // The front-end that asked is told which file, to take its WADs out.
+            if (const auto note = state.pc.settings.Get(RefusedArchiveSetting)) {
+                platform::WriteKeptNote(*note, state.replacement.reportedPath);
+            }
+            RefuseWithLines(state, panel, {NotAWadRefusal, ArchiveHint});
+        }
+        RefuseWithLines(state, panel, {NotAWadRefusal});
+    }
     MessageText line;
-    std::array<std::uint8_t, 4> bytes{};
-    header.lumpCount = ReadHeaderNumber(state, wad::WadHeader::LumpCount, bytes);
-    line.Add("Number of Directories = ").AddNumber(header.lumpCount).Add("-").AddHexBytes(bytes);
+    line.Add("Number of Directories = ").AddNumber(header.lumpCount).Add("-").AddHexBytes(countBytes);
     panel.Show(line.View());
-    header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset, bytes);
+    const std::array<std::uint8_t, 4>& bytes = offsetBytes;
     line.Clear().Add("Directory Start Position = ").AddNumber(std::int64_t{header.directoryOffset} + 1);
     panel.Show(line.Add("-").AddHexBytes(bytes).View());
     return header;

@@ -15,9 +15,11 @@
 #include "importer/SubstitutionData.h"
 #include "importer/ThingConversion.h"
 #include "platform/DosError.h"
+#include "platform/KeptOriginal.h"
 #include "platform/LineInput.h"
 #include "platform/ProgramEnd.h"
 #include "platform/TimedPause.h"
+#include "platform/TypedPaths.h"
 #include "platform/UpperCase.h"
 
 #include <array>
@@ -135,9 +137,11 @@ void OpenAndResolveSource(ImportState& state) {
 // stretch the file dialogue's trap covers.
 void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& things) {
     auto& pc = state.pc;
-    // Shown as typed, in code page 437; opened by the bytes the disk holds for it.
+    // Shown as typed, in code page 437; opened by the bytes the disk holds for
+    // it, "~" as the home folder, and in any letter case where only one file
+    // has the name so, as DOS found files.
     const std::string typedPath = state.openSourcePath;
-    state.openSourcePath = pc.files.HostName(typedPath);
+    state.openSourcePath = platform::TypedPathOnDisk(pc.files.HostName(typedPath), pc.settings);
     state.workPath = WorkFileName;
     state.openWorkPath = WorkFileName;
     OpenAndResolveSource(state);
@@ -186,7 +190,14 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     // Only a whole, finished work copy replaces the user's file, and it does so
     // in one step: a failure leaves the user's file as it was. It is read from
     // the descriptor this run converted, whatever the name stands for by now.
-    if (state.workChanged) pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
+    if (state.workChanged) {
+        // Asked by the front-end: the user's file as it was stays beside the
+        // converted one, kept before anything is replaced.
+        if (const auto note = pc.settings.Get(platform::KeepOriginalSetting)) {
+            platform::WriteKeptNote(*note, platform::KeepOriginal(state.replacement));
+        }
+        pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
+    }
     CloseImportFiles(state);
     pc.files.NoteFinished(state.openWorkPath);
     panel.Show(line.Clear().Add("Deleting ").Add(state.workPath).Add("...").View());

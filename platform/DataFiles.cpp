@@ -53,6 +53,8 @@ std::string DataFilePath(Pc& pc, std::string_view bareName) {
     return local;
 }
 
+void KeepNoteForStandardError(std::string note) { Notes().push_back(std::move(note)); }
+
 std::vector<std::string> TakeDataFileNotes() {
     std::vector<std::string> taken;
     taken.swap(Notes());

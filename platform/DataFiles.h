@@ -31,4 +31,7 @@ std::string DataFilePath(Pc& pc, std::string_view bareName);
 // once the terminal is restored.
 std::vector<std::string> TakeDataFileNotes();
 
+// Keeps another note for standard error, printed with those.
+void KeepNoteForStandardError(std::string note);
+
 }  // namespace vorn::platform

@@ -56,6 +56,7 @@ void TextScreen::Clear() {
     for (auto& row : shown.rowText) row.fill(' ');
     shown.value.cursorRow = 1;
     shown.value.cursorColumn = 1;
+    shown.keptRow = 0;
     Changed();
 }
 

@@ -139,6 +139,10 @@ public:
 
     // Rises with every change, so a presenter can tell whether to redraw.
     std::uint64_t Generation() const { return shown.generation; }
+    // The row (a key bar) that a view of fewer rows than the screen keeps at
+    // its foot, under the rows from the top; 0 for none. Clear forgets it.
+    void KeepRowInShortView(int row) { shown.keptRow = row; }
+    int RowKeptInShortView() const { return shown.keptRow; }
     void SetObserver(ScreenObserver* newObserver) {
         shown.observer = newObserver;
         shown.observedEachChange = newObserver != nullptr && newObserver->SeesEveryChange();
@@ -198,6 +202,7 @@ private:
         // by side, so RowText is a view with no copy, and Clear can keep the
         // rows it wipes.
         std::array<std::array<char, ScreenColumns>, ScreenRows> rowText{};
+        int keptRow = 0;
         std::array<std::array<char, ScreenColumns>, ScreenRows> rowTextBeforeClear{};
         std::uint64_t generation = 0;
         ScreenObserver* observer = nullptr;

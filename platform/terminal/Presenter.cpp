@@ -100,7 +100,8 @@ void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> po
         werase(stdscr);
         clearok(curscr, TRUE);
     }
-    for (int row = top; row < top + viewRows; ++row) {
+    for (int viewRow = 1; viewRow <= viewRows; ++viewRow) {
+        const int row = ScreenRowInView(screen, top, viewRows, viewRow);
         for (int column = 1; column <= ScreenColumns; ++column) {
             Cell cell = screen.CellAt(row, column);
             if (pointer && pointer->row == row && pointer->column == column) {
@@ -108,14 +109,15 @@ void Presenter::Present(const TextScreen& screen, std::optional<CellPosition> po
                 cell.foreground = static_cast<std::uint8_t>((cell.foreground & 7) ^ 7);
                 cell.background = static_cast<std::uint8_t>((cell.background & 7) ^ 7);
             }
-            Cell& before = shown[row - top][column - 1];
+            Cell& before = shown[viewRow - 1][column - 1];
             if (!redrawAll && cell == before) continue;
-            DrawCell(row - top + 1, column, cell, palette);
+            DrawCell(viewRow, column, cell, palette);
             before = cell;
         }
     }
     redrawAll = false;
-    wmove(stdscr, std::clamp(cursor.row - top, 0, viewRows - 1), cursor.column - 1);
+    const bool onKeptRow = viewRows < ScreenRows && cursor.row == screen.RowKeptInShortView();
+    wmove(stdscr, onKeptRow ? viewRows - 1 : std::clamp(cursor.row - top, 0, viewRows - 1), cursor.column - 1);
     wnoutrefresh(stdscr);
     doupdate();
     shownGeneration = screen.Generation();

@@ -18,6 +18,12 @@ int ViewTop(int previousTop, int viewRows, int cursorRow, std::optional<RowSpan>
     return std::clamp(top, 1, highestTop);
 }
 
+int ScreenRowInView(const TextScreen& screen, int top, int viewRows, int viewRow) {
+    const int kept = screen.RowKeptInShortView();
+    if (kept > 0 && viewRows < ScreenRows && viewRow == viewRows) return kept;
+    return top + viewRow - 1;
+}
+
 int RowView::Follow(const TextScreen& screen, int viewRows) {
     std::optional<RowSpan> changed;
     for (int row = 1; row <= ScreenRows; ++row) {
@@ -33,6 +39,13 @@ int RowView::Follow(const TextScreen& screen, int viewRows) {
         changed->last = row;
     }
     seenAny = true;
+    if (screen.RowKeptInShortView() > 0 && viewRows < ScreenRows) {
+        // The rows above the kept one from the top; F12 shows the one between.
+        if (otherEndAsked) top = top == 1 ? 2 : 1;
+        otherEndAsked = false;
+        top = std::min(top, 2);
+        return top;
+    }
     const int highestTop = std::max(1, ScreenRows - viewRows + 1);
     if (otherEndAsked) {
         otherEndAsked = false;
@@ -49,15 +62,19 @@ int RowView::Follow(const TextScreen& screen, int viewRows) {
 
 std::string ViewText(const TextScreen& screen, int top, int viewRows) {
     std::string out;
-    for (int row = top; row < top + viewRows && row <= ScreenRows; ++row) {
+    for (int viewRow = 1; viewRow <= viewRows && top + viewRow - 1 <= ScreenRows; ++viewRow) {
+        const int row = ScreenRowInView(screen, top, viewRows, viewRow);
         for (int column = 1; column <= ScreenColumns; ++column) {
             AppendUtf8(out, Cp437ToUnicode(screen.CellAt(row, column).character));
         }
         out += '\n';
     }
-    out += "rows " + std::to_string(top) + " to " + std::to_string(std::min(top + viewRows - 1, ScreenRows)) + " of " +
-           std::to_string(ScreenRows) + "; cursor on view row " + std::to_string(screen.CursorRow() - top + 1) +
-           ", column " + std::to_string(screen.CursorColumn()) + "\n";
+    const int kept = viewRows < ScreenRows ? screen.RowKeptInShortView() : 0;
+    const int last = std::min(top + viewRows - 1 - (kept > 0 ? 1 : 0), ScreenRows);
+    out += "rows " + std::to_string(top) + " to " + std::to_string(last) +
+           (kept > 0 ? " and " + std::to_string(kept) : std::string()) + " of " + std::to_string(ScreenRows) +
+           "; cursor on view row " + std::to_string(screen.CursorRow() - top + 1) + ", column " +
+           std::to_string(screen.CursorColumn()) + "\n";
     return out;
 }
 

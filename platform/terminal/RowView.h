@@ -26,12 +26,18 @@ struct RowSpan {
 // first row, and the cursor's row always does.
 int ViewTop(int previousTop, int viewRows, int cursorRow, std::optional<RowSpan> changed);
 
+// The screen row shown on row `viewRow` (1-based) of a view of `viewRows` rows
+// from `top`: the screen's kept row (a key bar) takes the foot of a short view.
+int ScreenRowInView(const TextScreen& screen, int top, int viewRows, int viewRow);
+
 // Keeps the screen as last shown, to know which rows were written since.
 class RowView {
 public:
     // The top row of the view of `viewRows` rows in which `screen` is shown now.
     // After AskOtherEnd, the view moves to the other end of the screen and
-    // stays there until the tool writes a row.
+    // stays there until the tool writes a row. A screen with a kept row shows
+    // it at the foot of a short view, and its other rows from the top, where
+    // a pager puts its first and, at its end, its last line.
     int Follow(const TextScreen& screen, int viewRows);
     int Top() const { return top; }
     // The user asks to see the row the view hides (F12).

@@ -122,7 +122,7 @@ if [ "${3:-}" = deb ]; then
   (cd "$build" && cpack -G DEB -B "$scratch/deb" >/dev/null) || fail "cpack failed"
   package=$(ls "$scratch"/deb/vornhalder_*.deb | head -1)
   depends=$(dpkg-deb -f "$package" Depends)
-  for library in libc6 libncursesw6 libstdc++6; do
+  for library in libc6 libncursesw6 libstdc++6 libarchive13; do
     grep -q "$library" <<<"$depends" || fail "Depends lacks $library: $depends"
   done
   dpkg-deb -x "$package" "$scratch/root"

@@ -61,10 +61,14 @@ def main():
                     open(keys, "w").close()
                     env = dict(os.environ, VORN_KEY_SCRIPT=keys, VORN_SNAPSHOT=screen)
                     env.pop("VORN_LAST_SCREEN", None)
-                    subprocess.run([program] + argv, env=env, cwd=scratch, timeout=20, stdout=subprocess.DEVNULL)
+                    run = subprocess.run([program] + argv, env=env, cwd=scratch, timeout=20,
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
                     shown = open(screen, encoding="utf-8").read() if os.path.exists(screen) else ""
                     if REFUSAL not in shown:
                         failures.append("%s %s: not refused by the guard" % (name, " ".join(argv)))
+                    said = run.stderr.decode()
+                    if said != name + ": it is started by the VORNHALDER menu: run vornhalder\n":
+                        failures.append("%s %s: not one line naming vornhalder: %r" % (name, " ".join(argv), said))
     # The menu's wrong command lines are told so on standard error, before the terminal is touched.
     for argv in (["--bogus"], ["--report"], ["-h"], ["--help", "x"], ["--report", "a", "--report", "b"]):
         result, modes_kept, written = on_terminal([os.path.join(bin_dir, "vornhalder")] + argv)

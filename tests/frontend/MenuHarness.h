@@ -34,7 +34,8 @@ struct MenuRun {
     ToolRun run;
     Children children;
     // The shipped data of the source tree, unless a test seeds its own.
-    frontend::FrontEndPaths paths{"/opt/vorn/bin", SourcePath("data").string()};
+    // No engine and no IWAD of this machine in what the windows say.
+    frontend::FrontEndPaths paths{"/opt/vorn/bin", SourcePath("data").string(), "", std::vector<std::string>{}};
 };
 
 }  // namespace vorn::testing

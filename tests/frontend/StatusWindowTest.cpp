@@ -32,11 +32,15 @@ public:
     explicit InProcessChildren(std::string childScript) : childScript(std::move(childScript)) {}
 
     platform::ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::optional<std::string>>&) override {
+                           const std::map<std::string, std::optional<std::string>>& environment) override {
         static const std::map<std::string, platform::ToolEntry> entries = {
             {"vornpwi", importer::RunImporter}, {"vornchk", checker::RunChecker}, {"vornhlp", helpview::RunHelpViewer}};
         const std::string name = std::filesystem::path(program).filename();
         ToolRun run(childScript);
+        // What the menu sets for its child, as the child's environment would hold it.
+        for (const auto& [setting, value] : environment) {
+            if (value) run.settings.Set(setting, *value);
+        }
         const auto result = run.Run(entries.at(name), arguments);
         const int code = result.scriptRanOut ? 3 : result.exitCode;  // as a script run out ends a program
         const auto report =
@@ -78,6 +82,38 @@ TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
         c.prepare();
         EXPECT_TRUE(menu.Go().scriptRanOut) << "the window waits for a key";
         ExpectScreenMatchesGolden(menu.run.Screen(), std::string("frontend/") + c.name);
+    }
+}
+
+// The import keeps the player's original beside the converted PWAD; Left or
+// Right on its entry turns that off, which the menu keeps in its own file.
+TEST(StatusWindow, TheOriginalIsKeptUnlessTheMenuSaysReplace) {
+    const std::string sample = vorn::testing::Sample().Build();
+    const char* childKeys = "SAMPLE.WAD<Enter>1<Enter>";
+    {
+        MenuRun<InProcessChildren> menu("<Enter><Esc>", childKeys);
+        vorn::testing::WriteWholeFile("SAMPLE.WAD", sample);
+        menu.Go();
+        EXPECT_EQ(vorn::testing::ReadWholeFile("SAMPLE.original.WAD"), sample);
+        EXPECT_NE(vorn::testing::ReadWholeFile("SAMPLE.WAD"), sample);
+        EXPECT_FALSE(std::filesystem::exists("vornhald.ini")) << "nothing chosen, nothing written";
+    }
+    {
+        MenuRun<InProcessChildren> menu("<Right><Enter><Esc>", childKeys);
+        vorn::testing::WriteWholeFile("SAMPLE.WAD", sample);
+        menu.Go();
+        EXPECT_FALSE(std::filesystem::exists("SAMPLE.original.WAD"));
+        EXPECT_NE(vorn::testing::ReadWholeFile("SAMPLE.WAD"), sample);
+        EXPECT_EQ(vorn::testing::ReadWholeFile("vornhald.ini"), "KeepOriginals=no\r\n");
+        EXPECT_NE(menu.run.Row(8).find("Import a DOOM PWAD, original < replaced >"), std::string::npos);
+        EXPECT_EQ(menu.run.Row(11).find("kept as"), std::string::npos);
+
+        // The choice holds for the next start, and a click on "<" turns it back.
+        MenuRun<InProcessChildren> next("<mouse 1 384 56><mouse 0 384 56><Esc>", childKeys);
+        vorn::testing::WriteWholeFile("vornhald.ini", "IwadPath=/somewhere\r\nKeepOriginals=no\r\n");
+        next.Go();
+        EXPECT_EQ(vorn::testing::ReadWholeFile("vornhald.ini"), "IwadPath=/somewhere\r\nKeepOriginals=yes\r\n")
+            << "the lines of others stay";
     }
 }
 
@@ -129,6 +165,12 @@ TEST(StatusWindow, TheOutcomeOfEveryKindOfLastScreen) {
          {},
          ToolEnding::Refused,
          "Sorry, you cannot import the main DOOM WAD file.",
+         "It refused (exit code 0)."},
+        {"importer/archive-refusal",
+         0,
+         {},
+         ToolEnding::Refused,
+         "It is an archive: VORNHALDER's import takes it apart.",
          "It refused (exit code 0)."},
         {"importer/map-refusal",
          0,

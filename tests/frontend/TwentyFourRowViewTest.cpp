@@ -137,6 +137,17 @@ TEST(TwentyFourRowView, OneScreenOfEachTool) {
         ToolRun run("<Down>");
         run.Run(helpview::RunHelpViewer, {"10"});
         ExpectViewMatchesGolden(run.Screen(), "helpview-page");
+        // Every line can be reached with the key bar in sight: the first at the start, the last at the end.
+        for (const auto& [keys, line] :
+             {std::pair{"<Up>", "Help line 1 "}, std::pair{"<PgDn><PgDn><PgDn>", "Help line 60 "}}) {
+            ToolRun paged(keys);
+            paged.Run(helpview::RunHelpViewer, {"1"});
+            platform::RowView view;
+            const std::string text =
+                platform::ViewText(paged.Screen(), view.Follow(paged.Screen(), platform::ViewRows), platform::ViewRows);
+            EXPECT_NE(text.find(line), std::string::npos) << keys;
+            EXPECT_NE(text.find("ESC to exit"), std::string::npos) << keys;
+        }
     }
     {
         ScratchDirectory scratch;

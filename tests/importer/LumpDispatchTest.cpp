@@ -206,6 +206,17 @@ TEST_F(Refusal, AnIwadIsRefusedBeforeAnyEntryIsRead) {
     EXPECT_EQ(EntryNames(Import(PwadBuilder("ZZZZ").AddLump("E1M1", {}).Build())), std::vector{Name8("MAP01")});
 }
 
+// A download typed as it came: no WAD, and the hint of the front-end's import.
+TEST_F(Refusal, AZipIsNoWadAndGetsTheArchiveHint) {
+    const std::string zip = "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(100, 'z');
+    Outcome outcome = Refuse(zip);
+    EXPECT_EQ(outcome.result.exitCode, 0);
+    EXPECT_TRUE(outcome.cleared);
+    ASSERT_TRUE(outcome.duringPause);
+    ExpectScreenMatchesGolden(*outcome.duringPause, "importer/archive-refusal");
+    EXPECT_EQ(directory.ReadFile("vornwork.wad"), zip) << "the work copy stays, unchanged";
+}
+
 TEST_F(Refusal, ADoom2MapNameIsRefusedWhereItStandsWithEarlierRenamesInTheWorkCopy) {
     const std::string wad = PwadBuilder().AddLump("E1M1", {}).AddLump("MAP01", {}).AddLump("E1M2", {}).Build();
     Outcome outcome = Refuse(wad);

@@ -1,8 +1,9 @@
 // The user's file is only ever read, and replaced only by a whole converted
 // copy: failed copies, the work copy's own name, letter case, files left open
-// by a failed attempt, and WAD files whose numbers make no sense.
+// by a failed attempt, and files that hold no WAD.
 #include "ImporterFixture.h"
 #include "platform/DosError.h"
+#include "platform/KeptOriginal.h"
 #include "tools/pwad/BenchmarkWad.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,34 @@ TEST_F(SafeImport, ThePathIsNeverHandedToAShell) {
     EXPECT_EQ(files, (std::set<std::string>{name, "vornimpt.log", "vornpwi.dat"}));
 }
 
+// Asked by the front-end, the user's file as it was is kept beside the
+// converted one, under a name of its own that never replaces a file; a file
+// left as it was, or refused, keeps nothing.
+TEST_F(SafeImport, TheOriginalIsKeptBesideTheConvertedFileWhenAsked) {
+    const std::string note = (directory.Path() / "kept.note").string();
+    auto import = [&](const std::string& name, const std::string& wad) {
+        directory.WriteFile(name, wad);
+        ToolRun run(name + "<Enter>1<Enter>");
+        run.settings.Set(vorn::platform::KeepOriginalSetting, note);
+        fs::remove(note);
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+        return directory.Exists("kept.note") ? directory.ReadFile("kept.note") : std::string("(none)");
+    };
+    EXPECT_EQ(import("e1.wad", ConvertibleWad(false)), (directory.Path() / "e1.original.wad").string() + "\n");
+    EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(true));
+    EXPECT_EQ(directory.ReadFile("e1.original.wad"), ConvertibleWad(false));
+    // Imported again from scratch: the first original stays as it is.
+    EXPECT_EQ(import("e1.wad", ConvertibleWad(false, 3)), (directory.Path() / "e1.original-2.wad").string() + "\n");
+    EXPECT_EQ(directory.ReadFile("e1.original.wad"), ConvertibleWad(false));
+    EXPECT_EQ(directory.ReadFile("e1.original-2.wad"), ConvertibleWad(false, 3));
+    EXPECT_EQ(import("noext", ConvertibleWad(false)), (directory.Path() / "noext.original").string() + "\n");
+
+    EXPECT_EQ(import("same.wad", ConvertibleWad(true)), "(none)") << "nothing changed, nothing kept";
+    EXPECT_EQ(import("refused.wad", "PK\x03\x04 not a WAD at all"), "(none)");
+    EXPECT_FALSE(directory.Exists("same.original.wad"));
+    EXPECT_FALSE(directory.Exists("refused.original.wad"));
+}
+
 TEST_F(SafeImport, AWorkCopyThatCouldNotBeMadeWholeIsATrappedFailure) {
     // Copied a mebibyte a write: the second write fails part-way through the copy.
     constexpr std::size_t Padding = (std::size_t{1} << 21) + 200000;
@@ -96,8 +125,14 @@ TEST_F(SafeImport, APathNamingTheWorkCopyOrTheLogNeverDestroysTheUsersFile) {
     fs::create_symlink("vornwork.wad", directory.Path() / "link.wad");
     fs::create_directory(directory.Path() / "sub");
     const Case cases[] = {
-        {"vornwork.wad", "vornwork.wad"}, {"./vornwork.wad", "vornwork.wad"}, {"sub/../vornwork.wad", "vornwork.wad"},
-        {"link.wad", "vornwork.wad"},     {"vornimpt.log", "vornimpt.log"},
+        {"vornwork.wad", "vornwork.wad"},
+        {"./vornwork.wad", "vornwork.wad"},
+        {"sub/../vornwork.wad", "vornwork.wad"},
+        {"link.wad", "vornwork.wad"},
+        {"vornimpt.log", "vornimpt.log"},
+        // Found in another letter case, they are the same files.
+        {"VORNWORK.WAD", "vornwork.wad"},
+        {"VornImpt.Log", "vornimpt.log"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -127,6 +162,40 @@ TEST_F(SafeImport, FilesOpenAtTheTypedPathWhileTheScreenShowsItUpperCased) {
     ASSERT_TRUE(atEnd.screen);
     EXPECT_EQ(PanelText(*atEnd.screen, 6), "Converting MAPS/E1M1.WAD...");
     EXPECT_EQ(PanelText(*atEnd.screen, 7), "Copying MAPS/E1M1.WAD to VORNWORK.WAD...");
+}
+
+// As a shell does, "~" is the home folder; as DOS did, a name missing as
+// typed is the one file that has it in another letter case, and no file
+// when two have it.
+TEST_F(SafeImport, TheTypedPathTakesTheHomeFolderAndTheOneFileOfItsNameInAnyCase) {
+    fs::create_directory(directory.Path() / "home");
+    fs::create_directory(directory.Path() / "twice");
+    directory.WriteFile("home/mine.wad", ConvertibleWad(false));
+    directory.WriteFile("lower.wad", ConvertibleWad(false));
+    directory.WriteFile("twice/a.wad", ConvertibleWad(false));
+    directory.WriteFile("twice/A.WAD", ConvertibleWad(false));
+    const struct {
+        const char* typed;
+        const char* converted;  // none: No Matching File
+    } cases[] = {
+        {"~/mine.wad", "home/mine.wad"}, {"LOWER.WAD", "lower.wad"},    {"twice/a.Wad", nullptr},
+        {"~/MINE.WAD", "home/mine.wad"}, {"~nobody/mine.wad", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (c.converted) directory.WriteFile(c.converted, ConvertibleWad(false));
+        ToolRun run(std::string(c.typed) + (c.converted ? "<Enter>1<Enter>" : "<Enter><ticks 40><Enter>"));
+        run.settings.Set("HOME", (directory.Path() / "home").string());
+        EXPECT_EQ(RunImporter(run).exitCode, 0);
+        if (c.converted) {
+            EXPECT_EQ(directory.ReadFile(c.converted), ConvertibleWad(true));
+            EXPECT_EQ(run.machine.beeps, 0);
+        } else {
+            EXPECT_EQ(run.machine.beeps, 1) << "the trap sprang";
+        }
+    }
+    EXPECT_EQ(directory.ReadFile("twice/a.wad"), ConvertibleWad(false));
+    EXPECT_EQ(directory.ReadFile("twice/A.WAD"), ConvertibleWad(false));
 }
 
 TEST_F(SafeImport, AFailedAttemptClosesWhatItOpenedSoTheNextOneStartsClean) {
@@ -207,48 +276,67 @@ TEST_F(SafeImport, ALogWriteThatFailsWhileTheNextBlockFillsStillLeavesTheUsersFi
     }
 }
 
-// Headers and directories that no sound WAD has end the run as a normal
-// import or with the fatal report: never a crash or a hang, and the user's
-// file stays as it was.
-TEST_F(SafeImport, NonsenseHeadersAndDirectoriesEndInOrder) {
+// A file that holds no WAD (too short for the header, a directory or a lump
+// outside it, an archive, a text) is refused where an IWAD is, never called
+// converted; the user's file stays as it was and the work copy, as with the
+// other refusals, stays beside it.
+TEST_F(SafeImport, AFileThatHoldsNoWadIsRefusedNeverConverted) {
     auto header = [](std::uint32_t count, std::uint32_t offset) {
         return "PWAD" + LittleEndianBytes(count, 4) + LittleEndianBytes(offset, 4);
     };
     auto entry = [](std::uint32_t offset, std::uint32_t size, const char* name) {
         return LittleEndianBytes(offset, 4) + LittleEndianBytes(size, 4) + Name8(name);
     };
+    std::string tar(512, '\0');
+    tar.replace(0, 9, "MAP01.WAD");
+    tar.replace(257, 6, std::string("ustar\0", 6));
+    constexpr const char* NoWad = "Sorry, this is not a WAD file; it cannot be imported.";
+    constexpr const char* Archive = "It is an archive: VORNHALDER's import takes it apart.";
     struct Case {
         const char* what;
         std::string wad;
-        int exitCode;
-        const char* report;  // the fatal report's text, or none
+        bool refused;
+        bool archive = false;
     };
     const Case cases[] = {
-        {"an empty file", "", 1, "Input past end of file"},
-        {"a file of three bytes", "PWA", 1, "Input past end of file"},
-        {"an identification alone", "PWAD", 1, "Input past end of file"},
-        {"no directory offset", "PWAD" + LittleEndianBytes(1, 4), 1, "Input past end of file"},
-        {"a count of 0", header(0, 12), 0, nullptr},
-        {"a count no file could hold", header(0xFFFFFFFF, 12) + entry(0, 0, "DATA"), 0, nullptr},
-        {"the directory past the end", header(3, 0xFFFFFFF0), 0, nullptr},
-        {"the directory half inside the file", header(2, 12) + entry(0, 12, "DATA") + entry(0, 0, "E1").substr(0, 9), 0,
-         nullptr},
-        // The THINGS lump starts two bytes before the end: a partial record, never visited.
-        {"lumps past the end",
+        {"an empty file", "", true},
+        {"a file of three bytes", "PWA", true},
+        {"an identification alone", "PWAD", true},
+        {"no directory offset", "PWAD" + LittleEndianBytes(1, 4), true},
+        {"a text file", "This is a text file about a WAD that came with it.\r\n", true},
+        {"a count no file could hold", header(0xFFFFFFFF, 12) + entry(0, 0, "DATA"), true},
+        {"the directory past the end", header(3, 0xFFFFFFF0), true},
+        {"an empty directory past the end", header(0, 13), true},
+        {"the directory half inside the file", header(2, 12) + entry(0, 12, "DATA") + entry(0, 0, "E1").substr(0, 9),
+         true},
+        {"a lump past the end", header(2, 12) + entry(0, 0, "E1M1") + entry(44, 1, "THINGS"), true},
+        {"lumps far past the end",
          header(3, 12) + entry(0xFFFFFF00, 0xFFFFFFFF, "SIDEDEFS") + entry(58, 0xFFFFFFFF, "THINGS") +
              entry(0x7FFFFFFF, 300, "SECTORS"),
-         0, nullptr},
+         true},
+        {"a zip", "PK\x03\x04\x14\x00\x00\x00\x08\x00" + std::string(40, 'z'), true, true},
+        {"a gzip file", "\x1f\x8b\x08" + std::string(30, 'g'), true, true},
+        {"a tar file", tar, true, true},
+        {"a count of 0", header(0, 12), false},
+        {"a lump that ends at the end", header(1, 12) + entry(28, 1, "DATA") + "x", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         directory.WriteFile("bad.wad", c.wad);
+        fs::remove(directory.Path() / "vornwork.wad");
         ToolRun run("bad.wad<Enter>3<Enter>1<Enter>");
-        RunResult result = RunImporter(run);
+        std::optional<vorn::platform::TextScreen> duringPause;
+        RunResult result =
+            RunImporterWatchingPauses(run, [&](const vorn::platform::TextScreen& screen) { duringPause = screen; });
         EXPECT_FALSE(result.scriptRanOut);
-        EXPECT_EQ(result.exitCode, c.exitCode);
-        if (c.report) {
-            EXPECT_TRUE(ScreenHolds(run.Screen(), c.report));
-            EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
+        EXPECT_EQ(result.exitCode, 0);
+        if (c.refused) {
+            ASSERT_TRUE(duringPause);
+            EXPECT_EQ(PanelText(*duringPause, 8), "Beginning Import...");
+            EXPECT_EQ(PanelText(*duringPause, 9), NoWad);
+            EXPECT_EQ(PanelText(*duringPause, 10), c.archive ? Archive : "");
+            EXPECT_EQ(RowText(run.Screen(), 1), "") << "the screen is cleared as at the other refusals";
+            EXPECT_EQ(directory.ReadFile("vornwork.wad"), c.wad) << "the work copy stays";
         } else {
             EXPECT_EQ(RowText(run.Screen(), 1), "Conversion complete! DOOM Away!");
         }

@@ -1,6 +1,8 @@
 // vornmkwad: writes the sample PWAD or one of the benchmark's PWADs.
 //   vornmkwad sample FILE           the two-room E1M1 of data/samples/e1m1.wad
 //   vornmkwad bench FILE            27 maps, over 10 MB
+//   vornmkwad small FILE            3 maps of the benchmark's kind, a tenth of
+//                                   its records each: some 120 kB
 //   vornmkwad random FILE NAMES     27 maps, 68 MB, the sidedefs naming
 //                                   textures drawn from the list NAMES
 #include "tools/pwad/BenchmarkWad.h"
@@ -12,13 +14,16 @@
 
 int main(int argc, char** argv) {
     const std::string kind = argc >= 2 ? argv[1] : "";
-    if (!((argc == 3 && (kind == "sample" || kind == "bench")) || (argc == 4 && kind == "random"))) {
-        std::cerr << "usage: vornmkwad sample|bench FILE | vornmkwad random FILE NAMES\n";
+    if (!((argc == 3 && (kind == "sample" || kind == "bench" || kind == "small")) || (argc == 4 && kind == "random"))) {
+        std::cerr << "usage: vornmkwad sample|bench|small FILE | vornmkwad random FILE NAMES\n";
         return 2;
     }
     std::string wad;
     if (kind == "sample") wad = vorn::testing::Sample().Build();
     if (kind == "bench") wad = vorn::tools::BenchmarkWad();
+    if (kind == "small") {
+        wad = vorn::tools::BenchmarkWad({.maps = 3, .sidedefsPerMap = 750, .thingsPerMap = 370, .sectorsPerMap = 50});
+    }
     if (kind == "random") {
         const std::vector<std::string> names = vorn::tools::ReadTextureNames(argv[3]);
         if (names.empty()) {

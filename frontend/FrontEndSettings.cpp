@@ -1,0 +1,52 @@
+#include "frontend/FrontEndSettings.h"
+
+#include "platform/DosError.h"
+
+#include <string>
+#include <vector>
+
+namespace vorn::frontend {
+
+namespace {
+
+constexpr std::string_view KeepOriginalsName = "KeepOriginals";
+
+// The file's lines; none when it is missing or cannot be read.
+std::vector<std::string> ReadLines(platform::FileSystem& files) {
+    std::vector<std::string> lines;
+    try {
+        platform::TextInput input = files.ReadTextFile(files.SuiteName(FrontEndSettingsFileName));
+        while (!input.AtEnd()) lines.push_back(input.ReadLine());
+    } catch (const platform::DosError&) {
+        lines.clear();
+    }
+    return lines;
+}
+
+bool IsSetting(const std::string& line, std::string_view name) {
+    return line.size() > name.size() && line.compare(0, name.size(), name) == 0 && line[name.size()] == '=';
+}
+
+}  // namespace
+
+FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files) {
+    FrontEndSettings settings;
+    for (const std::string& line : ReadLines(files)) {
+        if (!IsSetting(line, KeepOriginalsName)) continue;
+        const std::string value = line.substr(KeepOriginalsName.size() + 1);
+        if (value == "yes") settings.keepOriginals = true;
+        if (value == "no") settings.keepOriginals = false;
+    }
+    return settings;
+}
+
+void SaveFrontEndSettings(platform::FileSystem& files, const FrontEndSettings& settings) {
+    std::string content;
+    for (const std::string& line : ReadLines(files)) {
+        if (!IsSetting(line, KeepOriginalsName)) content += line + "\r\n";
+    }
+    content += std::string(KeepOriginalsName) + "=" + (settings.keepOriginals ? "yes" : "no") + "\r\n";
+    files.ReplaceFileSafely(files.SuiteName(FrontEndSettingsFileName), content);
+}
+
+}  // namespace vorn::frontend

@@ -1,0 +1,23 @@
+// What the front-end keeps of its own in the DOOM directory, apart from
+// vornparm.dat, whose fields the checker rewrites: one "NAME=VALUE" a line.
+#pragma once
+
+#include "platform/FileSystem.h"
+
+namespace vorn::frontend {
+
+inline constexpr const char* FrontEndSettingsFileName = "vornhald.ini";
+
+struct FrontEndSettings {
+    // An import keeps the player's original beside the converted PWAD.
+    bool keepOriginals = true;
+};
+
+// The settings in the file; the defaults for what is missing, unreadable or
+// not understood.
+FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files);
+
+// Stores the settings, keeping every line of the file it does not own.
+void SaveFrontEndSettings(platform::FileSystem& files, const FrontEndSettings& settings);
+
+}  // namespace vorn::frontend

@@ -1,0 +1,32 @@
+// The command line that plays a converted PWAD: the DOOM II engine found on
+// this machine, the IWAD, the PWAD and the first map's slot.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::play {
+
+// The engines looked for, in this order, on PATH and in /usr/games.
+inline const std::vector<std::string> KnownEngines = {"chocolate-doom", "crispy-doom", "dsda-doom"};
+
+// The first of `engines` found on `path` (a PATH value) or, with
+// `andGames`, in /usr/games: as its name when PATH finds it and as its full
+// path otherwise; empty when none is there.
+std::string FindEngine(const std::string& path, const std::vector<std::string>& engines = KnownEngines,
+                       bool andGames = true);
+
+// The slot of the first DOOM II map marker (MAP01 to MAP99) in the WAD's
+// directory order; none when it has none or cannot be read.
+std::optional<int> FirstMapSlot(const std::string& wadPath);
+
+// "ENGINE -iwad IWAD -file PWAD -warp N", each word quoted for a shell where
+// it needs it. Without an engine: "DOOM-II-ENGINE"; without an IWAD:
+// "DOOM2.WAD"; without a slot: no -warp.
+std::string PlayLine(const std::string& engine, const std::string& iwad, const std::string& pwad,
+                     std::optional<int> slot);
+
+std::string ShellQuoted(const std::string& word);
+
+}  // namespace vorn::play

@@ -1,0 +1,126 @@
+#include "platform/KeptOriginal.h"
+
+#include "platform/DosError.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace vorn::platform {
+
+namespace {
+
+constexpr int MaxAttempts = 999;
+
+// The folder of `path`, made absolute, with its "/".
+std::string FolderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    if (folder.starts_with('/')) return folder;
+    std::vector<char> here(4096);
+    if (::getcwd(here.data(), here.size()) == nullptr) return folder;
+    return std::string(here.data()) + "/" + folder;
+}
+
+void WriteWhole(int fd, const char* bytes, std::size_t size) {
+    while (size > 0) {
+        const ssize_t wrote = ::write(fd, bytes, size);
+        if (wrote < 0 && errno == EINTR) continue;
+        if (wrote < 0) ThrowDosErrorFromErrno(errno);
+        bytes += wrote;
+        size -= static_cast<std::size_t>(wrote);
+    }
+}
+
+// A copy under `name` in the folder, made only where no file has that name;
+// false when one has.
+bool CopyUnder(const ReplacementTarget& target, const std::string& name) {
+    const int from = ::openat(target.folder.fd, target.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (from < 0) ThrowDosErrorFromErrno(errno);
+    OpenDescriptor source(from, target.name, nullptr);
+    const int to = ::openat(target.folder.fd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (to < 0 && errno == EEXIST) return false;
+    if (to < 0) ThrowDosErrorFromErrno(errno);
+    OpenDescriptor copy(to, name, nullptr);
+    try {
+        std::vector<char> block(256 * 1024);
+        for (;;) {
+            const ssize_t got = ::read(from, block.data(), block.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) ThrowDosErrorFromErrno(errno);
+            if (got == 0) break;
+            WriteWhole(to, block.data(), static_cast<std::size_t>(got));
+        }
+        if (::fsync(to) != 0) ThrowDosErrorFromErrno(errno);
+    } catch (...) {
+        ::unlinkat(target.folder.fd, name.c_str(), 0);
+        throw;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string KeptOriginalName(const std::string& name, int attempt) {
+    const auto dot = name.find_last_of('.');
+    const bool hasExtension = dot != std::string::npos && dot != 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : "";
+    return stem + ".original" + (attempt > 1 ? "-" + std::to_string(attempt) : "") + extension;
+}
+
+std::string KeepOriginal(const ReplacementTarget& target) {
+    if (!target.exists) throw DosError(DosErrorCode::FileNotFound);
+    for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+        const std::string name = KeptOriginalName(target.name, attempt);
+        if (::linkat(target.folder.fd, target.name.c_str(), target.folder.fd, name.c_str(), 0) == 0) {
+            return FolderOf(target.resolvedPath) + name;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without a second link to a file: a copy does.
+        if (errno != EPERM && errno != EXDEV && errno != ENOTSUP && errno != EMLINK) ThrowDosErrorFromErrno(errno);
+        if (CopyUnder(target, name)) return FolderOf(target.resolvedPath) + name;
+    }
+    throw DosError(DosErrorCode::PathFileAccessError);
+}
+
+void WriteKeptNote(const std::string& notePath, const std::string& keptPath) {
+    const int fd = ::open(notePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) ThrowDosErrorFromErrno(errno);
+    OpenDescriptor note(fd, notePath, nullptr);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
+    const std::string line = keptPath + "\n";
+    WriteWhole(fd, line.data(), line.size());
+}
+
+std::string NewKeptNote() {
+    const char* folder = std::getenv("TMPDIR");
+    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : P_tmpdir) + "/vornkept-XXXXXX";
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) return {};
+    ::close(fd);
+    return pattern;
+}
+
+std::string TakeKeptNote(const std::string& notePath) {
+    if (notePath.empty()) return {};
+    std::string text;
+    const int fd = ::open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0) {
+        char block[4096];
+        for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
+            text.append(block, static_cast<std::size_t>(got));
+        ::close(fd);
+    }
+    ::unlink(notePath.c_str());
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    return text;
+}
+
+}  // namespace vorn::platform

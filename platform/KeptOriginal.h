@@ -1,0 +1,31 @@
+// The user's file as it was, kept beside the file that replaces it, for the
+// front-end that asks for it; never over a file that is there.
+#pragma once
+
+#include "platform/SafeReplace.h"
+
+#include <string>
+
+namespace vorn::platform {
+
+// The setting by which the front-end asks a tool to keep the original of the
+// file it replaces: the file where the tool then writes the kept file's path.
+inline constexpr const char* KeepOriginalSetting = "VORN_KEEP_ORIGINAL";
+
+// "NAME.original.EXT" for the first try, then "NAME.original-2.EXT" ...
+std::string KeptOriginalName(const std::string& name, int attempt);
+
+// Keeps the file that stands at `target` now under the first free kept name
+// in its folder (a second link where the file system has them, else a copy)
+// and returns that name's path. A failure raises DosError and keeps nothing.
+std::string KeepOriginal(const ReplacementTarget& target);
+
+// Writes `keptPath` and a line end to `notePath`, a regular file or a new one.
+void WriteKeptNote(const std::string& notePath, const std::string& keptPath);
+
+// For the parent: a new empty note of its own (in the temporary folder), and
+// the kept path its child wrote there, the note removed; empty when none was written.
+std::string NewKeptNote();
+std::string TakeKeptNote(const std::string& notePath);
+
+}  // namespace vorn::platform
