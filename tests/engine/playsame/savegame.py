@@ -93,51 +93,80 @@ class SavegameError(Exception):
     """A savegame that is not of the layout read here."""
 
 
+SECTOR_FIELDS = ("floorheight", "ceilingheight", "floorpic", "ceilingpic", "lightlevel", "special", "tag")
+LINE_FIELDS = ("flags", "special", "tag")
+SIDE_FIELDS = ("textureoffset", "rowoffset", "top", "bottom", "mid")
+
+
+def _layout(specs):
+    """(field names, struct) of a record's field specs."""
+    names, codes = [], "<"
+    for spec in specs:
+        name, _, form = spec.partition(":")
+        names.append(name)
+        codes += SIZES.get(form, (4, "I" if form == "ptr" else "i"))[1]
+    return names, struct.Struct(codes)
+
+
+_PLAYER, _MOBJ = _layout(PLAYER), _layout(MOBJ)
+_SPECIALS = {kind: (name, _layout(specs)) for kind, (name, specs) in SPECIALS.items()}
+MOBJ_KEPT = [n for n in _MOBJ[0] if n not in ADDRESSES]
+_MOBJ_KEPT_AT = [_MOBJ[0].index(n) for n in MOBJ_KEPT]
+_MOBJ_AT = {n: k for k, n in enumerate(_MOBJ[0])}
+
+
 class Game:
-    """One savegame: tic, episode and map, and fields, an ordered
-    {(part, number, field): value} with names and mobj numbers for
-    pointers. Also thing_of(n), what mobj n is, for verdicts."""
+    """One savegame: tic (the level time), episode and map, and parts, each
+    {part: [(number, record)]} with fields[part] (for a special, per kind)
+    naming the record's values; pointers are mobj or special numbers,
+    textures and flats names, masked values None."""
 
-    def __init__(self, tic, episode, level, fields, mobjs, specials, unresolved):
+    def __init__(self, tic, episode, level, parts, mobjs, specials, unresolved):
         self.tic, self.episode, self.level = tic, episode, level
-        self.fields, self.mobjs, self.specials, self.unresolved = fields, mobjs, specials, unresolved
+        self.parts, self.mobjs, self.specials, self.unresolved = parts, mobjs, specials, unresolved
 
-    def describe(self, key):
-        part, number = key[0], key[1]
+    @staticmethod
+    def field_names(part, record):
+        if part == "player":
+            return _PLAYER[0]
+        if part == "mobj":
+            return MOBJ_KEPT
+        if part == "special":
+            return ["kind"] + _SPECIALS[[k for k, v in _SPECIALS.items() if v[0] == record[0]][0]][1][0]
+        return {"sector": SECTOR_FIELDS, "line": LINE_FIELDS, "side": SIDE_FIELDS}[part]
+
+    def describe(self, part, number):
         if part == "mobj" and number < len(self.mobjs):
-            mobj = self.mobjs[number]
-            return "mobj %d (thing type %d from %d,%d)" % (number, mobj["spawnpoint.type"], mobj["spawnpoint.x"],
-                                                          mobj["spawnpoint.y"])
+            spawn = self.mobjs[number]
+            return "mobj %d (thing type %d from %d,%d)" % (number, spawn[3], spawn[0], spawn[1])
         if part == "special" and number < len(self.specials):
-            kind, fields = self.specials[number]
-            return "%s %d (sector %d)" % (kind, number, fields["sector"])
-        return "%s %s" % (part, number) if number is not None else part
+            return "%s %d (sector %d)" % (self.specials[number][0], number, self.specials[number][1])
+        return "%s %d" % (part, number)
 
 
 class _Reader:
     def __init__(self, data):
         self.data, self.at = data, 0
 
-    def take(self, size, code):
+    def take(self, layout):
+        size = layout.size
         if self.at + size > len(self.data):
             raise SavegameError("ends at byte %d inside a record" % len(self.data))
-        value = struct.unpack_from("<" + code, self.data, self.at)[0]
+        values = layout.unpack_from(self.data, self.at)
         self.at += size
-        return value
+        return values
 
     def byte(self):
-        return self.take(1, "B")
+        if self.at >= len(self.data):
+            raise SavegameError("ends at byte %d before its end marks" % len(self.data))
+        self.at += 1
+        return self.data[self.at - 1]
 
     def pad(self):
         self.at += (4 - self.at % 4) % 4
 
-    def record(self, names):
-        fields = {}
-        for spec in names:
-            name, _, form = spec.partition(":")
-            size, code = SIZES.get(form, (4, "I" if form == "ptr" else "i"))
-            fields[name] = self.take(size, code)
-        return fields
+
+_SHORTS = {n: struct.Struct("<%dh" % n) for n in (3, 5, 7)}
 
 
 def read(data, shape, names):
@@ -153,13 +182,13 @@ def read(data, shape, names):
     for number in range(4):
         if data[43 + number]:
             reader.pad()
-            players[number] = reader.record(PLAYER)
-    sectors = [[reader.take(2, "h") for _ in range(7)] for _ in range(shape.sectors)]
+            players[number] = list(reader.take(_PLAYER[1]))
+    sectors = [reader.take(_SHORTS[7]) for _ in range(shape.sectors)]
     lines, sides = [], {}
     for line_sides in shape.line_sides:
-        lines.append([reader.take(2, "h") for _ in range(3)])
+        lines.append(reader.take(_SHORTS[3]))
         for side in line_sides:
-            sides[side] = [reader.take(2, "h") for _ in range(5)]
+            sides[side] = reader.take(_SHORTS[5])
     mobjs = []
     while True:
         kind = reader.byte()
@@ -168,16 +197,16 @@ def read(data, shape, names):
         if kind != 1:
             raise SavegameError("thinker class %d at byte %d" % (kind, reader.at - 1))
         reader.pad()
-        mobjs.append(reader.record(MOBJ))
+        mobjs.append(reader.take(_MOBJ[1]))
     specials = []
     while True:
         kind = reader.byte()
         if kind == END_SPECIALS:
             break
-        if kind not in SPECIALS:
+        if kind not in _SPECIALS:
             raise SavegameError("special class %d at byte %d" % (kind, reader.at - 1))
         reader.pad()
-        specials.append((SPECIALS[kind][0], reader.record(SPECIALS[kind][1])))
+        specials.append((kind, reader.take(_SPECIALS[kind][1][1])))
     if reader.byte() != END_BYTE:
         raise SavegameError("no end byte after the specials")
 
@@ -188,38 +217,37 @@ def read(data, shape, names):
             return None
         return address.get(value, "unresolved")
 
-    fields = {}
+    parts = {"player": [], "mobj": [], "sector": [], "line": [], "side": [], "special": []}
+    player_names = _PLAYER[0]
     for number, player in players.items():
-        for name, value in player.items():
-            if name in ("mo", "attacker"):
-                value = pointer(value)
-            elif name == "message":
-                value = value != 0  # the text's address; whether there is one is the game's
-            fields[("player", number, name)] = value
-    for number, sector in enumerate(sectors):
-        for name, value in zip(("floorheight", "ceilingheight", "floorpic", "ceilingpic", "lightlevel", "special",
-                                "tag"), sector):
-            fields[("sector", number, name)] = names.flat(value) if name.endswith("pic") else value
-    for number, line in enumerate(lines):
-        for name, value in zip(("flags", "special", "tag"), line):
-            fields[("line", number, name)] = value
-    for number in sorted(sides):
-        for name, value in zip(("textureoffset", "rowoffset", "top", "bottom", "mid"), sides[number]):
-            fields[("side", number, name)] = names.texture(value) if name in ("top", "bottom", "mid") else value
+        for name in ("mo", "attacker"):
+            at = player_names.index(name)
+            player[at] = pointer(player[at])
+        at = player_names.index("message")
+        player[at] = player[at] != 0  # the text's address; whether there is one is the game's
+        parts["player"].append((number, tuple(player)))
+    target, tracer = MOBJ_KEPT.index("target"), MOBJ_KEPT.index("tracer")
     for number, mobj in enumerate(mobjs):
-        for name, value in mobj.items():
-            if name in ADDRESSES:
-                continue
-            if name in ("target", "tracer"):
-                value = pointer(value)
-            fields[("mobj", number, name)] = value
-    for number, (kind, special) in enumerate(specials):
-        fields[("special", number, "kind")] = kind
-        hidden = masked(kind, special) | ADDRESSES
-        for name, value in special.items():
-            if name not in hidden:
-                fields[("special", number, name)] = names.flat(value) if name == "texture" else value
-    return Game(tic, episode, level, fields, mobjs, specials, unresolved)
+        kept = [mobj[k] for k in _MOBJ_KEPT_AT]
+        kept[target], kept[tracer] = pointer(kept[target]), pointer(kept[tracer])
+        parts["mobj"].append((number, tuple(kept)))
+    flat, texture = names.flat, names.texture
+    for number, (floor, ceiling, floorpic, ceilingpic, light, special, tag) in enumerate(sectors):
+        parts["sector"].append((number, (floor, ceiling, flat(floorpic), flat(ceilingpic), light, special, tag)))
+    parts["line"] = list(enumerate(lines))
+    for number in sorted(sides):
+        x, y, top, bottom, mid = sides[number]
+        parts["side"].append((number, (x, y, texture(top), texture(bottom), texture(mid))))
+    for number, (kind, values) in enumerate(specials):
+        name, (fields, _) = _SPECIALS[kind]
+        record = dict(zip(fields, values))
+        hidden = masked(name, record) | ADDRESSES
+        if "texture" in record and "texture" not in hidden:
+            record["texture"] = flat(record["texture"])
+        parts["special"].append((number, (name,) + tuple(None if f in hidden else record[f] for f in fields)))
+    spawns = [mobj[_MOBJ_AT["spawnpoint.x"]:_MOBJ_AT["spawnpoint.options"] + 1] for mobj in mobjs]
+    kinds = [(_SPECIALS[kind][0], values[_SPECIALS[kind][1][0].index("sector")]) for kind, values in specials]
+    return Game(tic, episode, level, parts, spawns, kinds, unresolved)
 
 
 def _addresses(players, mobjs, specials):
@@ -230,13 +258,14 @@ def _addresses(players, mobjs, specials):
     hold it: if A's address is known, the thinker whose prev is A follows A,
     and its address is A's next (and the same backwards, and for the
     sector and blockmap lists of mobjs)."""
-    thinkers = [("mobj %d" % n, m) for n, m in enumerate(mobjs)] + \
-               [("special %d" % n, s) for n, (_, s) in enumerate(specials)]
+    thinkers = [("mobj %d" % n, dict(zip(_MOBJ[0], m))) for n, m in enumerate(mobjs)] + \
+               [("special %d" % n, dict(zip(_SPECIALS[k][1][0], s))) for n, (k, s) in enumerate(specials)]
     known = {}
     for number, player in players.items():
-        owner = [n for n, m in enumerate(mobjs) if m["player"] == number + 1]
-        if owner and player["mo"]:
-            known[owner[0]] = player["mo"]
+        mo = player[_PLAYER[0].index("mo")]
+        owner = [n for n, m in enumerate(thinkers[:len(mobjs)]) if m[1]["player"] == number + 1]
+        if owner and mo:
+            known[owner[0]] = mo
     lists = [("thinker.prev", "thinker.next", range(len(thinkers)))]
     mobj_numbers = range(len(mobjs))
     lists += [("sprev", "snext", mobj_numbers), ("bprev", "bnext", mobj_numbers)]
