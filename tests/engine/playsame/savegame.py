@@ -252,7 +252,10 @@ def read(data, shape, names):
 
 def _addresses(players, mobjs, specials):
     """{raw address: "mobj N" or "special N"} of the thinkers whose address
-    the lists give away, and how many thinkers stay unknown.
+    the lists give away, and how many mobjs stay unknown (after a thinker
+    no savegame holds, such as a mobj removed this tic, only the sector and
+    blockmap lists go on; a pointer to a mobj no list reaches, or to one
+    already freed, compares as "unresolved").
 
     A thinker's own address is nowhere in its record, but its neighbours
     hold it: if A's address is known, the thinker whose prev is A follows A,
@@ -289,7 +292,7 @@ def _addresses(players, mobjs, specials):
             if preceding is not None and preceding not in known and fields[prev]:
                 known[preceding] = fields[prev]
                 todo.append(preceding)
-    return {a: thinkers[i][0] for i, a in known.items()}, len(thinkers) - len(known)
+    return {a: thinkers[i][0] for i, a in known.items()}, len(mobjs) - sum(1 for i in known if i < len(mobjs))
 
 
 def show(key, value):
