@@ -116,10 +116,11 @@ _MOBJ_AT = {n: k for k, n in enumerate(_MOBJ[0])}
 
 
 class Game:
-    """One savegame: tic (the level time), episode and map, and parts, each
-    {part: [(number, record)]} with fields[part] (for a special, per kind)
-    naming the record's values; pointers are mobj or special numbers,
-    textures and flats names, masked values None."""
+    """One savegame: tic (the level time), episode and map, and parts,
+    {part: [(number, record)]}, whose values field_names(part, record)
+    names: pointers as "mobj N", textures and flats as names, masked values
+    as None. mobjs holds each mobj's spawn point (x, y, angle, type,
+    options), specials each special's (kind, sector), for verdicts."""
 
     def __init__(self, tic, episode, level, parts, mobjs, specials, unresolved):
         self.tic, self.episode, self.level = tic, episode, level
