@@ -1,0 +1,84 @@
+"""The real engine playing a demo headless, and vornpwi importing a PWAD
+through its key script."""
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+
+from . import savegame
+
+ENGINE_SECONDS = 120
+VORNPWI_SECONDS = 300
+# No pause after the video mode is set, no exit screen, and no DOS-sized
+# save buffer: a big map's savegame runs past the 180 KB the DOS engine had.
+CONFIG = "startup_delay 0\nshow_endoom 0\nvanilla_savegame_limit 0\n"
+METHOD_KEYS = {
+    "1": "TEST.WAD<Enter>1<Enter>",
+    "2": "TEST.WAD<Enter>2<Enter>1<Enter>",
+    "3": "TEST.WAD<Enter>3<Enter>2<Enter>",
+}
+
+
+class RunError(Exception):
+    """An engine or vornpwi run that did not end as it should."""
+
+
+def play(job):
+    """Runs one group of a demo's save points: job is (program, iwad, pwad,
+    gameversion, lump bytes, [(save index, slot)], shape, names, scratch).
+    Returns [(save index, Game or None)]."""
+    program, iwad, pwad, version, lump, group, shape, names, scratch = job
+    run = tempfile.mkdtemp(prefix="run-", dir=scratch)
+    demo, config, saves = (os.path.join(run, n) for n in ("demo.lmp", "extra.cfg", "saves"))
+    with open(demo, "wb") as f:
+        f.write(lump)
+    with open(config, "w") as f:
+        f.write(CONFIG)
+    env = dict(os.environ, HOME=os.path.join(run, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
+    env.pop("DOOMWADDIR", None)
+    env.pop("DOOMWADPATH", None)
+    command = [program, "-iwad", iwad, "-file", pwad, "-timedemo", demo, "-gameversion", version, "-extraconfig",
+               config, "-savedir", saves, "-nosound", "-nomusic", "-nogui", "-nodraw", "-noblit"]
+    try:
+        done = subprocess.run(command, cwd=run, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                              timeout=ENGINE_SECONDS)
+    except subprocess.TimeoutExpired:
+        raise RunError("the engine did not end the demo within %d seconds" % ENGINE_SECONDS) from None
+    output = done.stdout.decode("utf-8", "replace")
+    if not re.search(r"timed \d+ gametics", output):
+        last = output.strip().splitlines()[-1] if output.strip() else "no output"
+        raise RunError("the engine stopped before the demo's end: %s" % last)
+    games = []
+    for index, slot in group:
+        path = os.path.join(saves, "doomsav%d.dsg" % slot)
+        if not os.path.exists(path):
+            games.append((index, None))
+            continue
+        with open(path, "rb") as f:
+            try:
+                games.append((index, savegame.read(f.read(), shape, names)))
+            except savegame.SavegameError as error:
+                raise RunError("savegame of save point %d: %s" % (index, error)) from None
+    shutil.rmtree(run, ignore_errors=True)
+    return games
+
+
+def convert(vornpwi, keyword, table, pwad, method, scratch):
+    """The PWAD imported by vornpwi under method, in a folder of its own."""
+    work = tempfile.mkdtemp(prefix="method%s-" % method, dir=scratch)
+    shutil.copy(table, os.path.join(work, "vornpwi.dat"))
+    shutil.copy(pwad, os.path.join(work, "TEST.WAD"))
+    keys = os.path.join(work, "keys")
+    with open(keys, "w") as f:
+        f.write(METHOD_KEYS[method])
+    screen = os.path.join(work, "screen")
+    env = dict(os.environ, VORN_KEY_SCRIPT=keys, VORN_SNAPSHOT=screen)
+    done = subprocess.run([vornpwi, keyword], cwd=work, env=env, timeout=VORNPWI_SECONDS,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    if done.returncode != 0:
+        raise RunError("vornpwi method %s exited with %d" % (method, done.returncode))
+    with open(screen, encoding="utf-8", errors="replace") as f:
+        if "Conversion complete! DOOM Away!" not in f.read():
+            raise RunError("vornpwi method %s did not complete" % method)
+    return os.path.join(work, "TEST.WAD")
