@@ -121,12 +121,17 @@ class Engine:
         lump = os.path.join(run, "demo.lmp")
         with open(lump, "wb") as f:
             f.write(demo(map_number, intermission))
+        # The engine's own one-second pause at start-up, and its exit screen,
+        # would cost more than the demo.
+        config = os.path.join(run, "extra.cfg")
+        with open(config, "w") as f:
+            f.write("startup_delay 0\nshow_endoom 0\n")
         env = dict(os.environ, HOME=os.path.join(run, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
         env.pop("DOOMWADDIR", None)
         env.pop("DOOMWADPATH", None)
         try:
             done = subprocess.run([self.program, "-iwad", iwad or self.iwad, "-file", pwad, "-timedemo", lump,
-                                   "-nosound", "-nomusic", "-nogui"], cwd=run, env=env,
+                                   "-nosound", "-nomusic", "-nogui", "-extraconfig", config], cwd=run, env=env,
                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
         except subprocess.TimeoutExpired:
             return False, "no end within %d seconds" % ENGINE_SECONDS
