@@ -396,7 +396,9 @@ Outcome MergeWhileAnotherUsersRunHoldsTheFolder(const fs::path& directory) {
 
 // A user whose process limit leaves no room for the log's writer thread: the
 // import writes its log as it fills, to the same bytes as a run with room.
-Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
+// With `builtOutOfReach`, the program the second user is to run lies in a
+// folder they cannot enter, as in a checkout in a home of mode 0700.
+Outcome ImportWhereNoThreadMayStart(const fs::path& directory, bool builtOutOfReach = false) {
     SecondUser user;
     if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
     // With the shipped table, a log of three blocks.
@@ -414,14 +416,23 @@ Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
     for (const char* name : {"", "USER.WAD", "vornimpt.log", "snapshot", "stdout"}) {
         if (!user.Owns(directory / name)) return Skipped("cannot hand the folder to the second user");
     }
-    const std::string program = user.Reachable(VORNPWI_PROGRAM, directory);
+    std::string built = VORNPWI_PROGRAM;
+    if (builtOutOfReach) {
+        fs::create_directory(directory / "home");
+        fs::permissions(directory / "home", fs::perms::owner_all);
+        fs::copy_file(built, directory / "home/vornpwi");
+        built = (directory / "home/vornpwi").string();
+    }
+    const std::string program = user.Reachable(built, directory);
     if (program.empty()) return Skipped("the second user can reach no copy of vornpwi");
+    const bool inReach = program == built;
     ProgramRun limited = user.As({"/usr/bin/prlimit", "--nproc=1", program, Keyword});
     limited.environment = environment;
     // The leak checker's own thread would find no room either.
     limited.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     Outcome outcome = Run(limited);
     outcome.said += ReadWholeFile(directory / "snapshot");
+    if (builtOutOfReach && inReach) outcome.faults += "the program in the 0700 folder was in reach after all; ";
     if (roomy.exitCode != 0) outcome.faults += "the run with room failed; ";
     if (log.size() < 2 * 1024 * 1024) outcome.faults += "the log is too short to need the writer; ";
     if (ReadWholeFile(directory / "USER.WAD") != converted) outcome.faults += "another conversion; ";
@@ -627,7 +638,10 @@ std::vector<Attack> Attacks() {
         {"standard output a file while the keys come from a terminal", ScreenRedirectedToAFile, 2,
          "standard output is not a terminal", ""},
         {"a TMPDIR that does not exist", MenuWithAnUnusableTmpdir, 3, "", "It left no message on its screen."},
-        {"an import where no thread may be started", ImportWhereNoThreadMayStart, 0, "Conversion complete!", ""},
+        {"an import where no thread may be started", [](const fs::path& d) { return ImportWhereNoThreadMayStart(d); },
+         0, "Conversion complete!", ""},
+        {"an import where no thread may be started, built in a folder of mode 0700",
+         [](const fs::path& d) { return ImportWhereNoThreadMayStart(d, true); }, 0, "Conversion complete!", ""},
         {"SIGINT and SIGTERM at once to the menu while a tool runs",
          [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGINT, SIGTERM); }, 130, "", ""},
         {"a .vornlock and lock files squatted by root in a sticky folder",
