@@ -4,6 +4,7 @@
 #include "platform/LastScreen.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -150,7 +151,18 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     argv.push_back(nullptr);
 
     pid_t pid;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    if (!watch.heldUntilReady.empty()) {
+        sigset_t held;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &held);
+        for (int signal : watch.heldUntilReady) sigaddset(&held, signal);
+        ::posix_spawnattr_setsigmask(&attributes, &held);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
+    const int spawned = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
     const int status = WaitForChild(pid, watch);
     if (status < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);

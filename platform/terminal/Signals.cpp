@@ -148,6 +148,11 @@ SignalCatcher::SignalCatcher() {
     pendingFromTerminal = 0;
     runningChild = 0;
     for (std::size_t i = 0; i < EndingSignalCount; ++i) Install(EndingSignals[i], OnEndingSignal, &previousEnding[i]);
+    // A parent of the suite starts its child with them blocked until now.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : EndingSignals) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
     Install(SIGWINCH, OnResize, &previousResize);
 }
 
@@ -175,6 +180,7 @@ ChildWatch SignalCatcher::WatchForChild() const {
         return request;
     };
     watch.running = [](pid_t child) { runningChild.store(child); };
+    watch.heldUntilReady.assign(std::begin(EndingSignals), std::end(EndingSignals));
     watch.wait = [this](int fd, int timeoutMs) { WaitReadable(fd, timeoutMs); };
     return watch;
 }

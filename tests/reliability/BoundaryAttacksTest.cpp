@@ -505,6 +505,25 @@ for (const auto& entry : fs::directory_iterator(directory)) {
 return outcome;
 }
 
+// An import under a file size limit of `room` bytes beyond the PWAD's size:
+// the kernel's SIGXFSZ at the write that passes it ends nothing, the write
+// fails, and the run goes on as after any failed write: a work copy cut short
+// goes the file dialogue's way, a log cut short to the fatal report. The main
+// thread writes the work copy, the log's writer thread the log.
+Outcome ImportUnderAFileSizeLimit(const fs::path& directory, long room) {
+    const std::string pwad = vorn::tools::BenchmarkWad({.maps = 3});
+    WriteWholeFile(directory / "vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+    WriteWholeFile(directory / "keys", "USER.WAD<Enter>3<Enter>3<Enter>1<Enter><Enter>");
+    WriteWholeFile(directory / "USER.WAD", pwad);
+    const std::string limit = "--fsize=" + std::to_string(static_cast<long>(pwad.size()) + room);
+    Outcome outcome = Run(Command("/usr/bin/prlimit", {limit, VORNPWI_PROGRAM, Keyword},
+                                  {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"}}));
+    outcome.said += ReadWholeFile(directory / "snapshot");
+    if (ReadWholeFile(directory / "USER.WAD") != pwad) outcome.faults += "the PWAD changed; ";
+    if (fs::exists(directory / "vornwork.wad")) outcome.faults += "the work copy stayed; ";
+    return outcome;
+}
+
 // `--help` into a pipe whose reader has gone.
 Outcome HelpIntoAClosedPipe(const fs::path&) {
     int ends[2];
@@ -665,6 +684,10 @@ std::vector<Attack> Attacks() {
          0, "Conversion complete!", "No Matching File!"},
         {"a merge while another user's run holds the folder", MergeWhileAnotherUsersRunHoldsTheFolder, 2,
          "another run of the suite works in this folder", ""},
+        {"an import under a file size limit its work copy outgrows",
+         [](const fs::path& d) { return ImportUnderAFileSizeLimit(d, -1); }, 0, "", untrueSuccess},
+        {"an import under a file size limit its log outgrows",
+         [](const fs::path& d) { return ImportUnderAFileSizeLimit(d, 65536); }, 1, "Disk full", untrueSuccess},
         {"--help into a pipe whose reader has gone", HelpIntoAClosedPipe, 1,
          "cannot write to standard output: Broken pipe", ""},
     };
