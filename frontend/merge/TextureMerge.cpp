@@ -156,7 +156,8 @@ void LockFolderOf(platform::FileSystem& files, const std::string& path, const st
     try {
         files.LockDirectoryOf(path);
     } catch (const platform::DosError& error) {
-        throw Refusal{shown + ": another run of the suite works in its folder (" + error.what() + ")"};
+        // The lock says itself who holds the folder; any other failure is told as it is.
+        throw Refusal{shown + ": " + error.what()};
     }
 }
 
