@@ -69,9 +69,19 @@ TEST(WadDirectory, RefusesAHeaderDirectoryOrLumpThatDoesNotFitTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDirectory directory;
-        directory.WriteFile("test.wad", TwoLumpWad(c.spoil));
+        const std::string bytes = TwoLumpWad(c.spoil);
+        directory.WriteFile("test.wad", bytes);
         FileSystem files;
         const BinaryFile file = files.OpenBinary("test.wad", BinaryAccess::Read);
+        // The importer's test of the same bounds, which takes any identification.
+        if (bytes.size() >= 12) {
+            auto number = [&](std::size_t at) {
+                return vorn::wad::DecodeLittleEndian(
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, 4));
+            };
+            const bool fits = !c.refusal || std::string_view(c.refusal).starts_with("it is no WAD");
+            EXPECT_EQ(vorn::wad::DirectoryFitsFile(file, number(4), number(8)), fits);
+        }
         if (!c.refusal) {
             const auto read = vorn::wad::ReadWadDirectory(file);
             ASSERT_EQ(read.entries.size(), 2u);
