@@ -91,6 +91,12 @@ struct Replacement {
     std::string protecting, all;
 };
 
+// The skills (flag bits 1, 2 and 4) at which a map's unknown thing types
+// stop the engine: in a game of one player, and in a multiplayer game.
+struct ThingSkills {
+    int single = 0, multiplayer = 0;
+};
+
 // The report's three kinds of line, gathered while the maps are read and
 // written problems first.
 struct Findings {
@@ -98,6 +104,9 @@ struct Findings {
     std::vector<std::string> stops;     // stops a map the engine can reach
     std::vector<std::string> warnings;  // plays, but not as the player expects
     std::vector<std::string> notes;
+    bool startUpStops = false;                      // something stops every game before any map
+    std::map<std::size_t, std::string> skyStops;    // map -> the sky a game begun on it lacks
+    std::map<std::size_t, ThingSkills> thingStops;  // map -> where its unknown things stop the engine
 };
 
 struct Reader {
@@ -105,9 +114,10 @@ struct Reader {
     const DoomTwoFacts& facts;
     bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::vector<std::string> numbered{};  // the wall textures the engine will have, in number order
-    std::set<std::string> known{};        // the same names
-    std::set<std::string> flats;
+    std::vector<std::string> numbered{};     // the wall textures the engine will have, in number order
+    std::set<std::string> known{};           // the same names
+    std::set<std::string> flats;             // the flats the engine can draw
+    std::set<std::string> flatsPastRange{};  // names of lumps of the file's own, outside the engine's flats
 
     std::string Place(std::size_t k) const {
         const std::string marker = SafeText(survey.maps[k].marker);
@@ -122,6 +132,12 @@ struct Reader {
             if (!Loadable(k)) return 0;
         }
         return slots.size();
+    }
+    bool EveryMapUnreachable() const {
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (Loadable(k)) return false;
+        }
+        return true;
     }
     bool Reached(std::size_t k) const {
         return slots[k] && *slots[k] >= facts.firstReached && *slots[k] <= facts.lastReached;
@@ -166,7 +182,20 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
         for (const wad::TextureDefinition& definition : *survey.texture2) r.numbered.push_back(definition.name);
     }
     r.known.insert(r.numbered.begin(), r.numbered.end());
-    r.flats.insert(survey.ranges.flats.begin(), survey.ranges.flats.end());
+    if (survey.ranges.ownFlatStart) {
+        // The file's own range: the start-up stop tells the rest.
+        r.flats.insert(survey.ranges.flats.begin(), survey.ranges.flats.end());
+        return r;
+    }
+    // The engine numbers only the flats from the last F_START to the last
+    // F_END, the IWAD's; a flat name finds the last lump of that name, and
+    // with -file a lump of the file's own (FF_START's flats, or one that
+    // replaces a flat of DOOM II's) stands past that range. F_SKY1 is never
+    // drawn as a flat.
+    for (const std::string& name : survey.lumpNameSet) {
+        if (name == "F_SKY1") continue;
+        if (r.flats.erase(name) > 0 || survey.ranges.flats.contains(name)) r.flatsPastRange.insert(name);
+    }
     return r;
 }
 
@@ -204,6 +233,7 @@ struct StartUpStop {
     std::string name{}, first{};
     std::vector<std::string> names{};
     int firstSlot = 0, lastSlot = 0;
+    std::vector<std::size_t> maps{};  // SkyOfSlots: the maps on those slots
 };
 
 // Patches: by name through the file's own PNAMES, found in any WAD; without
@@ -259,7 +289,8 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
                                  .name = lookup.name,
                                  .names = places,
                                  .firstSlot = lookup.firstSlot,
-                                 .lastSlot = lookup.lastSlot});
+                                 .lastSlot = lookup.lastSlot,
+                                 .maps = lookup.maps});
                 break;
             }
         }
@@ -345,13 +376,25 @@ bool OwnTexturesLackDoomTwo(const Reader& r, const std::vector<StartUpStop>& sto
 void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
     bool unchecked = false;
     const std::vector<StartUpStop> stops = StartUpStops(r, unchecked);
-    for (const StartUpStop& stop : stops) AddText(found.startUp, " ", Worded(stop));
+    for (const StartUpStop& stop : stops) {
+        AddText(found.startUp, " ", Worded(stop));
+        // A sky that only some slots look up stops only the games begun on them.
+        if (stop.kind == StartUpStop::Kind::SkyOfSlots) {
+            for (const std::size_t k : stop.maps) found.skyStops[k] = stop.name;
+        } else {
+            found.startUpStops = true;
+        }
+    }
     if (unchecked) {
         found.notes.push_back("  The file's own textures take their patches from DOOM II's PNAMES; their");
         found.notes.push_back("  patches are not checked.");
     }
     if (!found.startUp.empty()) report.engineStops = true;
     report.ownTexturesLackDoomTwo = OwnTexturesLackDoomTwo(r, stops);
+    // The merge writes a TEXTURE1 of DOOM II's textures numbered to that PNAMES.
+    report.ownPnamesRenumbers = std::any_of(stops.begin(), stops.end(), [](const StartUpStop& stop) {
+        return stop.kind == StartUpStop::Kind::ForeignPnames;
+    });
 }
 
 // Wall textures: as they stand in a DOOM II file; in a DOOM file, beside what
@@ -414,19 +457,67 @@ void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& impo
 }
 
 void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped, ConversionReport& report) {
-    NameUse missing;
+    NameUse missing, pastRange;
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.Loadable(k)) continue;
         for (const std::string& name : r.survey.maps[k].flats) {
-            if (!r.flats.contains(name)) {
-                missing[name].push_back(r.Place(k));
-                stopped.insert(k);
-            }
+            if (r.flats.contains(name)) continue;
+            (r.flatsPastRange.contains(name) ? pastRange : missing)[name].push_back(r.Place(k));
+            stopped.insert(k);
         }
     }
     for (const auto& [name, places] : missing) {
         AddUses(found.stops, name, places,
                 "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on", r.EveryMap());
+        report.engineStops = true;
+    }
+    for (const auto& [name, places] : pastRange) {
+        AddUses(found.stops, name, places,
+                "is a flat of the file's own, which the engine does not number: it numbers only the flats "
+                "between the IWAD's F_START and F_END, and with -file stops as it draws this one "
+                "(\"W_CacheLumpNum: ... >= numlumps\") on",
+                r.EveryMap());
+        report.engineStops = true;
+    }
+}
+
+std::string SkillsText(int bits) {
+    std::vector<std::string> skills;
+    if (bits & 1) skills.insert(skills.end(), {"1", "2"});
+    if (bits & 2) skills.push_back("3");
+    if (bits & 4) skills.insert(skills.end(), {"4", "5"});
+    return (skills.size() == 1 ? "skill " : "skills ") + Joined(skills);
+}
+
+// Flags 1, 2 and 4 name the skills a thing is spawned at, 16 a multiplayer game only.
+constexpr int AllSkills = 7;
+constexpr int MultiplayerOnly = 16;
+
+// Thing types the engine does not know stop it as it spawns them: at the
+// skills their flags name.
+void CheckThings(const Reader& r, Findings& found, std::set<std::size_t>& stopped, ConversionReport& report) {
+    NameUse unknown;
+    for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
+        if (!r.Loadable(k)) continue;
+        ThingSkills skills;
+        for (const auto& [type, flags] : r.survey.maps[k].thingFlags) {
+            if (r.facts.KnowsThingType(type) || (flags & AllSkills) == 0) continue;
+            const std::string when =
+                (flags & MultiplayerOnly ? "in a multiplayer game at " : "at ") + SkillsText(flags & AllSkills);
+            unknown["thing type " + std::to_string(type) + " (\"P_SpawnMapThing: Unknown type " + std::to_string(type) +
+                    "\"): the engine stops " + when + " on"]
+                .push_back(r.Place(k));
+            skills.multiplayer |= flags & AllSkills;
+            if (!(flags & MultiplayerOnly)) skills.single |= flags & AllSkills;
+        }
+        if (skills.single == AllSkills) {
+            stopped.insert(k);
+        } else if (skills.multiplayer != 0) {
+            found.thingStops[k] = skills;
+        }
+    }
+    for (const auto& [what, places] : unknown) {
+        AddUses(found.stops, what.substr(0, what.find(' ')), places, what.substr(what.find(' ') + 1), r.EveryMap());
         report.engineStops = true;
     }
 }
@@ -569,19 +660,31 @@ void CheckSecretExits(const Reader& r, Findings& found) {
     }
 }
 
-std::string Verdict(const Reader& r, std::size_t k, const std::set<std::size_t>& stopped, bool startUpStops) {
+std::string Verdict(const Reader& r, std::size_t k, const std::set<std::size_t>& stopped, const Findings& found) {
     const auto& slot = r.slots[k];
     if (!slot) return "none: DOOM II never loads a map of this name";
     std::string verdict = SlotName(*slot) + ": ";
     if (*slot > r.facts.lastWithMusic) {
         return verdict + "no exit leads here; only a warp loads it, and there the engine stops (\"Bad music number\")";
     }
-    if (startUpStops) {
+    const auto sky = found.skyStops.find(k);
+    const auto things = found.thingStops.find(k);
+    if (found.startUpStops) {
         verdict += "the engine stops at start-up";
     } else if (stopped.contains(k)) {
         verdict += "stops when it loads";
+    } else if (sky != found.skyStops.end()) {
+        verdict +=
+            "a game begun here stops on its sky (" + SafeText(sky->second) + "); reached from an earlier map it plays";
     } else {
         verdict += r.doomForm ? "loads after the import" : "loads";
+    }
+    if (!found.startUpStops && !stopped.contains(k) && things != found.thingStops.end()) {
+        const ThingSkills& skills = things->second;
+        if (skills.single != 0) verdict += "; it stops at " + SkillsText(skills.single);
+        if (skills.multiplayer != skills.single) {
+            verdict += "; a multiplayer game stops at " + SkillsText(skills.multiplayer);
+        }
     }
     if (!r.Reached(k)) verdict += "; no exit leads here, only a warp loads it";
     return verdict;
@@ -617,6 +720,7 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     CheckStartUp(r, found, report);
     CheckWalls(r, found, importLines, stopped, report);
     CheckFlats(r, found, stopped, report);
+    CheckThings(r, found, stopped, report);
     CheckSecretExits(r, found);
     CheckBossDeaths(r, found);
 
@@ -625,7 +729,7 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     for (std::size_t k = 0; k < survey.maps.size(); ++k) {
         const std::string marker = SafeText(survey.maps[k].marker);
         AddText(lines, "  " + marker + std::string(marker.size() < 8 ? 8 - marker.size() : 0, ' ') + " ->",
-                Verdict(r, k, stopped, !found.startUp.empty()));
+                Verdict(r, k, stopped, found));
     }
     AddSection(lines, "What VORNPWI puts in place of the names DOOM II lacks:", importLines);
     AddSection(lines, "What stops the engine at start-up:", found.startUp);
@@ -634,10 +738,27 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
                 std::string("the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `") +
                     std::string(MergeCommand) + "` fixes it");
     }
+    if (report.ownPnamesRenumbers) {
+        AddText(lines, " ",
+                std::string("`") + std::string(MergeCommand) +
+                    "` fixes the PWAD's own PNAMES: it writes DOOM II's textures numbered to it");
+    }
     AddSection(lines, "What stops the engine on a map:", found.stops);
     AddSection(lines, "Warnings:", found.warnings);
+    const bool lowerCase = r.doomForm && doom2::HoldsLowerCaseMarker(survey.directory);
+    if (lowerCase) {
+        AddText(found.notes, " ",
+                "VORNPWI refuses this file: a map marker in lower case, which DOOM never finds and VORNPWI "
+                "would pass over, leaving its map unconverted");
+    }
     AddSection(lines, "Notes:", found.notes);
-    if (report.engineStops) {
+    if (!survey.maps.empty() && r.EveryMapUnreachable()) {
+        // Not one map loads, whatever else the report says.
+        report.engineStops = true;
+        AddText(lines, "",
+                "No map of this file can be reached: DOOM II loads a map only by a slot's name, MAP01 to " +
+                    SlotName(facts.lastWithMusic) + ".");
+    } else if (report.engineStops) {
         lines.push_back("Something above will stop a DOOM II engine.");
     } else if (report.importNeeded) {
         AddText(lines, "", "As it stands the names above stop DOOM II; after VORNPWI's import every map will load.");
