@@ -267,6 +267,17 @@ void SafeReplacer::ReplaceFileSafely(const std::string& target, std::string_view
     NoteReplaced(target, now);
 }
 
+void SafeReplacer::ReplaceFileSafelyStreamed(const std::string& target,
+                                             const std::function<void(const ContentPut& put)>& write) {
+    const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
+        write([&](std::span<const std::uint8_t> bytes) {
+            Check(FileOperation::Write, target);
+            WriteAll(fd, bytes.data(), bytes.size(), 0, false);
+        });
+    });
+    NoteReplaced(target, now);
+}
+
 void SafeReplacer::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
     ReplaceWith(target, [&](int fd) {
         CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {

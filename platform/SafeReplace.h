@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,10 @@ public:
     void ReplaceFileSafely(const std::string& target, std::string_view content);
     // The same, with the bytes of the open file `source` from its start.
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
+    // The same, with the bytes `write` hands to the `put` it is given, in
+    // order; what `write` raises leaves the target as it was.
+    using ContentPut = std::function<void(std::span<const std::uint8_t> bytes)>;
+    void ReplaceFileSafelyStreamed(const std::string& target, const std::function<void(const ContentPut& put)>& write);
     // The same for a target resolved earlier: only the file that stood at its
     // name then is replaced; another file found there is refused with
     // Path/File access error and left as it is.
