@@ -72,7 +72,7 @@ public:
         replacer.ReplaceFileSafely(target, content);
     }
     void ReplaceFileSafelyStreamed(const std::string& target,
-                                   const std::function<void(const SafeReplacer::ContentPut& put)>& write) {
+                                   const std::function<void(const SafeReplacer::ContentSink& sink)>& write) {
         replacer.ReplaceFileSafelyStreamed(target, write);
     }
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {

@@ -53,6 +53,10 @@ bool DistinctNames::SeenFields::Insert(std::uint64_t key) {
 void DistinctNames::Add(std::span<const std::uint8_t> field) {
     std::uint64_t key = 0;
     std::memcpy(&key, field.data(), std::min(sizeof key, field.size()));
+    // A slot often names what the one before it named ("-" above all).
+    if (key == last && any) return;
+    last = key;
+    any = true;
     if (!seen.Insert(key)) return;
     std::string name = LookupName(field);
     if (!dashNamesNone || !name.starts_with('-')) names.insert(std::move(name));

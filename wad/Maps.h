@@ -58,6 +58,8 @@ private:
     std::set<std::string>& names;
     bool dashNamesNone;
     SeenFields seen;
+    std::uint64_t last = 0;
+    bool any = false;
 };
 
 // The names the upper, lower and middle slots of a SIDEDEFS lump give, as the

@@ -23,8 +23,6 @@ namespace {
 
 // A WAD's offsets and sizes are 32-bit.
 constexpr std::uint64_t MaxWadSize = 0xFFFFFFFF;
-// The old file's bytes are read this much at a time.
-constexpr std::size_t CopyBlock = std::size_t{1} << 20;
 
 // The bytes the lumps of `directory` take in a file that holds each once:
 // more than the file only where lumps overlap without sharing one place.
@@ -174,19 +172,16 @@ std::optional<RebuiltLayout> RebuiltWad(const WadDirectory& directory, std::uint
                    std::make_shared<const std::vector<std::uint8_t>>(patchNames), emptyTexture2, compact);
 }
 
-void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file,
-                  const std::function<void(Bytes)>& put) {
-    std::vector<std::uint8_t> block;
+void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file, const std::function<void(Bytes)>& put,
+                  const std::function<void(const platform::BinaryFile&, std::uint64_t, std::uint64_t)>& copy) {
     for (const WadPiece& piece : layout.pieces) {
         if (piece.bytes) {
             put(*piece.bytes);
             continue;
         }
-        if (block.empty()) block.resize(CopyBlock);
         for (std::uint64_t done = 0; done < piece.size;) {
-            const std::size_t part = static_cast<std::size_t>(std::min<std::uint64_t>(CopyBlock, piece.size - done));
-            file.ReadAt(piece.offset + done, std::span(block).first(part));
-            put(std::span<const std::uint8_t>(block).first(part));
+            const std::uint64_t part = std::min(CopyRunBytes, piece.size - done);
+            copy(file, piece.offset + done, part);
             done += part;
         }
     }

@@ -60,8 +60,11 @@ std::optional<RebuiltLayout> RebuiltWad(const wad::WadDirectory& directory, std:
                                         const std::vector<std::uint8_t>& texture1,
                                         const std::vector<std::uint8_t>& patchNames, bool emptyTexture2);
 
-// Hands the bytes of `layout` to `put` in order, the old file's read from
-// `file` in blocks of a fixed size. Read failures raise DosError.
-void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file, const std::function<void(Bytes)>& put);
+// Hands `layout` in order to `put` (the merge's own bytes) and to `copy`
+// (the runs of the old `file`, each at most CopyRunBytes).
+inline constexpr std::uint64_t CopyRunBytes = std::uint64_t{8} << 20;
+void WriteRebuilt(
+    const RebuiltLayout& layout, const platform::BinaryFile& file, const std::function<void(Bytes)>& put,
+    const std::function<void(const platform::BinaryFile&, std::uint64_t offset, std::uint64_t size)>& copy);
 
 }  // namespace vorn::merge

@@ -273,11 +273,20 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
         }
         const auto rebuilt = RebuiltWad(pwad.directory, pwad.file.Size(), texture1, patchNames, iwadHasTexture2);
         if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
-        files.ReplaceFileSafelyStreamed(pwadPath, [&](const platform::SafeReplacer::ContentPut& put) {
-            WriteRebuilt(*rebuilt, pwad.file, [&](Bytes bytes) {
-                if (stopRequested && stopRequested()) throw Stopped{};
-                put(bytes);
-            });
+        auto check = [&] {
+            if (stopRequested && stopRequested()) throw Stopped{};
+        };
+        files.ReplaceFileSafelyStreamed(pwadPath, [&](const platform::SafeReplacer::ContentSink& sink) {
+            WriteRebuilt(
+                *rebuilt, pwad.file,
+                [&](Bytes bytes) {
+                    check();
+                    sink.put(bytes);
+                },
+                [&](const platform::BinaryFile& from, std::uint64_t offset, std::uint64_t size) {
+                    check();
+                    sink.copy(from, offset, size);
+                });
         });
     } catch (const Stopped&) {
         throw Refusal{pwadShown + ": the merge was stopped by a signal; the PWAD is left as it was"};
