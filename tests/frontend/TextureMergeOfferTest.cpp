@@ -64,12 +64,24 @@ TEST(TextureMergeOffer, NoOrEscLeaveThePwadAndATypedPathIsUsed) {
     EXPECT_FALSE(refused.Merged());
     EXPECT_NE(refused.run.Row(8).find("the IWAD and the PWAD are the same file"), std::string::npos)
         << refused.run.Row(8);
-    // No DOOM2.WAD here and none in the places: ENTER alone merges nothing.
+    // No DOOM2.WAD here and none in the places: ENTER alone asks again.
     OfferRun nothing("y<Enter>");
     std::filesystem::rename("DOOM2.WAD", "IWADS.BIN");
     EXPECT_TRUE(nothing.Go({"/nonexistent/doom2.wad"}).scriptRanOut);
     EXPECT_FALSE(nothing.Merged());
-    EXPECT_NE(nothing.run.Row(8).find("No IWAD was given"), std::string::npos) << nothing.run.Row(8);
+    EXPECT_NE(nothing.run.Row(16).find("No IWAD was found: type it again, ESC gives up."), std::string::npos)
+        << nothing.run.Row(16);
+    // A mistyped path asks again: ENTER then takes the default, ESC gives up.
+    OfferRun retyped("yDOOM3.WAD<Enter><Enter><Enter>");
+    retyped.Go();
+    EXPECT_TRUE(retyped.Merged());
+    OfferRun givenUp("yDOOM3.WAD<Enter><Esc>");
+    EXPECT_FALSE(givenUp.Go().scriptRanOut) << "ESC ends the offer";
+    EXPECT_FALSE(givenUp.Merged());
+    OfferRun shown("yDOOM3.WAD<Enter>");
+    EXPECT_TRUE(shown.Go().scriptRanOut);
+    EXPECT_NE(shown.run.Row(16).find("DOOM3.WAD is not there: type it again, ESC gives up."), std::string::npos)
+        << shown.run.Row(16);
     OfferRun typed("yIWADS.BIN<Enter>");
     std::filesystem::rename("DOOM2.WAD", "IWADS.BIN");
     typed.Go();
