@@ -214,8 +214,9 @@ private:
 
     void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
     void Import() {
-        const ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
+        ToolOutcome outcome = StartTool(pc, paths, ImportCommand());
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+        SayReportVerdict(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
     }
     void Generate() { RunTool(GenerateCommand(state.port, state.rate)); }

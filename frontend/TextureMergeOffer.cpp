@@ -6,6 +6,8 @@
 #include "frontend/ImportReport.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/merge/TextureMerge.h"
+#include "frontend/report/ReportCommand.h"
+#include "platform/DosNames.h"
 
 #include <optional>
 
@@ -140,6 +142,24 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     screen.SetColour(HeadingColour, WindowColour);
     frame::ShowConfirmationPrompt(pc, Bottom - 2, TextColumn);
     ShowImportReport(pc, dataDirectory, importer);
+}
+
+void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer) {
+    if (importer.replacedFiles.empty()) return;
+    const std::string path = platform::NameFromCurrentDirectory(importer.replacedFiles.back());
+    const std::string shown = report::SafeText(path);
+    report::FileReport verdict;
+    try {
+        verdict = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory), shown);
+    } catch (const report::FactsError&) {
+        // The report window said why it could not be made.
+        return;
+    }
+    if (!verdict.readable || !verdict.report.engineStops) return;
+    importer.lastMessage =
+        "Converted, but DOOM II stops on " + shown + ": " +
+        (verdict.report.MergeFixes() ? "the texture merge fixes it (vornhalder --merge-textures IWAD " + shown + ")."
+                                     : "vornhalder --report " + shown + " says what stops it.");
 }
 
 }  // namespace vorn::frontend

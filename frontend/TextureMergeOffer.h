@@ -30,4 +30,9 @@ std::string DefaultIwadPath(const platform::FileSystem& files,
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
                           const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
 
+// When the report on the importer's converted file ends in a stop (after any
+// merge), the outcome's last words say so in one line, with what would fix
+// it, in place of the importer's "Conversion complete!"; else they stay.
+void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer);
+
 }  // namespace vorn::frontend

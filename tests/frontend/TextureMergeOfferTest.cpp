@@ -136,4 +136,47 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
     }
 }
 
+// The status window's last words after the import agree with the report on
+// the converted file: a stop is said, with what fixes it.
+TEST(TextureMergeOffer, TheStatusWindowSaysWhenTheReportEndsInAStop) {
+    const struct {
+        const char* what;
+        std::string pwad;
+        const char* keys;
+        const char* words;
+    } cases[] = {
+        {"own TEXTURE1, the merge declined", vorn::testing::Pwad(), "<Enter><Esc>n",
+         "Converted, but DOOM II stops on OWN.WAD: the texture merge fixes it (vornhalder --merge-textures IWAD "
+         "OWN.WAD)."},
+        {"a wall no WAD holds",
+         vorn::testing::PwadBuilder()
+             .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {}))
+             .Build(),
+         "<Enter><Esc>", "Converted, but DOOM II stops on OWN.WAD: vornhalder --report OWN.WAD says what stops it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorn::testing::MenuRun<ImportingChildren> menu(c.keys, c.pwad);
+        menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        EXPECT_TRUE(menu.Go().scriptRanOut);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
+        // The window's lines, each inside its frame, joined.
+        std::string words;
+        for (std::size_t at = 0; (at = screen.find("\xe2\x94\x82", at)) != std::string::npos;) {
+            const std::size_t end = screen.find("\xe2\x94\x82", at + 3);
+            if (end == std::string::npos || screen.find('\n', at) < end) {
+                at += 3;
+                continue;
+            }
+            std::string line = screen.substr(at + 3, end - at - 3);
+            line.erase(0, line.find_first_not_of(' '));
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) words += (words.empty() ? "" : " ") + line;
+            at = end + 3;
+        }
+        EXPECT_NE(words.find(c.words), std::string::npos) << screen;
+    }
+}
+
 }  // namespace
