@@ -504,7 +504,7 @@ void CheckThings(const Reader& r, Findings& found, std::set<std::size_t>& stoppe
             if (r.facts.KnowsThingType(type) || (flags & AllSkills) == 0) continue;
             const std::string when =
                 (flags & MultiplayerOnly ? "in a multiplayer game at " : "at ") + SkillsText(flags & AllSkills);
-            unknown["thing type " + std::to_string(type) + " (\"P_SpawnMapThing: Unknown type " + std::to_string(type) +
+            unknown["type " + std::to_string(type) + " (\"P_SpawnMapThing: Unknown type " + std::to_string(type) +
                     "\"): the engine stops " + when + " on"]
                 .push_back(r.Place(k));
             skills.multiplayer |= flags & AllSkills;
@@ -517,7 +517,7 @@ void CheckThings(const Reader& r, Findings& found, std::set<std::size_t>& stoppe
         }
     }
     for (const auto& [what, places] : unknown) {
-        AddUses(found.stops, what.substr(0, what.find(' ')), places, what.substr(what.find(' ') + 1), r.EveryMap());
+        AddUses(found.stops, "thing", places, what, r.EveryMap());
         report.engineStops = true;
     }
 }
