@@ -28,6 +28,9 @@ namespace {
 
 using doom2::SafeText;
 
+// Ends a merge that a signal stopped, wherever it stands.
+struct Stopped {};
+
 // The ending signals, caught while a merge from the command line runs: a
 // caught one is noted, the merge stops at its next write, and when this goes
 // the earlier handlers are back and the signal is raised again, so that the
@@ -257,9 +260,6 @@ TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::
     }
 }
 
-// Ends the write of a merge that a signal stopped.
-struct Stopped {};
-
 // Replaces the PWAD with the merge unless it holds the merge already: the
 // rebuilt lumps from memory, every other lump read from the PWAD as it is written.
 MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pwadPath, const std::string& pwadShown,
@@ -288,8 +288,6 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
                     sink.copy(from, offset, size);
                 });
         });
-    } catch (const Stopped&) {
-        throw Refusal{pwadShown + ": the merge was stopped by a signal; the PWAD is left as it was"};
     } catch (const platform::DosError& error) {
         throw Refusal{pwadShown + " cannot be written: " + error.what()};
     }
@@ -404,6 +402,9 @@ MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDi
         return {MergeRefused, {}, SafeText(error.what())};
     } catch (const Refusal& refusal) {
         return {MergeRefused, {}, refusal.reason};
+    } catch (const Stopped&) {
+        return {
+            MergeRefused, {}, SafeText(pwadPath) + ": the merge was stopped by a signal; the PWAD is left as it was"};
     } catch (const std::bad_alloc&) {
         return {MergeRefused, {}, SafeText(pwadPath) + ": not enough memory to merge it"};
     }
@@ -422,6 +423,10 @@ int RunMergeCommand(const std::vector<std::string>& arguments, const std::string
         const MergeSignals signals;
         {
             platform::FileSystem files;
+            // Each step of the files, the last sync and the rename among them, looks first.
+            files.SetFaultHook([&](platform::FileOperation, const std::string&) {
+                if (signals.Caught() != 0) throw Stopped{};
+            });
             result =
                 MergeTextures(files, dataDirectory, arguments[0], arguments[1], [&] { return signals.Caught() != 0; });
         }
