@@ -103,10 +103,13 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
             int special = 0;
             ok = static_cast<bool>(words >> special);
             facts.exitSectorSpecials.insert(special);
-        } else if (key == "switch" || key == "animation") {
+        } else if (key == "switch" || key == "animation" || key == "flat-animation") {
             std::pair<std::string, std::string> names;
             ok = static_cast<bool>(words >> names.first >> names.second);
-            (key == "switch" ? facts.switches : facts.animations).push_back(names);
+            (key == "switch"      ? facts.switches
+             : key == "animation" ? facts.animations
+                                  : facts.flatAnimations)
+                .push_back(names);
         } else if (key == "sky-always") {
             std::string name;
             ok = static_cast<bool>(words >> name);

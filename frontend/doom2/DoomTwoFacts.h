@@ -42,8 +42,9 @@ struct DoomTwoFacts {
     std::vector<std::string> textureOrder;  // DOOM II's TEXTURE1, in lump order
     std::set<std::string> textures;         // upper case
     std::set<std::string> flats, patches;
-    std::vector<std::pair<std::string, std::string>> switches;    // looked up at start-up
-    std::vector<std::pair<std::string, std::string>> animations;  // first, last
+    std::vector<std::pair<std::string, std::string>> switches;        // looked up at start-up
+    std::vector<std::pair<std::string, std::string>> animations;      // first, last
+    std::vector<std::pair<std::string, std::string>> flatAnimations;  // first, last
     std::vector<std::string> skyAlways;
     std::vector<SkyRule> skies;
     std::set<int> exitSectorSpecials;

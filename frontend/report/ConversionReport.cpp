@@ -228,6 +228,7 @@ struct StartUpStop {
         ForeignPnames,   // the file's PNAMES renumbers the patches of DOOM II's textures
         FlatRange,       // the file's own F_START leaves DOOM II's flats out of the engine's range
         SpriteRange,     // the file's own S_START or S_END leaves DOOM II's sprites out
+        FlatCycle,       // `first` to `name`: an animated flat whose first frame the file's own puts past its last
     };
     Kind kind;
     std::string name{}, first{};
@@ -304,7 +305,18 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     // marker, so the file's own markers make it the file's alone: proven in
     // the engine for F_START with its F_END or without, and for S_START or
     // S_END; FF_START and SS_START ranges load.
-    if (r.survey.ranges.ownFlatStart) stops.push_back({.kind = Kind::FlatRange});
+    if (r.survey.ranges.ownFlatStart) {
+        stops.push_back({.kind = Kind::FlatRange});
+    } else {
+        // A flat is numbered by the last lump of its name: the file's own
+        // frame stands past the IWAD's, and the cycle must still run forward.
+        for (const auto& [first, last] : r.facts.flatAnimations) {
+            const auto own = wad::LastEntryNamed(r.survey.directory, first);
+            if (!own) continue;
+            const auto ownLast = wad::LastEntryNamed(r.survey.directory, last);
+            if (!ownLast || *ownLast <= *own) stops.push_back({.kind = Kind::FlatCycle, .name = last, .first = first});
+        }
+    }
     if (r.survey.ranges.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
     return stops;
 }
@@ -336,6 +348,10 @@ std::string Worded(const StartUpStop& stop) {
             return "a game stops as it draws one of DOOM II's flats (\"W_CacheLumpNum: ... >= numlumps\"): the "
                    "engine takes its flats from the last F_START to the last F_END, and the file's own F_START "
                    "leaves DOOM II's out; FF_START and FF_END keep them";
+        case Kind::FlatCycle:
+            return "the engine stops at start-up on the animated flat " + stop.first + " to " + stop.name +
+                   " (\"P_InitPicAnims: bad cycle\"): the file's own " + stop.first + " stands past the IWAD's " +
+                   stop.name + ", since a flat is the last lump of its name";
         case Kind::SpriteRange:
             return "a game stops as it draws a sprite the file lacks (\"R_ProjectSprite: invalid sprite frame\"), "
                    "or as it reads the sprites: the engine takes its sprites from the last S_START to the last "

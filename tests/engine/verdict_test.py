@@ -9,6 +9,8 @@ the same file must give the status and the words listed:
 - the PWAD's own flat between FF_START and FF_END, one that replaces a flat
   DOOM II has, and a bare lump of a DOOM II flat's name: the engine numbers
   only the flats of the IWAD's F_START..F_END, and stops as it draws them;
+  the PWAD's own first frame of an animated flat stops it at start-up, all
+  its frames in order do not;
 - a thing type the engine does not know, at the skills its flags name, not at
   others, nor as a thing of multiplayer games only; types 0 and -1 are passed
   over; every type the shipped facts list spawns, and types between them stop;
@@ -172,6 +174,12 @@ def fixtures(sample, iwad, doom2_names, maps_file):
                                        [(1, 0, None)], 1, ["VORNPWI refuses this file",
                                                            "No map of this file can be reached"]),
     }
+    nukage = [["NUKAGE1", FLAT], ["NUKAGE2", FLAT], ["NUKAGE3", FLAT]]
+    cases["own-first-frame-of-an-animated-flat"] = (base() + [["FF_START", b""]] + nukage[:1] + [["FF_END", b""]],
+                                                   [(1, 3, "bad cycle from NUKAGE1 to NUKAGE3")], 1,
+                                                   ["the animated flat NUKAGE1 to NUKAGE3"])
+    cases["own-frames-of-an-animated-flat"] = (base() + [["FF_START", b""]] + nukage + [["FF_END", b""]],
+                                              [(1, 3, None)], 0, ["Every map will load"])
     for kind in (2009, 2016, 90, 3007):
         cases["unknown-type-%d" % kind] = (with_things(base(), [(kind, 7)]), [(1, 3, "Unknown type %d" % kind)], 1,
                                            ["Unknown type %d" % kind])

@@ -293,6 +293,26 @@ const std::vector<Case>& Cases() {
            "between the IWAD's F_START and F_END, and with -file stops as it draws this one "
            "(\"W_CacheLumpNum: ... >= numlumps\") on: MAP02"},
           {MapStops, "  FLAT1 is a flat of the file's own"}}},
+        {"an animated flat's first frame of the PWAD's own stands past the IWAD's last",
+         [] {
+             return Pwad({{"MAP01"}}, {{"FF_START", ""}, {"NUKAGE1", std::string(4096, '\0')}, {"FF_END", ""}});
+         },
+         1,
+         {"  MAP01    -> MAP01: the engine stops at start-up",
+          "  the engine stops at start-up on the animated flat NUKAGE1 to NUKAGE3 (\"P_InitPicAnims: bad cycle\"): "
+          "the file's own NUKAGE1 stands past the IWAD's NUKAGE3, since a flat is the last lump of its name"},
+         {}},
+        {"an animated flat's every frame of the PWAD's own, in order",
+         [] {
+             return Pwad({{"MAP01"}}, {{"FF_START", ""},
+                                       {"NUKAGE1", std::string(4096, '\0')},
+                                       {"NUKAGE2", std::string(4096, '\0')},
+                                       {"NUKAGE3", std::string(4096, '\0')},
+                                       {"FF_END", ""}});
+         },
+         0,
+         {"Every map will load in DOOM II."},
+         {"bad cycle"}},
         {"a thing type neither game knows stops the skills its flags name",
          [] {
              return Pwad({{"MAP01", {}, {9999}},
