@@ -10,6 +10,7 @@
 #include "platform/terminal/Signals.h"
 #include "platform/terminal/TerminalMachine.h"
 #include "platform/terminal/TerminalType.h"
+#include "platform/terminal/TypedAhead.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -199,6 +200,8 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     ::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (auto code = AnswerQuestion(arguments, program)) return *code;
+    // Taken out at once, so that no child of this run inherits keys typed for it.
+    const std::string typedAhead = TakeTypedAhead();
     Settings settings = Settings::FromEnvironment();
     SetDataDirectory(settings);
     FileSystem files(settings.Get("VORN_DRIVE_ROOT").value_or("/"));
@@ -217,7 +220,8 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     // on disk are found by the same encoding.
     files.SetNameEncoding(NameEncoding::Utf8);
     const bool leavesReport = settings.Get(LastScreenSetting).has_value();
-    const int code = RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport);
+    const int code =
+        RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport, typedAhead);
     // Above 128 only when a signal (or the terminal's hang-up) ended the run.
     if (code > 128) files.RemoveUnfinished();
     return WithDataFileNotes(program, code);
