@@ -141,6 +141,8 @@ constexpr std::string_view SharedSettingsHelp =
     "  VORN_SCRIPT_CLOCK  'real' lets the pauses of a scripted run take real time\n"
     "  VORN_LAST_SCREEN   where to leave the last screen for the program that\n"
     "                     started this one; the terminal then keeps none\n"
+    "  VORN_TYPED_AHEAD   keys typed ahead at the program that started this one,\n"
+    "                     as hex: read before the terminal, then dropped\n"
     "The terminal should have 80 x 25 cells; on 80 x 24 the 24 rows in use are shown.\n"
     "Exit status: 0 on every ordinary end, refusals included; 1 after the fatal\n"
     "error report; 2 when the terminal or the key script cannot be used; 3 when a\n"

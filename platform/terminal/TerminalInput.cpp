@@ -122,7 +122,6 @@ std::string TerminalInput::TakeUnreadBytes(std::size_t limit) {
 
 void TerminalInput::DropWaiting() {
     // Bounded as every read is; what a flood leaves behind is read as keys later.
-    // A Ctrl-C among them went to the child, as the terminal's SIGINT does.
     for (int round = 0; round < 64 && endSignal == 0 && Readable(fd, 0); ++round) {
         if (!ReadAvailable(1)) break;
     }
