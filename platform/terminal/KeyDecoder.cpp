@@ -155,15 +155,16 @@ TerminalEvent ByteEvent(unsigned char byte) {
 
 }  // namespace
 
-void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now, std::vector<TerminalEvent>& out) {
-    Expire(now, out);
+void KeyDecoder::Feed(std::string_view bytes, Clock::time_point now, std::vector<TerminalEvent>& out,
+                      Sources* sources) {
+    Expire(now, out, sources);
     pending.append(bytes);
     lastByte = now;
-    Drain(false, out);
+    Drain(false, out, sources);
 }
 
-void KeyDecoder::Expire(Clock::time_point now, std::vector<TerminalEvent>& out) {
-    if (!pending.empty() && now - lastByte >= EscapeWait) Drain(true, out);
+void KeyDecoder::Expire(Clock::time_point now, std::vector<TerminalEvent>& out, Sources* sources) {
+    if (!pending.empty() && now - lastByte >= EscapeWait) Drain(true, out, sources);
 }
 
 std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
@@ -171,11 +172,14 @@ std::optional<KeyDecoder::Clock::time_point> KeyDecoder::Deadline() const {
     return lastByte + EscapeWait;
 }
 
-void KeyDecoder::Drain(bool final, std::vector<TerminalEvent>& out) {
+void KeyDecoder::Drain(bool final, std::vector<TerminalEvent>& out, Sources* sources) {
     while (!pending.empty()) {
         Parsed parsed = ParseFront(final);
         if (!parsed.complete) break;
-        if (parsed.event) out.push_back(*parsed.event);
+        if (parsed.event) {
+            out.push_back(*parsed.event);
+            if (sources) sources->push_back(pending.substr(0, parsed.length));
+        }
         pending.erase(0, parsed.length);
     }
 }

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -40,13 +41,21 @@ public:
     // pressed alone feels immediate.
     static constexpr std::chrono::milliseconds EscapeWait{40};
 
-    // Bytes read at `now`; the events they complete are appended to `out`.
-    void Feed(std::string_view bytes, Clock::time_point now, std::vector<TerminalEvent>& out);
+    // The bytes each event came from, one string for each event appended:
+    // what a program hands on to its child as the keys typed ahead.
+    using Sources = std::vector<std::string>;
+
+    // Bytes read at `now`; the events they complete are appended to `out`,
+    // and with `sources` the bytes of each.
+    void Feed(std::string_view bytes, Clock::time_point now, std::vector<TerminalEvent>& out,
+              Sources* sources = nullptr);
     // Delivers what has waited EscapeWait with nothing behind it: a lone Esc
     // as the Esc key, an unfinished sequence as the keys of its bytes.
-    void Expire(Clock::time_point now, std::vector<TerminalEvent>& out);
+    void Expire(Clock::time_point now, std::vector<TerminalEvent>& out, Sources* sources = nullptr);
     // When Expire will next have something to deliver; none when nothing waits.
     std::optional<Clock::time_point> Deadline() const;
+    // The bytes of a sequence still waiting for its end, taken out undecoded.
+    std::string TakeUnfinished() { return std::exchange(pending, {}); }
 
 private:
     struct Parsed {
@@ -55,7 +64,7 @@ private:
         std::optional<TerminalEvent> event;
     };
 
-    void Drain(bool final, std::vector<TerminalEvent>& out);
+    void Drain(bool final, std::vector<TerminalEvent>& out, Sources* sources);
     Parsed ParseFront(bool final);
     Parsed ParseCsi(bool final);
     Parsed ParseSs3(bool final);

@@ -10,6 +10,7 @@
 #include "platform/terminal/Signals.h"
 #include "platform/terminal/TerminalMachine.h"
 #include "platform/terminal/TerminalType.h"
+#include "platform/terminal/TypedAhead.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -140,6 +141,8 @@ constexpr std::string_view SharedSettingsHelp =
     "  VORN_SCRIPT_CLOCK  'real' lets the pauses of a scripted run take real time\n"
     "  VORN_LAST_SCREEN   where to leave the last screen for the program that\n"
     "                     started this one; the terminal then keeps none\n"
+    "  VORN_TYPED_AHEAD   keys typed ahead at the program that started this one,\n"
+    "                     as hex: read before the terminal, then dropped\n"
     "The terminal should have 80 x 25 cells; on 80 x 24 the 24 rows in use are shown.\n"
     "Exit status: 0 on every ordinary end, refusals included; 1 after the fatal\n"
     "error report; 2 when the terminal or the key script cannot be used; 3 when a\n"
@@ -199,6 +202,8 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     ::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (auto code = AnswerQuestion(arguments, program)) return *code;
+    // Taken out at once, so that no child of this run inherits keys typed for it.
+    const std::string typedAhead = TakeTypedAhead();
     Settings settings = Settings::FromEnvironment();
     SetDataDirectory(settings);
     FileSystem files(settings.Get("VORN_DRIVE_ROOT").value_or("/"));
@@ -217,7 +222,8 @@ int RunProgram(int argc, char** argv, const ProgramDescription& program, const T
     // on disk are found by the same encoding.
     files.SetNameEncoding(NameEncoding::Utf8);
     const bool leavesReport = settings.Get(LastScreenSetting).has_value();
-    const int code = RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport);
+    const int code =
+        RunOnTerminal(std::move(arguments), files, settings, Reporting(entry, settings), !leavesReport, typedAhead);
     // Above 128 only when a signal (or the terminal's hang-up) ended the run.
     if (code > 128) files.RemoveUnfinished();
     return WithDataFileNotes(program, code);

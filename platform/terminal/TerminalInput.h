@@ -6,8 +6,11 @@
 #include "platform/terminal/Signals.h"
 
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,6 +26,18 @@ public:
 
     bool KeyWaiting() const { return !keys.empty(); }
     std::optional<Key> TakeKey();
+
+    // Bytes typed before this program read the terminal (its parent read
+    // them), decoded ahead of everything read from it. Call before any read.
+    void Seed(std::string_view bytes);
+    // The keys not taken yet, and a sequence still unfinished, as the bytes
+    // they were typed as, for a child program to read; they leave the queue.
+    // The whole keys that fit in `limit` bytes are given, the rest dropped.
+    std::string TakeUnreadBytes(std::size_t limit);
+    // Reads what waits on the terminal now and drops it, keys, mouse reports,
+    // F12 and Ctrl-C alike: what was typed for a child that has ended without
+    // reading it. The terminal's end is still noted.
+    void DropWaiting();
 
     // The state the driver reports (function 3). No button is down until the
     // terminal reports one. Each call moves on by one change of the buttons,
@@ -42,14 +57,24 @@ public:
     int EndSignal() const { return endSignal; }
 
 private:
-    void ReadAvailable();
-    void Take(std::vector<TerminalEvent>& events);
+    struct TypedKey {
+        Key key;
+        std::string bytes;  // what the terminal sent for it
+    };
+
+    // Reads what is waiting, a few rounds at most, so that a flood of input
+    // cannot hold the program here; false once the terminal has gone.
+    bool ReadAvailable(int rounds);
+    void Take();
     void TakeMouse(const MouseState& state);
 
     int fd;
     const SignalCatcher& signals;
     KeyDecoder decoder;
-    std::deque<Key> keys;
+    // What the decoder has given and Take has yet to sort, with the bytes of each.
+    std::vector<TerminalEvent> events;
+    KeyDecoder::Sources sources;
+    std::deque<TypedKey> keys;
     MouseState mouse;
     std::deque<MouseState> mouseChanges;
     bool mouseReported = false;

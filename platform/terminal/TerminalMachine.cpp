@@ -7,6 +7,7 @@
 #include "platform/terminal/ScreenSize.h"
 #include "platform/terminal/Signals.h"
 #include "platform/terminal/TerminalInput.h"
+#include "platform/terminal/TypedAhead.h"
 
 #include <langinfo.h>
 #include <termios.h>
@@ -181,16 +182,26 @@ void TerminalSession::Resume() {
 // the child have the screen; the front-end's screen is drawn anew afterwards.
 class TerminalChildPrograms : public ChildPrograms {
 public:
-    TerminalChildPrograms(TerminalSession& session, Presenter& presenter, SignalCatcher& signals)
-        : session(session), presenter(presenter), signals(signals) {}
+    TerminalChildPrograms(TerminalSession& session, Presenter& presenter, SignalCatcher& signals, TerminalInput& input)
+        : session(session), presenter(presenter), signals(signals), input(input) {}
 
     ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::map<std::string, std::optional<std::string>>& environment) override {
+        // Keys typed after the one that started the child were typed for it.
+        // Those already read go with it; the rest wait on the terminal, since
+        // no mode change on the way discards input.
+        auto childEnvironment = environment;
+        const std::string typedAhead = input.TakeUnreadBytes(TypedAheadLimit);
+        childEnvironment[TypedAheadSetting] =
+            typedAhead.empty() ? std::nullopt : std::optional<std::string>(TypedAheadValue(typedAhead));
         session.Suspend();
-        ChildEnd end = SpawnedChildPrograms(signals.WatchForChild()).Run(program, arguments, environment);
+        ChildEnd end = SpawnedChildPrograms(signals.WatchForChild()).Run(program, arguments, childEnvironment);
         signals.ForgetInterrupt();
         EndAfterChildIfAsked();
         session.Resume();
+        // Keys the child left unread were typed for its screens, not for the
+        // menu's next one: a stray Enter would run an entry again.
+        input.DropWaiting();
         presenter.Invalidate();
         return end;
     }
@@ -205,6 +216,7 @@ private:
     TerminalSession& session;
     Presenter& presenter;
     SignalCatcher& signals;
+    TerminalInput& input;
 };
 
 class TerminalMachine : public ScreenObserver {
@@ -382,7 +394,7 @@ void TerminalMachine::TerminalTimer::Idle(std::uint64_t until) {
 }  // namespace
 
 int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const Settings& settings,
-                  const ToolEntry& entry, bool printLastScreen) {
+                  const ToolEntry& entry, bool printLastScreen, std::string_view typedAhead) {
     UseUtf8();
     SignalCatcher signals;
     std::optional<TerminalSession> session;
@@ -395,10 +407,11 @@ int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const S
     TextScreen screen;
     Presenter presenter(STDOUT_FILENO);
     TerminalInput input(STDIN_FILENO, signals);
+    input.Seed(typedAhead);
     TerminalMachine machine(screen, signals, presenter, input);
     screen.SetObserver(&machine);
     Pc pc = machine.MakePc(std::move(arguments), files, settings);
-    TerminalChildPrograms children(*session, presenter, signals);
+    TerminalChildPrograms children(*session, presenter, signals, input);
     pc.children = &children;
     int code;
     try {

@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn::platform {
@@ -15,8 +16,9 @@ namespace vorn::platform {
 // and mouse come from it; returns the tool's exit code. The terminal is
 // restored and the last screen stays visible after a normal end, the fatal
 // report, Ctrl-C, SIGTERM and SIGHUP alike; without `printLastScreen` the
-// terminal is restored with nothing printed.
+// terminal is restored with nothing printed. `typedAhead` holds the bytes of
+// keys typed before the run, read ahead of the terminal's own.
 int RunOnTerminal(std::vector<std::string> arguments, FileSystem& files, const Settings& settings,
-                  const ToolEntry& entry, bool printLastScreen = true);
+                  const ToolEntry& entry, bool printLastScreen = true, std::string_view typedAhead = {});
 
 }  // namespace vorn::platform

@@ -33,7 +33,8 @@ def start(program, scratch, rows, drop=()):
 
 def run_steps(pid, fd, steps, seconds, seen=lambda output: output):
     """Types each step's keys once its words appear in `seen` of what came
-    since the last step, until the program ends or `seconds` pass. Returns
+    since the last step, until the program ends or `seconds` pass; keys that
+    are a function are called then, and type what it returns. Returns
     (output, wait status or None when it did not end, the steps left); a
     program that did not end is killed."""
     steps = list(steps)
@@ -52,7 +53,8 @@ def run_steps(pid, fd, steps, seconds, seen=lambda output: output):
             output += chunk
         if steps and steps[0][0] in seen(output[mark:]):
             mark = len(output)
-            os.write(fd, steps.pop(0)[1])
+            keys = steps.pop(0)[1]
+            os.write(fd, keys() if callable(keys) else keys)
         done, raw = os.waitpid(pid, os.WNOHANG)
         if done:
             status = raw

@@ -150,6 +150,35 @@ TEST(KeyDecoder, SequencesSplitAcrossReadsGiveTheSameKeys) {
     }
 }
 
+// The bytes of each event are what a child is handed: decoded again, alone,
+// they must give the same event.
+TEST(KeyDecoder, EachEventsBytesDecodeToItAgain) {
+    for (const auto& c : Sequences) {
+        SCOPED_TRACE(c.name);
+        KeyDecoder decoder;
+        Events events;
+        KeyDecoder::Sources sources;
+        decoder.Feed(c.bytes, Start, events, &sources);
+        decoder.Expire(Start + KeyDecoder::EscapeWait, events, &sources);
+        ASSERT_EQ(sources.size(), events.size());
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            EXPECT_EQ(Describe(DecodeAll({sources[i]}, 0ms)), Describe({events[i]})) << "bytes " << sources[i];
+        }
+    }
+}
+
+TEST(KeyDecoder, AnUnfinishedSequenceIsTakenOutWhole) {
+    KeyDecoder decoder;
+    Events events;
+    KeyDecoder::Sources sources;
+    decoder.Feed("a\x1B[1", Start, events, &sources);
+    EXPECT_EQ(sources, KeyDecoder::Sources{"a"});
+    EXPECT_EQ(decoder.TakeUnfinished(), "\x1B[1");
+    EXPECT_FALSE(decoder.Deadline());
+    decoder.Expire(Start + 1s, events);
+    EXPECT_EQ(Describe(events), "97 ") << "its bytes are not delivered as keys as well";
+}
+
 TEST(KeyDecoder, LoneEscArrivesOnceTheWaitHasPassed) {
     KeyDecoder decoder;
     Events events;
