@@ -48,7 +48,7 @@ TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
              vorn::testing::WriteWholeFile("IWAD.WAD", bytes);
          },
          0},
-        {"status-after-failed-tool", "<Down><Down><Down><Down><Enter>", " ",
+        {"status-after-failed-tool", "<Down><Down><Down><Down><Down><Enter>", " ",
          [] { vorn::testing::WriteWholeFile("vornparm.dat", "1\r\n2\r\n"); }, 1},
     };
     for (const auto& c : cases) {
