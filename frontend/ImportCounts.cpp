@@ -12,6 +12,7 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <set>
 
 namespace vorn::frontend {
 
@@ -94,13 +95,10 @@ std::size_t RecordSize(LumpKind kind) {
 // merge may move lumps, never these.
 std::vector<const wad::WadEntry*> ConvertedLumps(const wad::WadDirectory& directory) {
     std::vector<const wad::WadEntry*> lumps;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> seen;
     for (const wad::WadEntry& entry : directory.entries) {
         if (KindOf(entry) == LumpKind::None || entry.size < RecordSize(KindOf(entry))) continue;
-        const std::pair place{entry.offset, entry.size};
-        if (std::find(seen.begin(), seen.end(), place) != seen.end()) continue;
-        seen.push_back(place);
-        lumps.push_back(&entry);
+        if (seen.insert({entry.offset, entry.size}).second) lumps.push_back(&entry);
     }
     return lumps;
 }
