@@ -389,8 +389,10 @@ private:
     // What the import changed: against the kept original, else from the log.
     std::string Counts(const std::string& kept, const std::string& converted, const std::string& log) {
         frontend::FixedSlots fixed(facts.substitutions.get());
-        if (!log.empty()) frontend::ReadFixedSlots(files, log, fixed);
-        return frontend::CountsClause(frontend::CountImport(files, kept, converted, fixed));
+        const bool logRead = !log.empty() && frontend::ReadFixedSlots(files, log, fixed);
+        const frontend::ImportCounts counts = frontend::CountImport(files, kept, converted, fixed);
+        if (!counts.fromFiles && !logRead) return "nothing counted: neither the original nor the log can be read";
+        return frontend::CountsClause(counts);
     }
 
     void Progress(const std::map<int, std::unique_ptr<Running>>& running) {
