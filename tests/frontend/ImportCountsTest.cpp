@@ -143,6 +143,36 @@ TEST(ImportCounts, WithoutTheOriginalTheWindowSaysTheCountsComeFromTheLog) {
     }
 }
 
+TEST(ImportCounts, AMergeThatMovesTheLumpsLeavesTheCountsAsTheyWere) {
+    vorn::testing::ScratchDirectory scratch;
+    platform::FileSystem files;
+    using vorn::testing::SidedefSpec;
+    std::vector<SidedefSpec> walls(vorn::testing::TwoRoomSidedefCount, {.middle = "STARTAN3"});
+    walls[0].middle = "ASHWALL";
+    walls[1] = {.upper = "ashwall2", .middle = "COMPUTE2"};
+    vorn::testing::PwadBuilder original;
+    original.AddMap("E1M1", vorn::testing::TwoRoomMap({{.type = 9}, {.type = 1}}, walls, {}, {}));
+    vorn::testing::WriteWholeFile("ORIGINAL.WAD", original.Build());
+    walls[0].middle = "ASHWALL2";
+    walls[1] = {.upper = "ASHWALL2", .middle = "COMPTALL"};
+    // The merge puts texture lumps of its own before the maps.
+    vorn::testing::PwadBuilder merged;
+    merged.AddLump("TEXTURE1", std::string(100, 'x')).AddLump("PNAMES", std::string(4, '\0'));
+    merged.AddMap("MAP01", vorn::testing::TwoRoomMap({{.type = 65}, {.type = 1}}, walls, {}, {}));
+    vorn::testing::WriteWholeFile("MERGED.WAD", merged.Build());
+
+    const frontend::ImportCounts counts =
+        frontend::CountImport(files, "ORIGINAL.WAD", "MERGED.WAD", frontend::FixedSlots(nullptr));
+    EXPECT_TRUE(counts.fromFiles) << counts.notCompared;
+    EXPECT_EQ(counts.slotsRenamed, 2u) << "a name that differs in letter case only is the same name";
+    EXPECT_EQ(frontend::TextureItems(counts.textures),
+              (std::vector<std::string>{"ASHWALL -> ASHWALL2 (1)", "COMPUTE2 -> COMPTALL (1)"}));
+    EXPECT_EQ(frontend::ThingItems(counts.things), std::vector<std::string>{"1 Shotgun guy -> Chaingunner"});
+    EXPECT_EQ(frontend::CountsClause(counts),
+              "2 wall texture slots renamed (ASHWALL -> ASHWALL2 (1) and COMPUTE2 -> COMPTALL (1)), things: 1 "
+              "Shotgun guy -> Chaingunner");
+}
+
 TEST(ImportCounts, AnOriginalThatIsNotTheConvertedFilesIsNotComparedAndTheLogCounts) {
     platform::FileSystem files;
     vorn::testing::ScratchDirectory scratch;
