@@ -252,6 +252,7 @@ private:
         }
         const std::string archive = platform::TakeKeptNote(archiveNote);
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+        SayReportVerdict(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
         if (archive.empty() || outcome.ending != ToolEnding::Refused) return;
         // Each WAD taken out is imported as any other; the importer asks for its name.

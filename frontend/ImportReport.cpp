@@ -148,7 +148,7 @@ bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
         const report::ConversionReport converted =
             report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding())).report;
         lines.insert(lines.end(), converted.lines.begin(), converted.lines.end());
-        ownTexturesLackDoomTwo = converted.ownTexturesLackDoomTwo;
+        ownTexturesLackDoomTwo = converted.MergeFixes();
     } catch (const report::FactsError& error) {
         lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
     }

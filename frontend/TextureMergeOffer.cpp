@@ -6,8 +6,12 @@
 #include "frontend/ImportReport.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/merge/TextureMerge.h"
+#include "frontend/report/ReportCommand.h"
+#include "platform/DosNames.h"
 #include "platform/LineInput.h"
 #include "platform/TypedPaths.h"
+
+#include <optional>
 
 namespace vorn::frontend {
 
@@ -43,6 +47,53 @@ std::string Fitted(const std::string& path, std::size_t width) {
     return "..." + path.substr(path.size() - (width - 3));
 }
 
+// The IWAD's path, typed and echoed at the cursor: Backspace takes back a
+// key, Enter ends the line, Esc gives up (none).
+std::optional<std::string> ReadPathOrEscape(platform::Pc& pc) {
+    std::string line;
+    for (;;) {
+        const platform::Key key = pc.keyboard.WaitKey();
+        if (key.extended) continue;
+        if (key.code == platform::KeyCode::Escape) return std::nullopt;
+        if (key.code == platform::KeyCode::Enter) return line;
+        if (key.code == platform::KeyCode::Backspace) {
+            if (line.empty()) continue;
+            line.pop_back();
+            const int row = pc.screen.CursorRow();
+            const int column = pc.screen.CursorColumn() - 1;
+            pc.screen.MoveCursor(row, column);
+            pc.screen.WriteText(" ");
+            pc.screen.MoveCursor(row, column);
+            continue;
+        }
+        if (key.code < 32 || key.code > 255 || line.size() >= static_cast<std::size_t>(TextWidth)) continue;
+        const char c = static_cast<char>(key.code);
+        line += c;
+        pc.screen.WriteText(std::string_view(&c, 1));
+    }
+}
+
+// Asks for the IWAD until a path names a file: Enter takes `suggested`, Esc gives up (none).
+std::optional<std::string> AskIwadPath(platform::Pc& pc, const std::string& suggested) {
+    platform::TextScreen& screen = pc.screen;
+    const std::string blank(TextWidth, ' ');
+    for (;;) {
+        WriteAt(screen, Top + 9, blank, EntryColour);
+        screen.SetColour(EntryColour, WindowColour);
+        screen.MoveCursor(Top + 9, TextColumn);
+        const std::optional<std::string> typed = ReadPathOrEscape(pc);
+        if (!typed) return std::nullopt;
+        const std::string iwad =
+            typed->empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(*typed), pc.settings);
+        if (!iwad.empty() && pc.files.FileExists(iwad)) return iwad;
+        WriteAt(screen, Top + 10, blank, HeadingColour);
+        WriteAt(screen, Top + 10,
+                (typed->empty() ? std::string("No IWAD was found") : Fitted(*typed, 24) + " is not there") +
+                    ": type it again, ESC gives up.",
+                HeadingColour);
+    }
+}
+
 }  // namespace
 
 std::string DefaultIwadPath(const platform::FileSystem& files, const std::vector<std::string>& places) {
@@ -70,19 +121,15 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     if (!suggested.empty()) {
         WriteAt(screen, Top + 8, "ENTER takes " + Fitted(suggested, TextWidth - 12), TextColour);
     }
-    screen.SetColour(EntryColour, WindowColour);
-    screen.MoveCursor(Top + 9, TextColumn);
-    const std::string typed = platform::ReadLineWithEcho(pc);
-    const std::string iwad =
-        typed.empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(typed), pc.settings);
+    // A mistyped path asks again; ESC leaves the PWAD as it was.
+    const std::optional<std::string> iwad = AskIwadPath(pc, suggested);
+    if (!iwad) return;
 
     merge::MergeResult result;
-    if (iwad.empty()) {
-        result = {merge::MergeRefused, {}, "No IWAD was given: the PWAD is left as it was."};
-    } else {
+    {
         // A FileSystem of its own: the directory lock it takes ends with the merge.
         platform::FileSystem files;
-        result = merge::MergeTextures(files, dataDirectory, iwad, importer.replacedFiles.back());
+        result = merge::MergeTextures(files, dataDirectory, *iwad, importer.replacedFiles.back());
     }
     std::vector<std::string> lines = result.lines;
     // What still stops the engine is among the lines already; a refusal has only its reason.
@@ -98,6 +145,24 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     screen.SetColour(HeadingColour, WindowColour);
     frame::ShowConfirmationPrompt(pc, Bottom - 2, TextColumn);
     ShowImportReport(pc, dataDirectory, importer);
+}
+
+void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer) {
+    if (importer.replacedFiles.empty()) return;
+    const std::string path = platform::NameFromCurrentDirectory(importer.replacedFiles.back());
+    const std::string shown = report::SafeText(path);
+    report::FileReport verdict;
+    try {
+        verdict = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory), shown);
+    } catch (const report::FactsError&) {
+        // The report window said why it could not be made.
+        return;
+    }
+    if (!verdict.readable || !verdict.report.engineStops) return;
+    importer.lastMessage =
+        "Converted, but DOOM II stops on " + shown + ": " +
+        (verdict.report.MergeFixes() ? "the texture merge fixes it (vornhalder --merge-textures IWAD " + shown + ")."
+                                     : "vornhalder --report " + shown + " says what stops it.");
 }
 
 }  // namespace vorn::frontend

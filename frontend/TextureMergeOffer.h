@@ -24,9 +24,15 @@ std::string DefaultIwadPath(const platform::FileSystem& files,
                             const std::vector<std::string>& places = DebianIwadPlaces);
 
 // Asks whether to merge DOOM II's textures into the importer's file (Y or N,
-// ESC is N); on Y asks for the IWAD, ENTER taking the default shown, merges,
-// shows how the merge went until ENTER, and shows the file's report again.
+// ESC is N); on Y asks for the IWAD, ENTER taking the default shown, again
+// while the path names no file, ESC giving up; merges, shows how the merge
+// went until ENTER, and shows the file's report again.
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
                           const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
+
+// When the report on the importer's converted file ends in a stop (after any
+// merge), the outcome's last words say so in one line, with what would fix
+// it, in place of the importer's "Conversion complete!"; else they stay.
+void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer);
 
 }  // namespace vorn::frontend

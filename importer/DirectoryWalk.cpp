@@ -4,6 +4,7 @@
 #include "platform/KeptOriginal.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
+#include "wad/WadDirectory.h"
 #include "wad/WadFormat.h"
 
 #include <algorithm>
@@ -49,30 +50,6 @@ bool LooksLikeArchive(const platform::BinaryFile& file) {
     return bytes.substr(2).starts_with("-lh") || bytes.substr(std::min<std::size_t>(257, length)).starts_with("ustar");
 }
 
-// A WAD's directory, and every lump it names, lie inside the file; a file
-// where they do not (a text, an archive, random bytes) has nothing to convert.
-bool ReadsAsWad(const platform::BinaryFile& file, const HeaderValues& header) {
-    const std::uint64_t size = file.Size();
-    const std::uint64_t offset = header.directoryOffset;
-    if (offset > size || header.lumpCount > (size - offset) / wad::DirectoryEntry::Size) return false;
-    constexpr std::uint64_t EntriesPerRead = 4096;
-    std::vector<std::uint8_t> block;
-    for (std::uint64_t first = 0; first < header.lumpCount; first += EntriesPerRead) {
-        const std::uint64_t count = std::min<std::uint64_t>(EntriesPerRead, header.lumpCount - first);
-        block.resize(static_cast<std::size_t>(count * wad::DirectoryEntry::Size));
-        file.ReadAt(offset + first * wad::DirectoryEntry::Size, block);
-        for (std::uint64_t k = 0; k < count; ++k) {
-            const auto entry = std::span(block).subspan(k * wad::DirectoryEntry::Size, wad::DirectoryEntry::Size);
-            const std::uint64_t lumpOffset =
-                wad::DecodeLittleEndian(wad::FieldBytes(entry, wad::DirectoryEntry::LumpOffset));
-            const std::uint64_t lumpSize =
-                wad::DecodeLittleEndian(wad::FieldBytes(entry, wad::DirectoryEntry::LumpSize));
-            if (lumpOffset > size || lumpSize > size - lumpOffset) return false;
-        }
-    }
-    return true;
-}
-
 // The refusal's lines, printed from the row below "Beginning Import..."
 // without taking panel rows.
 [[noreturn]] void RefuseWithLines(ImportState& state, MessagePanel& panel,
@@ -93,7 +70,8 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
     const bool holdsHeader = file.Size() >= wad::WadHeader::Size;
     if (holdsHeader) file.ReadAt(wad::WadHeader::Identification.offset, identification);
     panel.Show("Beginning Import...");
-    if (holdsHeader && std::string(identification.begin(), identification.end()) == "IWAD") {
+    if (holdsHeader && std::string_view(reinterpret_cast<const char*>(identification.data()), identification.size()) ==
+                           wad::IwadIdentification) {
         RefuseWithLines(state, panel, {IwadRefusal});
     }
     HeaderValues header;
@@ -102,7 +80,9 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
         header.lumpCount = ReadHeaderNumber(state, wad::WadHeader::LumpCount, countBytes);
         header.directoryOffset = ReadHeaderNumber(state, wad::WadHeader::DirectoryOffset, offsetBytes);
     }
-    if (!holdsHeader || !ReadsAsWad(file, header)) {
+    // A file whose directory or lumps lie outside it (a text, an archive,
+    // random bytes) has nothing to convert.
+    if (!holdsHeader || !wad::DirectoryFitsFile(file, header.lumpCount, header.directoryOffset)) {
         if (LooksLikeArchive(file)) {
             // The front-end that asked is told which file, to take its WADs out.
             if (const auto note = state.pc.settings.Get(RefusedArchiveSetting)) {

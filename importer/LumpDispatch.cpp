@@ -68,7 +68,7 @@ void LumpDispatcher::Dispatch(std::span<const std::uint8_t> entryBytes, std::uin
     panel.Show(line.View());
 
     const std::string_view name = entry.LumpName();
-    if (IsDoomTwoMarker(name)) {
+    if (IsDoomTwoMarker(name) || IsLowerCaseMarker(name)) {
         panel.Show("This is not an original DOOM PWAD!");
         RefuseImport(state);
     }

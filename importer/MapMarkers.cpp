@@ -1,5 +1,6 @@
 #include "importer/MapMarkers.h"
 
+#include "platform/UpperCase.h"
 #include "wad/WadFormat.h"
 
 namespace vorn::importer {
@@ -10,6 +11,12 @@ bool RenamesMapMarker(std::string_view storedName) {
     const bool doomMarker =
         storedName.starts_with("E1M") || storedName.starts_with("E2M") || storedName.starts_with("E3M");
     return doomMarker && storedName.find("D_") == std::string_view::npos;
+}
+
+bool IsLowerCaseMarker(std::string_view storedName) {
+    if (IsDoomTwoMarker(storedName) || RenamesMapMarker(storedName)) return false;
+    const std::string upper = platform::UpperCaseLetters(std::string(storedName));
+    return IsDoomTwoMarker(upper) || RenamesMapMarker(upper);
 }
 
 std::optional<std::string> MapMarkerName(std::uint64_t mapCounter) {

@@ -7,6 +7,7 @@
 #include "importer/SidedefWords.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
+#include "wad/WadWriter.h"
 
 #include <algorithm>
 #include <cstring>
@@ -15,16 +16,6 @@
 #include <utility>
 
 namespace vorn::importer {
-
-namespace {
-
-std::string PaddedName(const std::string& name) {
-    std::string padded = name;
-    padded.resize(wad::NameLength, '\0');
-    return padded;
-}
-
-}  // namespace
 
 std::uint64_t UpperCaseNameBytes(std::uint64_t bytes) {
     constexpr std::uint64_t Ones = 0x0101010101010101ull;
@@ -60,7 +51,8 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
                 continue;
             }
             const char firstByte = slotName[0];
-            slotName = PaddedName(entry.newName);
+            const auto stored = wad::PaddedName(entry.newName);
+            slotName.assign(stored.begin(), stored.end());
             run.matches.push_back({k + 1, SubstitutionOutcome::Replaced});
             // A new first byte brings other entries into reach.
             if (slotName[0] != firstByte) {

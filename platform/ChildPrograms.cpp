@@ -4,6 +4,7 @@
 #include "platform/LastScreen.h"
 
 #include <poll.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -91,16 +92,16 @@ int WaitForChild(pid_t pid, const ChildWatch& watch) {
         }
         return status;
     }
+    // Told while the child can still be signalled: it is reaped only after the watch has let it go.
+    if (watch.running) watch.running(pid);
     // Readable when the child ends, where the kernel offers it; otherwise the waits are short.
     const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
     std::optional<std::chrono::steady_clock::time_point> killAt;
     for (;;) {
-        const pid_t got = ::waitpid(pid, &status, WNOHANG);
-        if (got == pid) break;
-        if (got < 0 && errno != EINTR) {
-            status = -1;
-            break;
-        }
+        siginfo_t info{};
+        const int looked = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+        if (looked == 0 && info.si_pid == pid) break;
+        if (looked < 0 && errno != EINTR) break;
         const auto now = std::chrono::steady_clock::now();
         if (!killAt) {
             if (const auto request = watch.ending(); request.signal != 0) {
@@ -110,7 +111,6 @@ int WaitForChild(pid_t pid, const ChildWatch& watch) {
         }
         if (killAt && now >= *killAt) {
             ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
             break;
         }
         if (!killAt) {
@@ -121,7 +121,11 @@ int WaitForChild(pid_t pid, const ChildWatch& watch) {
             ::poll(&entry, 1, 50);
         }
     }
+    if (watch.running) watch.running(0);
     if (ended >= 0) ::close(ended);
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return -1;
+    }
     return status;
 }
 
@@ -147,7 +151,18 @@ int Spawn(const std::string& program, const std::vector<std::string>& arguments,
     argv.push_back(nullptr);
 
     pid_t pid;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    if (!watch.heldUntilReady.empty()) {
+        sigset_t held;
+        ::pthread_sigmask(SIG_SETMASK, nullptr, &held);
+        for (int signal : watch.heldUntilReady) sigaddset(&held, signal);
+        ::posix_spawnattr_setsigmask(&attributes, &held);
+        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+    }
+    const int spawned = ::posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return -1;
     const int status = WaitForChild(pid, watch);
     if (status < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);

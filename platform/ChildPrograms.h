@@ -2,6 +2,8 @@
 // front-end that runs the tools.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <map>
 #include <optional>
@@ -40,6 +42,11 @@ struct ChildWatch {
     std::function<EndRequest()> ending;
     // Waits up to `timeoutMs` for `fd` (-1: for nothing) to become readable.
     std::function<void(int fd, int timeoutMs)> wait;
+    // Told the child's process id once it runs, and 0 once it has ended.
+    std::function<void(pid_t)> running;
+    // Signals the child starts with blocked, so that one passed on before its
+    // handlers are in waits for them; a program of the suite unblocks them then.
+    std::vector<int> heldUntilReady;
 };
 
 // How long a child that was passed an ending signal has to end before it is killed.

@@ -3,16 +3,25 @@
 #include "platform/DosFile.h"
 
 #include "platform/DosError.h"
+#include "platform/EmergencyRestore.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/random.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -187,30 +196,120 @@ std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::uint64_t
     return done;
 }
 
+FolderLocked::FolderLocked(std::string lockFile, std::string owner)
+    : DosError(DosErrorCode::FileAlreadyOpen),
+      lockFile(std::move(lockFile)),
+      owner(std::move(owner)),
+      text("another run of the suite works in this folder (its lock " + this->lockFile + " is held, owner " +
+           this->owner + ")") {}
+
 namespace {
 
-// The lock file as it stands in `folder`: opened, and made this user's alone.
-// One another user put there is removed where the folder allows it; where it
-// cannot be, the lock cannot be had.
-int OpenLockFile(int folder) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
+constexpr std::size_t LockNameLength = LockFilePrefix.size() + 7;  // ".vornlock-" and six
+
+// A lock file of the suite: one of this build's, or the single ".vornlock" of
+// builds before it, which held it the same way.
+bool IsLockName(std::string_view name) {
+    if (name == LockFilePrefix) return true;
+    if (name.size() != LockNameLength || !name.starts_with(LockFilePrefix) || name[LockFilePrefix.size()] != '-') {
+        return false;
+    }
+    return std::all_of(name.begin() + LockFilePrefix.size() + 1, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+std::string RandomLockName() {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char bytes[6] = {};
+    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+        for (auto& byte : bytes) byte = static_cast<unsigned char>(std::rand());
+    }
+    std::string name(LockFilePrefix);
+    name += '-';
+    for (unsigned char byte : bytes) name += Letters[byte % (sizeof Letters - 1)];
+    return name;
+}
+
+bool TryLock(int fd) {
+    int result;
+    do {
+        result = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    return result == 0;
+}
+
+bool StillNamed(int folder, const std::string& name, int fd) {
+    struct stat held;
+    struct stat named;
+    return ::fstat(fd, &held) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+std::string UserName(uid_t uid) {
+    const passwd* entry = ::getpwuid(uid);
+    return entry != nullptr ? entry->pw_name : "uid " + std::to_string(uid);
+}
+
+// A new lock file of this run's in `folder`, under a name nobody could take
+// first, readable by all so that every user's run can test it.
+OpenDescriptor CreateLockFile(int folder, std::string& name) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = RandomLockName();
         int fd;
         do {
-            fd =
-                ::openat(folder, LockFileName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+            fd = ::openat(folder, name.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0644);
         } while (fd < 0 && errno == EINTR);
-        struct stat info;
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()) {
-            if ((info.st_mode & 077) != 0) ::fchmod(fd, 0600);
-            return fd;
-        }
-        const int error = fd < 0 ? errno : EEXIST;
-        if (fd >= 0) ::close(fd);
-        // ELOOP: a link stands there; a directory or another user's file gives EEXIST above.
-        if (error != ELOOP && error != EEXIST && error != EACCES && error != EISDIR) ThrowDosErrorFromErrno(error);
-        if (::unlinkat(folder, LockFileName, 0) != 0 && errno != ENOENT) break;
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) ThrowDosErrorFromErrno(errno);
+        ::fchmod(fd, 0644);  // whatever the umask
+        return OpenDescriptor(fd, name, nullptr);
     }
-    throw DosError(DosErrorCode::FileAlreadyOpen);
+    throw DosError(DosErrorCode::PathFileAccessError);
+}
+
+struct HeldLock {
+    std::string name;
+    uid_t owner = 0;
+};
+
+// The first lock file in `folder`, other than `own`, that a live run holds.
+// Leftovers of this user's that nobody holds are removed on the way.
+std::optional<HeldLock> FindHeldLock(int folder, const std::string& own) {
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) ThrowDosErrorFromErrno(errno);
+    DIR* entries = ::fdopendir(listed);
+    if (entries == nullptr) {
+        ::close(listed);
+        ThrowDosErrorFromErrno(errno);
+    }
+    std::optional<HeldLock> found;
+    while (!found) {
+        const dirent* entry = ::readdir(entries);
+        if (entry == nullptr) break;
+        const std::string name = entry->d_name;
+        if (name == own || !IsLockName(name)) continue;
+        int fd;
+        do {
+            fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+        // What cannot be opened for reading, or is no regular file, no run of the suite can hold.
+        if (fd < 0) continue;
+        const OpenDescriptor file(fd, name, nullptr);
+        struct stat info;
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        if (!TryLock(fd)) {
+            found = HeldLock{name, info.st_uid};
+        } else if (info.st_uid == ::geteuid() && name != LockFilePrefix && StillNamed(folder, name, fd)) {
+            // Removed while locked, so that no run can take it meanwhile.
+            ::unlinkat(folder, name.c_str(), 0);
+        }
+    }
+    ::closedir(entries);
+    return found;
+}
+
+std::string Shown(const std::string& directory, const std::string& name) {
+    return directory == "." ? name : (directory.ends_with('/') ? directory : directory + "/") + name;
 }
 
 }  // namespace
@@ -219,34 +318,42 @@ DirectoryLock::DirectoryLock(const std::string& directory) {
     CheckPath(directory);
     OpenDescriptor opened(OpenRetrying(directory, O_RDONLY | O_DIRECTORY), directory, nullptr);
     if (opened.fd < 0) ThrowDosErrorFromErrno(errno);
-    // A few rounds, for a holder that lets go and removes the file meanwhile.
+    // A few rounds: two runs that start at once may each find the other's
+    // lock held and both step back; after a short pause one of them wins.
+    std::optional<HeldLock> held;
     for (int round = 0; round < 8; ++round) {
-        OpenDescriptor file(OpenLockFile(opened.fd), LockFileName, nullptr);
-        int result;
-        do {
-            result = ::flock(file.fd, LOCK_EX | LOCK_NB);
-        } while (result != 0 && errno == EINTR);
-        if (result != 0) {
-            if (errno == EWOULDBLOCK) throw DosError(DosErrorCode::FileAlreadyOpen);
-            ThrowDosErrorFromErrno(errno);
+        if (round > 0) {
+            unsigned char pause = 0;
+            if (::getrandom(&pause, 1, 0) != 1) pause = static_cast<unsigned char>(std::rand());
+            ::usleep(2000 + 100 * pause);
         }
-        // Held only while the name still stands for the locked file: a
-        // holder that has just let go removed it.
-        struct stat held;
-        struct stat named;
-        if (::fstat(file.fd, &held) == 0 && ::fstatat(opened.fd, LockFileName, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-            held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+        std::string made;
+        OpenDescriptor file = CreateLockFile(opened.fd, made);
+        // Another run's look at it may hold it for a moment; such a look never removes it.
+        const bool locked = TryLock(file.fd) && StillNamed(opened.fd, made, file.fd);
+        if (locked) held = FindHeldLock(opened.fd, made);
+        if (locked && !held) {
             folder = std::move(opened);
             lockFile = std::move(file);
+            name = std::move(made);
+            // The emergency end removes it too.
+            std::error_code ignored;
+            noted = std::filesystem::absolute(Shown(directory, name), ignored).string();
+            NoteUnfinishedFile(noted);
             return;
         }
+        ::unlinkat(opened.fd, made.c_str(), 0);
     }
-    throw DosError(DosErrorCode::FileAlreadyOpen);
+    if (!held) throw DosError(DosErrorCode::FileAlreadyOpen);
+    throw FolderLocked(Shown(directory, held->name), UserName(held->owner));
 }
 
 DirectoryLock::~DirectoryLock() {
-    // Removed while still held, so the next holder finds a file of its own.
-    if (lockFile.fd >= 0 && folder.fd >= 0) ::unlinkat(folder.fd, LockFileName, 0);
+    // Removed while still held, so that no other run takes it for a leftover meanwhile.
+    if (lockFile.fd >= 0 && folder.fd >= 0) {
+        ::unlinkat(folder.fd, name.c_str(), 0);
+        ForgetUnfinishedFile(noted);
+    }
 }
 
 void CopyBytes(const BinaryFile& source, std::uint64_t limit,

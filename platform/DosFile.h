@@ -3,10 +3,13 @@
 // the suite's own fixed-name files, and the lock an import holds.
 #pragma once
 
+#include "platform/DosError.h"
+
 #include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace vorn::platform {
 
@@ -85,12 +88,32 @@ std::size_t ReadUpTo(int fd, std::uint8_t* data, std::size_t size, std::uint64_t
 void CopyBytes(const BinaryFile& source, std::uint64_t limit,
                const std::function<void(std::span<const std::uint8_t> block)>& put);
 
-// An exclusive lock on a directory, held while the object lives; a second
-// holder in any process is refused with File already open, without waiting.
-// It is the lock of a file in the directory that the run creates for this
-// user alone (mode 0600), so no other user can take it; the folder itself is
-// never locked. The file goes when the lock is let go.
-inline constexpr const char* LockFileName = ".vornlock";
+// An exclusive lock on a directory, held while the object lives, that keeps
+// two runs of the suite in one folder apart whoever runs them; a second run
+// is refused with FolderLocked, without waiting. Each run makes a lock file
+// of its own under a fresh name (".vornlock-" and six letters or digits,
+// created anew, mode 0644), takes an advisory lock (flock) on it, and goes
+// ahead only when no other lock file in the folder is held: a held one is a
+// live run, whoever owns it. A lock file nobody holds is a leftover of an
+// ended run; it blocks nobody, whoever owns it, and one of this user's is
+// removed. The folder itself is never locked. The run's lock file goes when
+// the lock is let go, and with the emergency end.
+inline constexpr std::string_view LockFilePrefix = ".vornlock";
+
+// The refusal of a DirectoryLock because a live run holds the folder: File
+// already open, told with the lock file that is held and its owner.
+class FolderLocked : public DosError {
+public:
+    FolderLocked(std::string lockFile, std::string owner);
+    const char* what() const noexcept override { return text.c_str(); }
+    const std::string& LockFile() const { return lockFile; }
+    const std::string& Owner() const { return owner; }
+
+private:
+    std::string lockFile;
+    std::string owner;
+    std::string text;
+};
 
 class DirectoryLock {
 public:
@@ -100,10 +123,14 @@ public:
     DirectoryLock(DirectoryLock&&) = default;
     DirectoryLock& operator=(DirectoryLock&&) = default;
     bool Held() const { return lockFile.fd >= 0; }
+    // The lock file's name in the folder.
+    const std::string& Name() const { return name; }
 
 private:
     OpenDescriptor folder;
     OpenDescriptor lockFile;
+    std::string name;
+    std::string noted;  // as the emergency end knows it
 };
 
 // The directory part of a path ("." for a bare name).

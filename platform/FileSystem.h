@@ -71,6 +71,10 @@ public:
     void ReplaceFileSafely(const std::string& target, std::string_view content) {
         replacer.ReplaceFileSafely(target, content);
     }
+    void ReplaceFileSafelyStreamed(const std::string& target,
+                                   const std::function<void(const SafeReplacer::ContentSink& sink)>& write) {
+        replacer.ReplaceFileSafelyStreamed(target, write);
+    }
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {
         replacer.ReplaceFileSafelyFrom(target, source);
     }

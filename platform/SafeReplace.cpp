@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -263,6 +264,57 @@ void SafeReplacer::ReplaceFileSafely(const std::string& target, std::string_view
     const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
         Check(FileOperation::Write, target);
         WriteAll(fd, content.data(), content.size(), 0, false);
+    });
+    NoteReplaced(target, now);
+}
+
+namespace {
+
+// Copies `size` bytes of `source` from `offset` to the end of what `fd` has
+// written, in the kernel where the two files allow it, else through a buffer.
+void CopyRun(const BinaryFile& source, std::uint64_t offset, std::uint64_t size, int fd) {
+    off64_t from = static_cast<off64_t>(offset);
+    std::uint64_t left = size;
+    while (left > 0) {
+        const ssize_t copied = ::copy_file_range(source.Descriptor(), &from, fd, nullptr,
+                                                 static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 30)), 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied == 0) throw DosError(DosErrorCode::InputPastEndOfFile);
+        if (copied < 0) {
+            if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) {
+                ThrowDosErrorFromErrno(errno);
+            }
+            std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20)));
+            while (left > 0) {
+                const auto part =
+                    std::span(block).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
+                source.ReadAt(static_cast<std::uint64_t>(from), part);
+                WriteAll(fd, part.data(), part.size(), 0, false);
+                from += static_cast<off64_t>(part.size());
+                left -= part.size();
+            }
+            return;
+        }
+        left -= static_cast<std::uint64_t>(copied);
+    }
+}
+
+}  // namespace
+
+void SafeReplacer::ReplaceFileSafelyStreamed(const std::string& target,
+                                             const std::function<void(const ContentSink& sink)>& write) {
+    const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
+        const ContentSink sink{.put =
+                                   [&](std::span<const std::uint8_t> bytes) {
+                                       Check(FileOperation::Write, target);
+                                       WriteAll(fd, bytes.data(), bytes.size(), 0, false);
+                                   },
+                               .copy =
+                                   [&](const BinaryFile& source, std::uint64_t offset, std::uint64_t size) {
+                                       Check(FileOperation::Write, target);
+                                       CopyRun(source, offset, size, fd);
+                                   }};
+        write(sink);
     });
     NoteReplaced(target, now);
 }

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -72,6 +73,16 @@ public:
     void ReplaceFileSafely(const std::string& target, std::string_view content);
     // The same, with the bytes of the open file `source` from its start.
     void ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source);
+    // The same, with the content `write` hands to the sink it is given, in
+    // order: bytes, or runs of an open file's bytes, which the kernel copies
+    // where it can. What `write` raises leaves the target as it was.
+    struct ContentSink {
+        std::function<void(std::span<const std::uint8_t> bytes)> put;
+        // `size` bytes of `source` from `offset`; fewer there: Input past end of file.
+        std::function<void(const BinaryFile& source, std::uint64_t offset, std::uint64_t size)> copy;
+    };
+    void ReplaceFileSafelyStreamed(const std::string& target,
+                                   const std::function<void(const ContentSink& sink)>& write);
     // The same for a target resolved earlier: only the file that stood at its
     // name then is replaced; another file found there is refused with
     // Path/File access error and left as it is.

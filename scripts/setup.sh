@@ -4,7 +4,8 @@
 # libraries of the texture review) are installed when the archive has them;
 # without them the engine test says so and skips.
 set -euo pipefail
-packages=(cmake g++ make pkg-config libncurses-dev libarchive-dev libgtest-dev python3 dpkg-dev file gzip lintian)
+packages=(cmake g++ make pkg-config libncurses-dev libarchive-dev libgtest-dev python3 dpkg-dev file gzip lintian
+          devscripts)
 test_peers=(chocolate-doom freedoom python3-omg python3-pil)
 
 missing_of() {

@@ -14,6 +14,14 @@ std::uint64_t FieldValue(std::span<const std::uint8_t> record, Field field) {
     return DecodeLittleEndian(FieldBytes(record, field));
 }
 
+// In 64-bit arithmetic, so that no sum of the file's numbers wraps.
+bool DirectoryFits(std::uint64_t count, std::uint64_t offset, std::uint64_t fileSize) {
+    return offset <= fileSize && count <= (fileSize - offset) / DirectoryEntry::Size;
+}
+bool LumpFits(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) {
+    return offset <= fileSize && size <= fileSize - offset;
+}
+
 }  // namespace
 
 std::string LookupName(std::span<const std::uint8_t> nameBytes) {
@@ -37,12 +45,12 @@ WadDirectory ReadWadDirectory(const platform::BinaryFile& file) {
     file.ReadAt(0, header);
     WadDirectory directory;
     directory.identification.assign(reinterpret_cast<const char*>(header), 4);
-    if (directory.identification != "IWAD" && directory.identification != "PWAD") {
+    if (directory.identification != IwadIdentification && directory.identification != PwadIdentification) {
         throw WadFormatError("it is no WAD (no IWAD or PWAD identification)");
     }
     const std::uint64_t count = FieldValue(header, WadHeader::LumpCount);
     const std::uint64_t directoryOffset = FieldValue(header, WadHeader::DirectoryOffset);
-    if (directoryOffset > fileSize || count > (fileSize - directoryOffset) / DirectoryEntry::Size) {
+    if (!DirectoryFits(count, directoryOffset, fileSize)) {
         throw WadFormatError("its directory runs past the end of the file");
     }
     std::vector<std::uint8_t> records(static_cast<std::size_t>(count * DirectoryEntry::Size));
@@ -56,12 +64,33 @@ WadDirectory ReadWadDirectory(const platform::BinaryFile& file) {
         std::copy(stored.begin(), stored.end(), entry.storedName.begin());
         entry.offset = FieldValue(record, DirectoryEntry::LumpOffset);
         entry.size = FieldValue(record, DirectoryEntry::LumpSize);
-        if (entry.offset > fileSize || entry.size > fileSize - entry.offset) {
+        if (!LumpFits(entry.offset, entry.size, fileSize)) {
             throw WadFormatError("lump " + std::to_string(i + 1) + " runs past the end of the file");
         }
         directory.entries.push_back(std::move(entry));
     }
     return directory;
+}
+
+bool DirectoryFitsFile(const platform::BinaryFile& file, std::uint64_t lumpCount, std::uint64_t directoryOffset) {
+    const std::uint64_t fileSize = file.Size();
+    if (!DirectoryFits(lumpCount, directoryOffset, fileSize)) return false;
+    constexpr std::uint64_t EntriesPerRead = 4096;
+    std::vector<std::uint8_t> block;
+    for (std::uint64_t first = 0; first < lumpCount; first += EntriesPerRead) {
+        const std::uint64_t count = std::min<std::uint64_t>(EntriesPerRead, lumpCount - first);
+        block.resize(static_cast<std::size_t>(count * DirectoryEntry::Size));
+        file.ReadAt(directoryOffset + first * DirectoryEntry::Size, block);
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto entry =
+                std::span<const std::uint8_t>(block).subspan(k * DirectoryEntry::Size, DirectoryEntry::Size);
+            if (!LumpFits(FieldValue(entry, DirectoryEntry::LumpOffset), FieldValue(entry, DirectoryEntry::LumpSize),
+                          fileSize)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::optional<std::size_t> LastEntryNamed(const WadDirectory& directory, std::string_view name) {

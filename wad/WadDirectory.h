@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/DosFile.h"
+#include "wad/WadFormat.h"
 
 #include <array>
 #include <cstdint>
@@ -32,13 +33,19 @@ struct WadEntry {
 struct WadDirectory {
     std::string identification;  // "IWAD" or "PWAD"
     std::vector<WadEntry> entries;
-    bool IsIwad() const { return identification == "IWAD"; }  // a game's own file; else an add-on, a PWAD
+    bool IsIwad() const { return identification == IwadIdentification; }  // a game's own file; else an add-on, a PWAD
 };
 
 // Reads the header and the directory. Raises WadFormatError for another
 // identification, a directory or lump that runs past the end of the file, and
 // DosError when the file cannot be read.
 WadDirectory ReadWadDirectory(const platform::BinaryFile& file);
+
+// Whether the directory that the header's `lumpCount` and `directoryOffset`
+// give, and every lump it names, lie inside the file, whatever the
+// identification; the directory is read in blocks. Raises DosError when the
+// file cannot be read.
+bool DirectoryFitsFile(const platform::BinaryFile& file, std::uint64_t lumpCount, std::uint64_t directoryOffset);
 
 // The index of the last entry named `name`: the one the engine finds, since
 // it looks names up from the end of the directory.

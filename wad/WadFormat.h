@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace vorn::wad {
 
@@ -18,6 +19,10 @@ struct Field {
 
 // Lump, texture and flat names: 8 bytes, padded with NUL bytes.
 inline constexpr std::size_t NameLength = 8;
+
+// The identifications of a game's own WAD and of an add-on.
+inline constexpr std::string_view IwadIdentification = "IWAD";
+inline constexpr std::string_view PwadIdentification = "PWAD";
 
 struct WadHeader {
     static constexpr std::size_t Size = 12;

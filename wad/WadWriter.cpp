@@ -43,4 +43,29 @@ std::string WadWriter::Finished(std::string_view identification) && {
     return std::move(out_);
 }
 
+void WadLayout::Entry(std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, NameLength>& name) {
+    std::string record(DirectoryEntry::Size, '\0');
+    PutField(record, 0, DirectoryEntry::LumpOffset, offset);
+    PutField(record, 0, DirectoryEntry::LumpSize, size);
+    std::memcpy(record.data() + DirectoryEntry::LumpName.offset, name.data(), name.size());
+    directory_.insert(directory_.end(), record.begin(), record.end());
+    ++count_;
+}
+
+std::uint64_t WadLayout::Place(const std::array<std::uint8_t, NameLength>& name, std::uint64_t size) {
+    const std::uint64_t at = size_;
+    Entry(at, size, name);
+    size_ += size;
+    return at;
+}
+
+std::vector<std::uint8_t> WadLayout::Header(std::string_view identification) const {
+    std::string header(WadHeader::Size, '\0');
+    std::memcpy(header.data() + WadHeader::Identification.offset, identification.data(),
+                std::min(identification.size(), WadHeader::Identification.size));
+    PutField(header, 0, WadHeader::LumpCount, count_);
+    PutField(header, 0, WadHeader::DirectoryOffset, size_);
+    return {header.begin(), header.end()};
+}
+
 }  // namespace vorn::wad

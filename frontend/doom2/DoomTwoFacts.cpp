@@ -3,6 +3,7 @@
 #include "platform/DosError.h"
 #include "platform/UpperCase.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace vorn::doom2 {
@@ -86,6 +87,10 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
             std::string name;
             ok = static_cast<bool>(words >> type) && static_cast<bool>(std::getline(words >> std::ws, name));
             facts.thingNames[type] = name;
+        } else if (key == "spawns") {
+            std::pair<int, int> types;
+            ok = static_cast<bool>(words >> types.first >> types.second);
+            facts.spawnedTypes.push_back(types);
         } else if (key == "boss") {
             facts.slotBoss.push_back(ReadBoss(words, line));
         } else if (key == "anymap") {
@@ -98,10 +103,13 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
             int special = 0;
             ok = static_cast<bool>(words >> special);
             facts.exitSectorSpecials.insert(special);
-        } else if (key == "switch" || key == "animation") {
+        } else if (key == "switch" || key == "animation" || key == "flat-animation") {
             std::pair<std::string, std::string> names;
             ok = static_cast<bool>(words >> names.first >> names.second);
-            (key == "switch" ? facts.switches : facts.animations).push_back(names);
+            (key == "switch"      ? facts.switches
+             : key == "animation" ? facts.animations
+                                  : facts.flatAnimations)
+                .push_back(names);
         } else if (key == "sky-always") {
             std::string name;
             ok = static_cast<bool>(words >> name);
@@ -136,6 +144,13 @@ DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& da
         throw FactsError("cannot read " + tablePath + ": " + error.what());
     }
     return facts;
+}
+
+bool DoomTwoFacts::KnowsThingType(int type) const {
+    // Without a list of types nothing is judged.
+    if (type < 1 || spawnedTypes.empty()) return true;
+    return std::any_of(spawnedTypes.begin(), spawnedTypes.end(),
+                       [&](const std::pair<int, int>& types) { return type >= types.first && type <= types.second; });
 }
 
 std::string ThingName(const DoomTwoFacts& facts, int type) {

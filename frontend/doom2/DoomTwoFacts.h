@@ -42,8 +42,9 @@ struct DoomTwoFacts {
     std::vector<std::string> textureOrder;  // DOOM II's TEXTURE1, in lump order
     std::set<std::string> textures;         // upper case
     std::set<std::string> flats, patches;
-    std::vector<std::pair<std::string, std::string>> switches;    // looked up at start-up
-    std::vector<std::pair<std::string, std::string>> animations;  // first, last
+    std::vector<std::pair<std::string, std::string>> switches;        // looked up at start-up
+    std::vector<std::pair<std::string, std::string>> animations;      // first, last
+    std::vector<std::pair<std::string, std::string>> flatAnimations;  // first, last
     std::vector<std::string> skyAlways;
     std::vector<SkyRule> skies;
     std::set<int> exitSectorSpecials;
@@ -54,13 +55,17 @@ struct DoomTwoFacts {
     std::set<int> levelEnders;       // things whose death ends the level
     std::map<int, int> secretLeads;  // slot whose secret exit leads elsewhere -> target slot
     std::map<int, std::string> thingNames;
-    std::vector<BossAction> slotBoss;    // DOOM II's, on the slot given as map
-    std::vector<BossAction> anyMapBoss;  // DOOM II's, on every map
-    std::vector<BossAction> doomBoss;    // DOOM's, which DOOM II does not run
+    std::vector<std::pair<int, int>> spawnedTypes;  // first, last: the thing types the engine spawns
+    std::vector<BossAction> slotBoss;               // DOOM II's, on the slot given as map
+    std::vector<BossAction> anyMapBoss;             // DOOM II's, on every map
+    std::vector<BossAction> doomBoss;               // DOOM's, which DOOM II does not run
     // VORNPWI's table, for what it puts in place of a name; none: not told.
     std::shared_ptr<const importer::SubstitutionTable> substitutions;
     // A map on `slot` the engine can load by the slot's name: one that has music.
     bool LoadsSlot(std::optional<int> slot) const { return slot && *slot <= lastWithMusic; }
+    // A thing type (as the engine reads it, a signed 16-bit number) that it
+    // spawns or passes over; on any other it stops.
+    bool KnowsThingType(int type) const;
 };
 
 struct FactsError : std::runtime_error {

@@ -1,6 +1,7 @@
 #include "frontend/doom2/MapSlots.h"
 
 #include "importer/MapMarkers.h"
+#include "platform/UpperCase.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -26,16 +27,25 @@ std::optional<int> OwnSlot(const std::string& marker) {
 }  // namespace
 
 bool IsDoomTwoForm(const wad::WadDirectory& directory) {
+    // The engine finds a name in any letter case.
+    return std::any_of(directory.entries.begin(), directory.entries.end(), [](const wad::WadEntry& entry) {
+        return importer::IsDoomTwoMarker(platform::UpperCaseLetters(std::string(Stored(entry))));
+    });
+}
+
+bool HoldsLowerCaseMarker(const wad::WadDirectory& directory) {
     return std::any_of(directory.entries.begin(), directory.entries.end(),
-                       [](const wad::WadEntry& entry) { return importer::IsDoomTwoMarker(Stored(entry)); });
+                       [](const wad::WadEntry& entry) { return importer::IsLowerCaseMarker(Stored(entry)); });
 }
 
 std::vector<std::optional<int>> MapSlots(const wad::WadDirectory& directory, const std::vector<std::size_t>& markers) {
     std::vector<std::optional<int>> slots;
     if (IsDoomTwoForm(directory)) {
-        for (const std::size_t marker : markers) slots.push_back(OwnSlot(wad::StoredName(directory.entries[marker])));
+        for (const std::size_t marker : markers) slots.push_back(OwnSlot(directory.entries[marker].name));
         return slots;
     }
+    // The importer refuses the file, and DOOM II never loads a DOOM map.
+    if (HoldsLowerCaseMarker(directory)) return std::vector<std::optional<int>>(markers.size());
     // The importer's walk: markers in directory order, each it renames on the
     // next number while a name fits.
     std::map<std::size_t, int> renamed;

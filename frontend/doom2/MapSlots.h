@@ -11,9 +11,14 @@
 
 namespace vorn::doom2 {
 
-// A file with a MAP name is in DOOM II form: the importer would refuse it and
-// the engine reads its markers as they are.
+// A file with a MAP name, in any letter case, is in DOOM II form: the
+// importer would refuse it, and the engine reads its markers as they are,
+// finding a lump's name in any letter case (a lower-case map01 loads as MAP01).
 bool IsDoomTwoForm(const wad::WadDirectory& directory);
+
+// A DOOM file with a map marker in lower case, which the importer refuses
+// (importer::IsLowerCaseMarker): none of its maps takes a slot.
+bool HoldsLowerCaseMarker(const wad::WadDirectory& directory);
 
 // The slot of the map whose marker is each of `markers` (directory indexes),
 // in the same order; none for a map the engine never finds by a slot's name

@@ -12,14 +12,11 @@ namespace vorn::merge {
 using wad::WadDirectory;
 using wad::WadEntry;
 
-Bytes LumpBytes(Bytes file, const WadEntry& entry) {
-    return file.subspan(static_cast<std::size_t>(entry.offset), static_cast<std::size_t>(entry.size));
-}
-
-std::optional<Bytes> NamedLump(Bytes file, const WadDirectory& directory, std::string_view name) {
+std::optional<std::vector<std::uint8_t>> NamedLump(const platform::BinaryFile& file, const WadDirectory& directory,
+                                                   std::string_view name) {
     const auto at = wad::LastEntryNamed(directory, name);
     if (!at) return std::nullopt;
-    return LumpBytes(file, directory.entries[*at]);
+    return wad::ReadLump(file, directory.entries[*at]);
 }
 
 namespace {
@@ -54,44 +51,73 @@ TextureLumpPlaces FindTextureLumps(const WadDirectory& directory) {
     return at;
 }
 
+using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+// The pieces of the new file, as laid out: a run of the old file that
+// continues the one before it joins it, so that a PWAD's kept lumps are read
+// in a few large blocks.
+class PieceList {
+public:
+    void Old(std::uint64_t offset, std::uint64_t size) {
+        if (size == 0) return;
+        if (!pieces_.empty() && !pieces_.back().bytes && pieces_.back().offset + pieces_.back().size == offset) {
+            pieces_.back().size += size;
+        } else {
+            pieces_.push_back({.offset = offset, .size = size, .bytes = nullptr});
+        }
+    }
+    void Own(SharedBytes bytes) {
+        if (!bytes->empty()) pieces_.push_back({.offset = 0, .size = bytes->size(), .bytes = std::move(bytes)});
+    }
+    std::vector<WadPiece> Taken() && { return std::move(pieces_); }
+
+private:
+    std::vector<WadPiece> pieces_;
+};
+
 // A lump kept byte for byte: where it stands, or, compacting, behind the
 // lumps before it, with lumps that shared one place still sharing it.
 class LumpKeeper {
 public:
-    LumpKeeper(Bytes file, bool compact) : file_(file), compact_(compact) {}
+    explicit LumpKeeper(bool compact) : compact_(compact) {}
 
-    void Keep(wad::WadWriter& writer, const WadEntry& old) {
+    void Keep(wad::WadLayout& layout, PieceList& pieces, const WadEntry& old) {
         if (!compact_ || old.size == 0) {
-            writer.Entry(compact_ ? writer.Size() : old.offset, old.size, old.storedName);
+            layout.Entry(compact_ ? layout.Size() : old.offset, old.size, old.storedName);
             return;
         }
         const auto key = std::make_pair(old.offset, old.size);
         if (const auto found = placed_.find(key); found != placed_.end()) {
-            writer.Entry(found->second, old.size, old.storedName);
+            layout.Entry(found->second, old.size, old.storedName);
             return;
         }
-        placed_.emplace(key, writer.Size());
-        writer.Append(old.storedName, LumpBytes(file_, old));
+        placed_.emplace(key, layout.Place(old.storedName, old.size));
+        pieces.Old(old.offset, old.size);
     }
 
 private:
-    Bytes file_;
     bool compact_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> placed_;  // old place to new offset
 };
 
-std::string Rebuilt(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
-                    const std::vector<std::uint8_t>& patchNames, bool emptyTexture2, bool compact) {
+RebuiltLayout Rebuilt(const WadDirectory& directory, std::uint64_t fileSize, const SharedBytes& texture1,
+                      const SharedBytes& patchNames, bool emptyTexture2, bool compact) {
     const TextureLumpPlaces at = FindTextureLumps(directory);
-    wad::WadWriter writer(compact ? std::string(wad::WadHeader::Size, '\0')
-                                  : std::string(reinterpret_cast<const char*>(file.data()), file.size()));
-    LumpKeeper keeper(file, compact);
+    wad::WadLayout layout(compact ? wad::WadHeader::Size : fileSize);
+    PieceList pieces;
+    // Not compacting, the old bytes stand as they are behind the new header.
+    if (!compact) pieces.Old(wad::WadHeader::Size, fileSize - wad::WadHeader::Size);
+    LumpKeeper keeper(compact);
+    auto own = [&](std::string_view name, const SharedBytes& bytes) {
+        layout.Place(wad::PaddedName(name), bytes->size());
+        pieces.Own(bytes);
+    };
     // TEXTURE1 first, as the engine reads it; an empty TEXTURE2 where the
     // IWAD has one, so that the IWAD's does not come back behind the merge.
     auto appendOurs = [&] {
-        writer.Append(wad::PaddedName(Texture1), texture1);
-        if (emptyTexture2) writer.Append(wad::PaddedName(Texture2), wad::WriteTextureLump({}));
-        if (!at.patchNames) writer.Append(wad::PaddedName(PatchNames), patchNames);
+        own(Texture1, texture1);
+        if (emptyTexture2) own(Texture2, std::make_shared<const std::vector<std::uint8_t>>(wad::WriteTextureLump({})));
+        if (!at.patchNames) own(PatchNames, patchNames);
     };
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const WadEntry& old = directory.entries[i];
@@ -100,21 +126,34 @@ std::string Rebuilt(Bytes file, const WadDirectory& directory, const std::vector
         if (at.texture1 && i == *at.texture1) {
             appendOurs();
         } else if (at.patchNames && i == *at.patchNames) {
-            writer.Append(old.storedName, patchNames);
+            layout.Place(old.storedName, patchNames->size());
+            pieces.Own(patchNames);
         } else {
-            keeper.Keep(writer, old);
+            keeper.Keep(layout, pieces, old);
         }
     }
-    return std::move(writer).Finished(directory.identification);
+    RebuiltLayout rebuilt;
+    rebuilt.pieces.push_back(
+        {.offset = 0,
+         .size = wad::WadHeader::Size,
+         .bytes = std::make_shared<const std::vector<std::uint8_t>>(layout.Header(directory.identification))});
+    for (WadPiece& piece : std::move(pieces).Taken()) rebuilt.pieces.push_back(std::move(piece));
+    auto entries = std::make_shared<const std::vector<std::uint8_t>>(layout.Directory());
+    rebuilt.size = layout.Size() + entries->size();
+    rebuilt.pieces.push_back({.offset = 0, .size = entries->size(), .bytes = std::move(entries)});
+    return rebuilt;
 }
 
 }  // namespace
 
-bool HoldsMerge(Bytes file, const WadDirectory& directory, const std::vector<std::uint8_t>& texture1,
-                const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
+bool HoldsMerge(const platform::BinaryFile& file, const WadDirectory& directory,
+                const std::vector<std::uint8_t>& texture1, const std::vector<std::uint8_t>& patchNames,
+                bool emptyTexture2) {
     auto equal = [&](std::string_view name, const std::vector<std::uint8_t>& bytes) {
-        const auto lump = NamedLump(file, directory, name);
-        return lump && std::equal(lump->begin(), lump->end(), bytes.begin(), bytes.end());
+        const auto at = wad::LastEntryNamed(directory, name);
+        // Only a lump of the same size is read.
+        return at && directory.entries[*at].size == bytes.size() &&
+               wad::ReadLump(file, directory.entries[*at]) == bytes;
     };
     const auto texture2s =
         std::ranges::count_if(directory.entries, [](const WadEntry& e) { return e.name == Texture2; });
@@ -122,14 +161,30 @@ bool HoldsMerge(Bytes file, const WadDirectory& directory, const std::vector<std
            (emptyTexture2 ? texture2s == 1 && equal(Texture2, wad::WriteTextureLump({})) : texture2s == 0);
 }
 
-std::optional<std::string> RebuiltWad(Bytes file, const WadDirectory& directory,
-                                      const std::vector<std::uint8_t>& texture1,
-                                      const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
-    const bool compact = CompactedSize(directory) <= file.size();
+std::optional<RebuiltLayout> RebuiltWad(const WadDirectory& directory, std::uint64_t fileSize,
+                                        const std::vector<std::uint8_t>& texture1,
+                                        const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
+    const bool compact = CompactedSize(directory) <= fileSize;
     const std::uint64_t added = texture1.size() + patchNames.size() + wad::WriteTextureLump({}).size() +
                                 (directory.entries.size() + 2) * wad::DirectoryEntry::Size;
-    if (file.size() + added > MaxWadSize) return std::nullopt;
-    return Rebuilt(file, directory, texture1, patchNames, emptyTexture2, compact);
+    if (fileSize + added > MaxWadSize) return std::nullopt;
+    return Rebuilt(directory, fileSize, std::make_shared<const std::vector<std::uint8_t>>(texture1),
+                   std::make_shared<const std::vector<std::uint8_t>>(patchNames), emptyTexture2, compact);
+}
+
+void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file, const std::function<void(Bytes)>& put,
+                  const std::function<void(const platform::BinaryFile&, std::uint64_t, std::uint64_t)>& copy) {
+    for (const WadPiece& piece : layout.pieces) {
+        if (piece.bytes) {
+            put(*piece.bytes);
+            continue;
+        }
+        for (std::uint64_t done = 0; done < piece.size;) {
+            const std::uint64_t part = std::min(CopyRunBytes, piece.size - done);
+            copy(file, piece.offset + done, part);
+            done += part;
+        }
+    }
 }
 
 }  // namespace vorn::merge

@@ -11,6 +11,11 @@
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <iterator>
 #include <map>
 #include <new>
 #include <optional>
@@ -22,6 +27,39 @@ namespace vorn::merge {
 namespace {
 
 using doom2::SafeText;
+
+// Ends a merge that a signal stopped, wherever it stands.
+struct Stopped {};
+
+// The ending signals, caught while a merge from the command line runs: a
+// caught one is noted, the merge stops at its next write, and when this goes
+// the earlier handlers are back and the signal is raised again, so that the
+// run ends as that signal ends it.
+volatile std::sig_atomic_t caughtSignal = 0;
+
+extern "C" void NoteSignal(int signal) { caughtSignal = signal; }
+
+class MergeSignals {
+public:
+    MergeSignals() {
+        caughtSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = NoteSignal;
+        sigemptyset(&action.sa_mask);
+        for (std::size_t k = 0; k < std::size(Signals); ++k) ::sigaction(Signals[k], &action, &earlier[k]);
+    }
+    ~MergeSignals() {
+        for (std::size_t k = 0; k < std::size(Signals); ++k) ::sigaction(Signals[k], &earlier[k], nullptr);
+        if (caughtSignal != 0) ::raise(caughtSignal);
+    }
+    MergeSignals(const MergeSignals&) = delete;
+    MergeSignals& operator=(const MergeSignals&) = delete;
+    int Caught() const { return caughtSignal; }
+
+private:
+    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
+    struct sigaction earlier[std::size(Signals)]{};
+};
 using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
@@ -112,16 +150,6 @@ OpenedWad OpenWad(platform::FileSystem& files, const std::string& path, const st
     }
 }
 
-std::vector<std::uint8_t> ReadWhole(const platform::BinaryFile& file, const std::string& shown) {
-    try {
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.Size()));
-        file.ReadAt(0, bytes);
-        return bytes;
-    } catch (const platform::DosError& error) {
-        throw Refusal{shown + " cannot be read: " + error.what()};
-    }
-}
-
 // What a merge found, as facts; Worded turns them into the lines and the reason.
 struct MergeOutcome {
     enum class Pwad { NothingToMerge, AlreadyHeld, Written };
@@ -156,7 +184,17 @@ void LockFolderOf(platform::FileSystem& files, const std::string& path, const st
     try {
         files.LockDirectoryOf(path);
     } catch (const platform::DosError& error) {
-        throw Refusal{shown + ": another run of the suite works in its folder (" + error.what() + ")"};
+        // The lock is a file made in the folder: one that cannot be written
+        // refuses it too, and that is the reason to give.
+        const std::string folder = platform::DirectoryOf(path);
+        if (::access(folder.c_str(), W_OK) != 0 && (errno == EROFS || errno == EACCES)) {
+            throw Refusal{shown + ": its folder cannot be written (" +
+                          (errno == EROFS ? std::string("a read-only file system") : std::string("no permission")) +
+                          "), so the merged PWAD cannot replace it there"};
+        }
+        // The lock says itself who holds the folder.
+        if (error.Code() == platform::DosErrorCode::FileAlreadyOpen) throw Refusal{shown + ": " + error.what()};
+        throw Refusal{shown + ": its folder cannot be locked for the merge (" + std::string(error.what()) + ")"};
     }
 }
 
@@ -185,18 +223,26 @@ wad::TextureSet ReadIwadTextures(const OpenedWad& iwad, const std::string& shown
     }
 }
 
-// A PWAD without a PNAMES of its own draws on the IWAD's.
-wad::TextureSet ReadPwadTextures(Bytes file, const WadDirectory& directory,
+// A PWAD without a PNAMES of its own draws on the IWAD's. Only its texture
+// lumps are read.
+wad::TextureSet ReadPwadTextures(const platform::BinaryFile& file, const WadDirectory& directory,
                                  const std::vector<wad::PatchName>& iwadPatchNames, const std::string& shown) {
     try {
         wad::TextureSet set;
         const auto ownPatchNames = NamedLump(file, directory, PatchNames);
         set.patchNames = ownPatchNames ? wad::ReadPatchNames(*ownPatchNames) : iwadPatchNames;
-        set.textures = ReadTextures(NamedLump(file, directory, Texture1), NamedLump(file, directory, Texture2),
-                                    set.patchNames.size(), shown);
+        const auto texture1 = NamedLump(file, directory, Texture1);
+        const auto texture2 = NamedLump(file, directory, Texture2);
+        auto span = [](const std::optional<std::vector<std::uint8_t>>& lump) -> std::optional<Bytes> {
+            if (!lump) return std::nullopt;
+            return Bytes(*lump);
+        };
+        set.textures = ReadTextures(span(texture1), span(texture2), set.patchNames.size(), shown);
         return set;
     } catch (const wad::TextureLumpError& error) {
         throw Refusal{shown + ": " + SafeText(error.what())};
+    } catch (const platform::DosError& error) {
+        throw Refusal{shown + " cannot be read: " + error.what()};
     }
 }
 
@@ -213,19 +259,34 @@ TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::
     }
 }
 
-// Replaces the PWAD with the merge unless it holds the merge already.
+// Replaces the PWAD with the merge unless it holds the merge already: the
+// rebuilt lumps from memory, every other lump read from the PWAD as it is written.
 MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pwadPath, const std::string& pwadShown,
-                              Bytes pwadBytes, const WadDirectory& directory, const wad::TextureSet& merged,
-                              bool iwadHasTexture2) {
+                              const OpenedWad& pwad, const wad::TextureSet& merged, bool iwadHasTexture2,
+                              const StopRequested& stopRequested) {
     const std::vector<std::uint8_t> texture1 = wad::WriteTextureLump(merged.textures);
     const std::vector<std::uint8_t> patchNames = wad::WritePatchNames(merged.patchNames);
-    if (HoldsMerge(pwadBytes, directory, texture1, patchNames, iwadHasTexture2)) {
-        return MergeOutcome::Pwad::AlreadyHeld;
-    }
-    const auto rebuilt = RebuiltWad(pwadBytes, directory, texture1, patchNames, iwadHasTexture2);
-    if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
     try {
-        files.ReplaceFileSafely(pwadPath, *rebuilt);
+        if (HoldsMerge(pwad.file, pwad.directory, texture1, patchNames, iwadHasTexture2)) {
+            return MergeOutcome::Pwad::AlreadyHeld;
+        }
+        const auto rebuilt = RebuiltWad(pwad.directory, pwad.file.Size(), texture1, patchNames, iwadHasTexture2);
+        if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
+        auto check = [&] {
+            if (stopRequested && stopRequested()) throw Stopped{};
+        };
+        files.ReplaceFileSafelyStreamed(pwadPath, [&](const platform::SafeReplacer::ContentSink& sink) {
+            WriteRebuilt(
+                *rebuilt, pwad.file,
+                [&](Bytes bytes) {
+                    check();
+                    sink.put(bytes);
+                },
+                [&](const platform::BinaryFile& from, std::uint64_t offset, std::uint64_t size) {
+                    check();
+                    sink.copy(from, offset, size);
+                });
+        });
     } catch (const platform::DosError& error) {
         throw Refusal{pwadShown + " cannot be written: " + error.what()};
     }
@@ -247,7 +308,7 @@ void CountMerge(const wad::TextureSet& iwadSet, const TextureMerge& merge, Merge
 }
 
 MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts, const std::string& iwadPath,
-                   const std::string& pwadPath) {
+                   const std::string& pwadPath, const StopRequested& stopRequested) {
     MergeOutcome outcome;
     outcome.iwadShown = SafeText(iwadPath);
     outcome.pwadShown = SafeText(pwadPath);
@@ -257,16 +318,15 @@ MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
     if (!HasTextureLumps(pwad.directory)) return outcome;
     LockFolderOf(files, pwadPath, pwadShown);
-    const std::vector<std::uint8_t> pwadBytes = ReadWhole(pwad.file, pwadShown);
 
     const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
-    const wad::TextureSet pwadSet = ReadPwadTextures(pwadBytes, pwad.directory, iwadSet.patchNames, pwadShown);
+    const wad::TextureSet pwadSet = ReadPwadTextures(pwad.file, pwad.directory, iwadSet.patchNames, pwadShown);
     const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
     const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
     outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
 
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
-    outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwadBytes, pwad.directory, merge.merged, iwadHasTexture2);
+    outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwad, merge.merged, iwadHasTexture2, stopRequested);
     CountMerge(iwadSet, merge, outcome);
     return outcome;
 }
@@ -289,6 +349,14 @@ void AddDone(const MergeOutcome& outcome, MergeResult& result) {
             // The merged definitions draw on this IWAD's patches, which another
             // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
             result.lines.push_back("Play it with " + iwad + ": the textures now draw on its patches.");
+            // Kept as the IWAD defines them, they are there for the engine: a note.
+            if (!outcome.replaced.empty()) {
+                result.lines.push_back(
+                    SafeText("Note: textures of the PWAD's own kept as the IWAD defines them, as no WAD holds a "
+                             "patch of theirs: " +
+                             JoinedNames(outcome.replaced)) +
+                    ".");
+            }
             return;
     }
 }
@@ -303,12 +371,6 @@ void AddStops(const MergeOutcome& outcome, MergeResult& result) {
     if (!outcome.dropped.empty()) {
         const std::string text =
             SafeText("textures left out, as no WAD holds a patch of theirs: " + JoinedNames(outcome.dropped));
-        stop("The " + text + ".", text);
-    }
-    if (!outcome.replaced.empty()) {
-        const std::string text =
-            SafeText("textures of the PWAD's own kept as the IWAD defines them, as no WAD holds a patch of theirs: " +
-                     JoinedNames(outcome.replaced));
         stop("The " + text + ".", text);
     }
     if (!outcome.missing.empty()) {
@@ -332,13 +394,16 @@ MergeResult Worded(const MergeOutcome& outcome) {
 }  // namespace
 
 MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
-                          const std::string& pwadPath) {
+                          const std::string& pwadPath, const StopRequested& stopRequested) {
     try {
-        return Worded(Merge(files, doom2::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath));
+        return Worded(Merge(files, doom2::ReadDoomTwoFacts(files, dataDirectory), iwadPath, pwadPath, stopRequested));
     } catch (const doom2::FactsError& error) {
         return {MergeRefused, {}, SafeText(error.what())};
     } catch (const Refusal& refusal) {
         return {MergeRefused, {}, refusal.reason};
+    } catch (const Stopped&) {
+        return {
+            MergeRefused, {}, SafeText(pwadPath) + ": the merge was stopped by a signal; the PWAD is left as it was"};
     } catch (const std::bad_alloc&) {
         return {MergeRefused, {}, SafeText(pwadPath) + ": not enough memory to merge it"};
     }
@@ -350,15 +415,26 @@ int RunMergeCommand(const std::vector<std::string>& arguments, const std::string
         err << "usage: vornhalder " << MergeOption << " IWAD PWAD\n";
         return MergeRefused;
     }
-    platform::FileSystem files;
-    const MergeResult result = MergeTextures(files, dataDirectory, arguments[0], arguments[1]);
+    MergeResult result;
+    {
+        // A signal stops the merge where it stands: the temporary goes, and
+        // the lock with `files`; the signal is raised again once they are gone.
+        const MergeSignals signals;
+        {
+            platform::FileSystem files;
+            // Each step of the files, the last sync and the rename among them, looks first.
+            files.SetFaultHook([&](platform::FileOperation, const std::string&) {
+                if (signals.Caught() != 0) throw Stopped{};
+            });
+            result =
+                MergeTextures(files, dataDirectory, arguments[0], arguments[1], [&] { return signals.Caught() != 0; });
+        }
+    }
     for (const std::string& line : result.lines) out << line << "\n";
     out.flush();
     if (!result.reason.empty()) err << "vornhalder: " << result.reason << "\n";
-    if (!out) {
-        err << "vornhalder: the standard output cannot be written\n";
-        return MergeRefused;
-    }
+    // The status says what became of the PWAD, which a lost summary does not change.
+    if (!out) err << "vornhalder: the summary could not be written to standard output\n";
     return result.status;
 }
 

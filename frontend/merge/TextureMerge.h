@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -32,11 +33,17 @@ struct MergeResult {
 // them. The PWAD is left untouched whenever the status is MergeRefused.
 // Takes the lock of the PWAD's directory for the rest of `files`. The files'
 // names and every name from a file reach the lines through doom2::SafeText.
+// `stopRequested`, asked before each write of the new file, stops the merge
+// when it says so: the temporary is removed and the PWAD left as it was.
+using StopRequested = std::function<bool()>;
 MergeResult MergeTextures(platform::FileSystem& files, const std::string& dataDirectory, const std::string& iwadPath,
-                          const std::string& pwadPath);
+                          const std::string& pwadPath, const StopRequested& stopRequested = {});
 
 // `arguments` are those behind the option. Prints the lines on `out`, the
-// reason on `err`, and returns the status.
+// reason on `err`, and returns the status; a summary that cannot be written
+// is warned of on `err` and leaves the status as the merge gave it. SIGINT,
+// SIGTERM and SIGHUP stop the merge and its temporary goes, the lock with it;
+// then the signal ends the run.
 int RunMergeCommand(const std::vector<std::string>& arguments, const std::string& dataDirectory, std::ostream& out,
                     std::ostream& err);
 

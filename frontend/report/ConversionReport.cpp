@@ -71,6 +71,12 @@ struct Replacement {
     std::string protecting, all;
 };
 
+// The skills (flag bits 1, 2 and 4) at which a map's unknown thing types
+// stop the engine: in a game of one player, and in a multiplayer game.
+struct ThingSkills {
+    int single = 0, multiplayer = 0;
+};
+
 // The report's three kinds of line, gathered while the maps are read and
 // written problems first.
 struct Findings {
@@ -78,6 +84,9 @@ struct Findings {
     std::vector<std::string> stops;     // stops a map the engine can reach
     std::vector<std::string> warnings;  // plays, but not as the player expects
     std::vector<std::string> notes;
+    bool startUpStops = false;                      // something stops every game before any map
+    std::map<std::size_t, std::string> skyStops;    // map -> the sky a game begun on it lacks
+    std::map<std::size_t, ThingSkills> thingStops;  // map -> where its unknown things stop the engine
 };
 
 struct Reader {
@@ -85,9 +94,10 @@ struct Reader {
     const DoomTwoFacts& facts;
     bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::vector<std::string> numbered{};  // the wall textures the engine will have, in number order
-    std::set<std::string> known{};        // the same names
-    std::set<std::string> flats;
+    std::vector<std::string> numbered{};     // the wall textures the engine will have, in number order
+    std::set<std::string> known{};           // the same names
+    std::set<std::string> flats;             // the flats the engine can draw
+    std::set<std::string> flatsPastRange{};  // names of lumps of the file's own, outside the engine's flats
 
     std::string Place(std::size_t k) const {
         const std::string marker = SafeText(survey.maps[k].marker);
@@ -102,6 +112,12 @@ struct Reader {
             if (!Loadable(k)) return 0;
         }
         return slots.size();
+    }
+    bool EveryMapUnreachable() const {
+        for (std::size_t k = 0; k < slots.size(); ++k) {
+            if (Loadable(k)) return false;
+        }
+        return true;
     }
     bool Reached(std::size_t k) const {
         return slots[k] && *slots[k] >= facts.firstReached && *slots[k] <= facts.lastReached;
@@ -146,7 +162,20 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
         for (const wad::TextureDefinition& definition : *survey.texture2) r.numbered.push_back(definition.name);
     }
     r.known.insert(r.numbered.begin(), r.numbered.end());
-    r.flats.insert(survey.ranges.flats.begin(), survey.ranges.flats.end());
+    if (survey.ranges.ownFlatStart) {
+        // The file's own range: the start-up stop tells the rest.
+        r.flats.insert(survey.ranges.flats.begin(), survey.ranges.flats.end());
+        return r;
+    }
+    // The engine numbers only the flats from the last F_START to the last
+    // F_END, the IWAD's; a flat name finds the last lump of that name, and
+    // with -file a lump of the file's own (FF_START's flats, or one that
+    // replaces a flat of DOOM II's) stands past that range. F_SKY1 is never
+    // drawn as a flat.
+    for (const std::string& name : survey.lumpNameSet) {
+        if (name == "F_SKY1") continue;
+        if (r.flats.erase(name) > 0 || survey.ranges.flats.contains(name)) r.flatsPastRange.insert(name);
+    }
     return r;
 }
 
@@ -179,11 +208,13 @@ struct StartUpStop {
         ForeignPnames,   // the file's PNAMES renumbers the patches of DOOM II's textures
         FlatRange,       // the file's own F_START leaves DOOM II's flats out of the engine's range
         SpriteRange,     // the file's own S_START or S_END leaves DOOM II's sprites out
+        FlatCycle,       // `first` to `name`: an animated flat whose first frame the file's own puts past its last
     };
     Kind kind;
     std::string name{}, first{};
     std::vector<std::string> names{};
     int firstSlot = 0, lastSlot = 0;
+    std::vector<std::size_t> maps{};  // SkyOfSlots: the maps on those slots
 };
 
 // Patches: by name through the file's own PNAMES, found in any WAD; without
@@ -239,7 +270,8 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
                                  .name = lookup.name,
                                  .names = places,
                                  .firstSlot = lookup.firstSlot,
-                                 .lastSlot = lookup.lastSlot});
+                                 .lastSlot = lookup.lastSlot,
+                                 .maps = lookup.maps});
                 break;
             }
         }
@@ -253,7 +285,18 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     // marker, so the file's own markers make it the file's alone: proven in
     // the engine for F_START with its F_END or without, and for S_START or
     // S_END; FF_START and SS_START ranges load.
-    if (r.survey.ranges.ownFlatStart) stops.push_back({.kind = Kind::FlatRange});
+    if (r.survey.ranges.ownFlatStart) {
+        stops.push_back({.kind = Kind::FlatRange});
+    } else {
+        // A flat is numbered by the last lump of its name: the file's own
+        // frame stands past the IWAD's, and the cycle must still run forward.
+        for (const auto& [first, last] : r.facts.flatAnimations) {
+            const auto own = wad::LastEntryNamed(r.survey.directory, first);
+            if (!own) continue;
+            const auto ownLast = wad::LastEntryNamed(r.survey.directory, last);
+            if (!ownLast || *ownLast <= *own) stops.push_back({.kind = Kind::FlatCycle, .name = last, .first = first});
+        }
+    }
     if (r.survey.ranges.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
     return stops;
 }
@@ -285,6 +328,10 @@ std::string Worded(const StartUpStop& stop) {
             return "a game stops as it draws one of DOOM II's flats (\"W_CacheLumpNum: ... >= numlumps\"): the "
                    "engine takes its flats from the last F_START to the last F_END, and the file's own F_START "
                    "leaves DOOM II's out; FF_START and FF_END keep them";
+        case Kind::FlatCycle:
+            return "the engine stops at start-up on the animated flat " + stop.first + " to " + stop.name +
+                   " (\"P_InitPicAnims: bad cycle\"): the file's own " + stop.first + " stands past the IWAD's " +
+                   stop.name + ", since a flat is the last lump of its name";
         case Kind::SpriteRange:
             return "a game stops as it draws a sprite the file lacks (\"R_ProjectSprite: invalid sprite frame\"), "
                    "or as it reads the sprites: the engine takes its sprites from the last S_START to the last "
@@ -325,13 +372,25 @@ bool OwnTexturesLackDoomTwo(const Reader& r, const std::vector<StartUpStop>& sto
 void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
     bool unchecked = false;
     const std::vector<StartUpStop> stops = StartUpStops(r, unchecked);
-    for (const StartUpStop& stop : stops) AddText(found.startUp, " ", Worded(stop));
+    for (const StartUpStop& stop : stops) {
+        AddText(found.startUp, " ", Worded(stop));
+        // A sky that only some slots look up stops only the games begun on them.
+        if (stop.kind == StartUpStop::Kind::SkyOfSlots) {
+            for (const std::size_t k : stop.maps) found.skyStops[k] = stop.name;
+        } else {
+            found.startUpStops = true;
+        }
+    }
     if (unchecked) {
         found.notes.push_back("  The file's own textures take their patches from DOOM II's PNAMES; their");
         found.notes.push_back("  patches are not checked.");
     }
     if (!found.startUp.empty()) report.engineStops = true;
     report.ownTexturesLackDoomTwo = OwnTexturesLackDoomTwo(r, stops);
+    // The merge writes a TEXTURE1 of DOOM II's textures numbered to that PNAMES.
+    report.ownPnamesRenumbers = std::any_of(stops.begin(), stops.end(), [](const StartUpStop& stop) {
+        return stop.kind == StartUpStop::Kind::ForeignPnames;
+    });
 }
 
 // Wall textures: as they stand in a DOOM II file; in a DOOM file, beside what
@@ -394,19 +453,67 @@ void CheckWalls(const Reader& r, Findings& found, std::vector<std::string>& impo
 }
 
 void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped, ConversionReport& report) {
-    NameUse missing;
+    NameUse missing, pastRange;
     for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
         if (!r.Loadable(k)) continue;
         for (const std::string& name : r.survey.maps[k].flats) {
-            if (!r.flats.contains(name)) {
-                missing[name].push_back(r.Place(k));
-                stopped.insert(k);
-            }
+            if (r.flats.contains(name)) continue;
+            (r.flatsPastRange.contains(name) ? pastRange : missing)[name].push_back(r.Place(k));
+            stopped.insert(k);
         }
     }
     for (const auto& [name, places] : missing) {
         AddUses(found.stops, name, places,
                 "is a flat no WAD holds (\"R_FlatNumForName: " + SafeText(name) + " not found\") on", r.EveryMap());
+        report.engineStops = true;
+    }
+    for (const auto& [name, places] : pastRange) {
+        AddUses(found.stops, name, places,
+                "is a flat of the file's own, which the engine does not number: it numbers only the flats "
+                "between the IWAD's F_START and F_END, and with -file stops as it draws this one "
+                "(\"W_CacheLumpNum: ... >= numlumps\") on",
+                r.EveryMap());
+        report.engineStops = true;
+    }
+}
+
+std::string SkillsText(int bits) {
+    std::vector<std::string> skills;
+    if (bits & 1) skills.insert(skills.end(), {"1", "2"});
+    if (bits & 2) skills.push_back("3");
+    if (bits & 4) skills.insert(skills.end(), {"4", "5"});
+    return (skills.size() == 1 ? "skill " : "skills ") + Joined(skills);
+}
+
+// Flags 1, 2 and 4 name the skills a thing is spawned at, 16 a multiplayer game only.
+constexpr int AllSkills = 7;
+constexpr int MultiplayerOnly = 16;
+
+// Thing types the engine does not know stop it as it spawns them: at the
+// skills their flags name.
+void CheckThings(const Reader& r, Findings& found, std::set<std::size_t>& stopped, ConversionReport& report) {
+    NameUse unknown;
+    for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
+        if (!r.Loadable(k)) continue;
+        ThingSkills skills;
+        for (const auto& [type, flags] : r.survey.maps[k].thingFlags) {
+            if (r.facts.KnowsThingType(type) || (flags & AllSkills) == 0) continue;
+            const std::string when =
+                (flags & MultiplayerOnly ? "in a multiplayer game at " : "at ") + SkillsText(flags & AllSkills);
+            unknown["type " + std::to_string(type) + " (\"P_SpawnMapThing: Unknown type " + std::to_string(type) +
+                    "\"): the engine stops " + when + " on"]
+                .push_back(r.Place(k));
+            skills.multiplayer |= flags & AllSkills;
+            if (!(flags & MultiplayerOnly)) skills.single |= flags & AllSkills;
+        }
+        if (skills.single == AllSkills) {
+            stopped.insert(k);
+        } else if (skills.multiplayer != 0) {
+            found.thingStops[k] = skills;
+        }
+    }
+    for (const auto& [what, places] : unknown) {
+        AddUses(found.stops, "thing", places, what, r.EveryMap());
         report.engineStops = true;
     }
 }
@@ -549,19 +656,31 @@ void CheckSecretExits(const Reader& r, Findings& found) {
     }
 }
 
-std::string Verdict(const Reader& r, std::size_t k, const std::set<std::size_t>& stopped, bool startUpStops) {
+std::string Verdict(const Reader& r, std::size_t k, const std::set<std::size_t>& stopped, const Findings& found) {
     const auto& slot = r.slots[k];
     if (!slot) return "none: DOOM II never loads a map of this name";
     std::string verdict = SlotName(*slot) + ": ";
     if (*slot > r.facts.lastWithMusic) {
         return verdict + "no exit leads here; only a warp loads it, and there the engine stops (\"Bad music number\")";
     }
-    if (startUpStops) {
+    const auto sky = found.skyStops.find(k);
+    const auto things = found.thingStops.find(k);
+    if (found.startUpStops) {
         verdict += "the engine stops at start-up";
     } else if (stopped.contains(k)) {
         verdict += "stops when it loads";
+    } else if (sky != found.skyStops.end()) {
+        verdict +=
+            "a game begun here stops on its sky (" + SafeText(sky->second) + "); reached from an earlier map it plays";
     } else {
         verdict += r.doomForm ? "loads after the import" : "loads";
+    }
+    if (!found.startUpStops && !stopped.contains(k) && things != found.thingStops.end()) {
+        const ThingSkills& skills = things->second;
+        if (skills.single != 0) verdict += "; it stops at " + SkillsText(skills.single);
+        if (skills.multiplayer != skills.single) {
+            verdict += "; a multiplayer game stops at " + SkillsText(skills.multiplayer);
+        }
     }
     if (!r.Reached(k)) verdict += "; no exit leads here, only a warp loads it";
     return verdict;
@@ -597,6 +716,7 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     CheckStartUp(r, found, report);
     CheckWalls(r, found, importLines, stopped, report);
     CheckFlats(r, found, stopped, report);
+    CheckThings(r, found, stopped, report);
     CheckSecretExits(r, found);
     CheckBossDeaths(r, found);
 
@@ -605,7 +725,7 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     for (std::size_t k = 0; k < survey.maps.size(); ++k) {
         const std::string marker = SafeText(survey.maps[k].marker);
         AddText(lines, "  " + marker + std::string(marker.size() < 8 ? 8 - marker.size() : 0, ' ') + " ->",
-                Verdict(r, k, stopped, !found.startUp.empty()));
+                Verdict(r, k, stopped, found));
     }
     AddSection(lines, "What VORNPWI puts in place of the names DOOM II lacks:", importLines);
     AddSection(lines, "What stops the engine at start-up:", found.startUp);
@@ -614,10 +734,27 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
                 std::string("the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `") +
                     std::string(MergeCommand) + "` fixes it");
     }
+    if (report.ownPnamesRenumbers) {
+        AddText(lines, " ",
+                std::string("`") + std::string(MergeCommand) +
+                    "` fixes the PWAD's own PNAMES: it writes DOOM II's textures numbered to it");
+    }
     AddSection(lines, "What stops the engine on a map:", found.stops);
     AddSection(lines, "Warnings:", found.warnings);
+    const bool lowerCase = r.doomForm && doom2::HoldsLowerCaseMarker(survey.directory);
+    if (lowerCase) {
+        AddText(found.notes, " ",
+                "VORNPWI refuses this file: a map marker in lower case, which DOOM never finds and VORNPWI "
+                "would pass over, leaving its map unconverted");
+    }
     AddSection(lines, "Notes:", found.notes);
-    if (report.engineStops) {
+    if (!survey.maps.empty() && r.EveryMapUnreachable()) {
+        // Not one map loads, whatever else the report says.
+        report.engineStops = true;
+        AddText(lines, "",
+                "No map of this file can be reached: DOOM II loads a map only by a slot's name, MAP01 to " +
+                    SlotName(facts.lastWithMusic) + ".");
+    } else if (report.engineStops) {
         lines.push_back("Something above will stop a DOOM II engine.");
     } else if (report.importNeeded) {
         AddText(lines, "", "As it stands the names above stop DOOM II; after VORNPWI's import every map will load.");

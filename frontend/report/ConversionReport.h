@@ -27,8 +27,8 @@ inline constexpr std::string_view MergeCommand = "vornhalder --merge-textures IW
 
 struct ConversionReport {
     std::vector<std::string> lines;
-    // Something will stop the engine on a map it can reach, or at start-up.
-    // Warnings and notes do not count.
+    // Something will stop the engine on a map it can reach, or at start-up,
+    // or no map of the file can be reached. Warnings and notes do not count.
     bool engineStops = false;
     // A DOOM file whose names DOOM II lacks, which VORNPWI's import replaces:
     // as the file stands they stop the engine.
@@ -38,6 +38,11 @@ struct ConversionReport {
     // The PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures that the
     // engine or the maps (after the import) look up: the texture merge fixes it.
     bool ownTexturesLackDoomTwo = false;
+    // The PWAD's own PNAMES, without a texture lump of its own, renumbers
+    // DOOM II's textures: the texture merge fixes that too.
+    bool ownPnamesRenumbers = false;
+    // Either: a stop the texture merge fixes.
+    bool MergeFixes() const { return ownTexturesLackDoomTwo || ownPnamesRenumbers; }
 };
 
 // `fileName` is shown as it is given: the caller makes it safe to show.

@@ -18,6 +18,7 @@ struct LinedefRecord {
     static constexpr std::size_t Size = 14;
     static constexpr wad::Field Special{6, 2};
 };
+constexpr wad::Field ThingFlags{8, 2};
 constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
 constexpr wad::Field SectorSpecial{22, 2};
 constexpr wad::Field SectorTag{24, 2};
@@ -45,7 +46,11 @@ MapSurvey SurveyMapLump(const platform::BinaryFile& file, const wad::WadEntry& l
             ++part.sectorSpecials[Number(record, SectorSpecial)];
         });
     } else if (lump.name == "THINGS") {
-        each(wad::ThingRecord::Size, [&](Span record) { ++part.thingTypes[Number(record, wad::ThingRecord::Type)]; });
+        each(wad::ThingRecord::Size, [&](Span record) {
+            const int type = Number(record, wad::ThingRecord::Type);
+            ++part.thingTypes[type];
+            part.thingFlags[static_cast<std::int16_t>(type)] |= Number(record, ThingFlags);
+        });
     } else if (lump.name == "LINEDEFS") {
         each(LinedefRecord::Size, [&](Span record) { ++part.lineSpecials[Number(record, LinedefRecord::Special)]; });
     }
@@ -62,6 +67,7 @@ void AddPart(MapSurvey& map, const MapSurvey& part) {
     AddCounts(map.sectorTags, part.sectorTags);
     AddCounts(map.sectorSpecials, part.sectorSpecials);
     AddCounts(map.thingTypes, part.thingTypes);
+    for (const auto& [type, flags] : part.thingFlags) map.thingFlags[type] |= flags;
     AddCounts(map.lineSpecials, part.lineSpecials);
 }
 

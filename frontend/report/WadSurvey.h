@@ -25,6 +25,7 @@ struct MapSurvey {
     std::map<int, int> sectorTags;      // tag -> number of sectors
     std::map<int, int> sectorSpecials;  // special -> number of sectors
     std::map<int, int> thingTypes;      // type -> number of things
+    std::map<int, int> thingFlags;      // type, as the engine reads it (signed) -> the union of its things' flags
     std::map<int, int> lineSpecials;    // special -> number of lines
 };
 

@@ -13,7 +13,9 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -141,8 +143,9 @@ constexpr std::string_view SharedSettingsHelp =
     "The terminal should have 80 x 25 cells; on 80 x 24 the 24 rows in use are shown.\n"
     "Exit status: 0 on every ordinary end, refusals included; 1 after the fatal\n"
     "error report; 2 when the terminal or the key script cannot be used; 3 when a\n"
-    "key script ran out; 129, 130, 143 when ended by SIGHUP, Ctrl-C (SIGINT) or\n"
-    "SIGTERM.\n";
+    "key script ran out; 128 + the signal's number when a signal ended it: 129\n"
+    "SIGHUP, 130 Ctrl-C (SIGINT), 131 SIGQUIT, 143 SIGTERM, and so on for SIGUSR1,\n"
+    "SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM and SIGPROF.\n";
 
 // Answers --help and --version; nullopt for every other command line.
 std::optional<int> AnswerQuestion(const std::vector<std::string>& arguments, const ProgramDescription& program) {
@@ -158,7 +161,10 @@ std::optional<int> AnswerQuestion(const std::vector<std::string>& arguments, con
         return std::nullopt;
     }
     std::cout.flush();
-    return std::cout ? 0 : 1;
+    if (std::cout) return 0;
+    // A closed pipe is reported as any failed write is.
+    std::cerr << program.name << ": cannot write to standard output: " << std::strerror(errno) << "\n";
+    return 1;
 }
 
 // The tools find their data in the installed directory when the current one
@@ -188,6 +194,9 @@ std::optional<std::string> RedirectedScreen() {
 }  // namespace
 
 int RunProgram(int argc, char** argv, const ProgramDescription& program, const ToolEntry& entry) {
+    // A write to a closed pipe fails with EPIPE and is reported; it never ends the program
+    // (the signal catcher, once installed, still ends it for a SIGPIPE sent from outside).
+    ::signal(SIGPIPE, SIG_IGN);
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     if (auto code = AnswerQuestion(arguments, program)) return *code;
     Settings settings = Settings::FromEnvironment();

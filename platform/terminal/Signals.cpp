@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <iterator>
 
 namespace vorn::platform {
 
@@ -21,15 +22,35 @@ namespace {
 // state outside objects: the signal that asks for the end, and what the
 // emergency restore writes. restoreFd is stored last, when the rest is in place.
 volatile std::sig_atomic_t pendingSignal = 0;
-// Set when the pending signal came from the kernel (the terminal's Ctrl-C or
+// Set when the pending signal came from the terminal (its Ctrl-C, Ctrl-\\ or
 // hang-up), which sends it to the whole foreground group, a child included.
 volatile std::sig_atomic_t pendingFromTerminal = 0;
+// The child program being waited for, 0 while none: a further ending signal
+// is passed on to it rather than ending the parent at once.
+std::atomic<pid_t> runningChild{0};
 std::atomic<int> restoreFd{-1};
 termios restoreModes;
 char restoreSequence[256];
 std::size_t restoreLength = 0;
 
-constexpr int EndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process: each gets the same way
+// out as SIGTERM.
+constexpr int EndingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                                 SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF};
+static_assert(std::size(EndingSignals) == SignalCatcher::EndingSignalCount);
+
+// The kernel sends SIGPIPE and SIGXFSZ to the writer itself, as from its own
+// process, when a write meets a closed pipe or the file size limit: the write
+// then fails (EPIPE, EFBIG) and the program reports that. Only one sent from
+// elsewhere asks for the end.
+bool FromOwnWrite(int signal, const siginfo_t* info) {
+    return (signal == SIGPIPE || signal == SIGXFSZ) && info != nullptr && info->si_code == SI_USER &&
+           info->si_pid == ::getpid();
+}
+
+bool TerminalSignal(int signal, const siginfo_t* info) {
+    return info != nullptr && info->si_code == SI_KERNEL && (signal == SIGINT || signal == SIGQUIT || signal == SIGHUP);
+}
 
 // What a stop writes around the stop handler that was there before.
 struct StopSequence {
@@ -79,12 +100,21 @@ void CopySequence(StopSequence& into, std::string_view text) {
 }
 
 void OnEndingSignal(int signal, siginfo_t* info, void*) {
+    if (FromOwnWrite(signal, info)) return;
+    const bool fromTerminal = TerminalSignal(signal, info);
     if (pendingSignal == 0) {
-        pendingFromTerminal = info != nullptr && info->si_code == SI_KERNEL;
+        pendingFromTerminal = fromTerminal;
         pendingSignal = signal;
         return;
     }
     const int saved = errno;
+    // A child has the terminal and the files: it gets the signal too (the
+    // terminal sent it one of its own), and the parent ends in order once it has ended.
+    if (const pid_t child = runningChild.load(); child > 0) {
+        if (!fromTerminal) ::kill(child, signal);
+        errno = saved;
+        return;
+    }
     // The same putting right as the unwound end makes, only without waiting.
     RunEmergencyRestore();
     const int fd = restoreFd.load();
@@ -116,13 +146,19 @@ void Install(int signal, void (*handler)(int, siginfo_t*, void*), struct sigacti
 SignalCatcher::SignalCatcher() {
     pendingSignal = 0;
     pendingFromTerminal = 0;
-    for (int i = 0; i < 3; ++i) Install(EndingSignals[i], OnEndingSignal, &previousEnding[i]);
+    runningChild = 0;
+    for (std::size_t i = 0; i < EndingSignalCount; ++i) Install(EndingSignals[i], OnEndingSignal, &previousEnding[i]);
+    // A parent of the suite starts its child with them blocked until now.
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (int signal : EndingSignals) sigaddset(&ending, signal);
+    ::pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
     Install(SIGWINCH, OnResize, &previousResize);
 }
 
 SignalCatcher::~SignalCatcher() {
     DisarmEmergencyRestore();
-    for (int i = 0; i < 3; ++i) ::sigaction(EndingSignals[i], &previousEnding[i], nullptr);
+    for (std::size_t i = 0; i < EndingSignalCount; ++i) ::sigaction(EndingSignals[i], &previousEnding[i], nullptr);
     ::sigaction(SIGWINCH, &previousResize, nullptr);
     pendingSignal = 0;
 }
@@ -130,7 +166,7 @@ SignalCatcher::~SignalCatcher() {
 int SignalCatcher::Pending() const { return pendingSignal; }
 
 void SignalCatcher::ForgetInterrupt() {
-    if (pendingSignal == SIGINT && pendingFromTerminal) pendingSignal = 0;
+    if ((pendingSignal == SIGINT || pendingSignal == SIGQUIT) && pendingFromTerminal) pendingSignal = 0;
 }
 
 ChildWatch SignalCatcher::WatchForChild() const {
@@ -139,10 +175,12 @@ ChildWatch SignalCatcher::WatchForChild() const {
         ChildWatch::EndRequest request;
         request.signal = pendingSignal;
         request.forward = !pendingFromTerminal;
-        // Ctrl-C at the terminal reached the child itself, and ends only it.
-        if (request.signal == SIGINT && pendingFromTerminal) request.signal = 0;
+        // Ctrl-C (or Ctrl-\\) at the terminal reached the child itself, and ends only it.
+        if ((request.signal == SIGINT || request.signal == SIGQUIT) && pendingFromTerminal) request.signal = 0;
         return request;
     };
+    watch.running = [](pid_t child) { runningChild.store(child); };
+    watch.heldUntilReady.assign(std::begin(EndingSignals), std::end(EndingSignals));
     watch.wait = [this](int fd, int timeoutMs) { WaitReadable(fd, timeoutMs); };
     return watch;
 }

@@ -1,5 +1,6 @@
-// The signals that end a program on the terminal (SIGINT, SIGTERM, SIGHUP)
-// and the one that tells of a resize (SIGWINCH).
+// The signals that end a program (SIGINT, SIGTERM, SIGHUP and every other
+// whose default action ends the process) and the one that tells of a resize
+// (SIGWINCH).
 #pragma once
 
 #include "platform/ChildPrograms.h"
@@ -7,6 +8,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include <cstddef>
 #include <string_view>
 
 namespace vorn::platform {
@@ -15,10 +17,15 @@ namespace vorn::platform {
 // it goes. An ending signal is only noted: the program ends at its next wait
 // or screen write, unwinding and restoring the terminal in order. A second
 // one ends the process at once, after the emergency restore armed here, for a
-// program that does not come back to a wait. SIGWINCH only cuts a wait short.
-// One at a time: signal handlers can reach nothing but static storage.
+// program that does not come back to a wait; while a child program runs, it is
+// passed on to the child instead. SIGPIPE and SIGXFSZ that a failed write of
+// the program's own raised are no ending: the write fails and says why.
+// SIGWINCH only cuts a wait short. One at a time: signal handlers can reach
+// nothing but static storage.
 class SignalCatcher {
 public:
+    static constexpr std::size_t EndingSignalCount = 12;
+
     // Install before ncurses starts, so that it leaves these signals to us.
     SignalCatcher();
     ~SignalCatcher();
@@ -54,7 +61,7 @@ public:
     void SetStopSequencesActive(bool active);
 
 private:
-    struct sigaction previousEnding[3];
+    struct sigaction previousEnding[EndingSignalCount];
     struct sigaction previousResize;
 };
 

@@ -3,8 +3,8 @@
 # installed front-end end to end: the sample PWAD imported through the menu,
 # then a start on a real pseudo-terminal, then the README's modem recipe. With
 # "deb" also builds the Debian package, checks it as Debian would (stripped,
-# manual pages compressed, copyright and changelog, lintian without errors)
-# and runs the programs from its unpacked contents.
+# hardened, manual pages compressed, copyright and changelog, lintian without
+# errors or hardening tags) and runs the programs from its unpacked contents.
 # Usage: installed-suite.sh BUILD_DIR SOURCE_DIR [deb]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -129,14 +129,19 @@ if [ "${3:-}" = deb ]; then
   check_tree "$scratch/root/usr"
   for program in "$scratch"/root/usr/bin/*; do
     file -b "$program" | grep -q ', stripped' || fail "$(basename "$program") is not stripped"
+    # Debian 12's C start files carry no control-flow protection note, so no
+    # program linked there has one, Debian's own included: that check is left out.
+    hardening-check --nocfprotection "$program" > "$scratch/hardening.txt" ||
+      { cat "$scratch/hardening.txt"; fail "$(basename "$program") lacks Debian's hardening"; }
   done
   [ "$(dpkg-deb -f "$package" Section)" = utils ] || fail "section is $(dpkg-deb -f "$package" Section)"
   dpkg-deb -f "$package" Description | sed -n '2p' | grep -q . || fail "no extended description"
   # Its findings are printed for the log; lintian's note on running as root is none.
   status=0
-  lintian --tag-display-limit 0 --fail-on error "$package" > "$scratch/lintian.txt" 2>&1 || status=$?
+  lintian --tag-display-limit 0 --display-info --fail-on error "$package" > "$scratch/lintian.txt" 2>&1 || status=$?
   grep -v 'root privileges' "$scratch/lintian.txt" || true
   [ "$status" -eq 0 ] || fail "lintian reports errors (status $status)"
+  ! grep -q ' hardening-' "$scratch/lintian.txt" || fail "lintian finds the hardening short"
   import_through_menu "$scratch/root/usr" "$scratch/doom-deb"
-  echo "package $(basename "$package"): Depends: $depends; stripped, pages compressed, lintian without errors; its programs convert the sample"
+  echo "package $(basename "$package"): Depends: $depends; stripped and hardened, pages compressed, lintian without errors; its programs convert the sample"
 fi

@@ -218,12 +218,19 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
 
     # Flats and sprites of the PWAD's own: the engine takes each range from the
     # last start marker to the last end marker, so F_START and S_START (the
-    # PWAD's own range) leave DOOM II's out, while FF_START and SS_START load.
-    # The unknown flat's map, with the flat its own.
+    # PWAD's own range) leave DOOM II's out, while SS_START loads. The engine
+    # numbers only the flats of its range, so the PWAD's own flat between
+    # FF_START and FF_END, on every floor in sight, stops it as it draws it.
     flat_data = bytes(range(64)) * 64
-    for start, end, status, words in (("F_START", "F_END", 1, "W_CacheLumpNum"), ("FF_START", "FF_END", 0, None)):
-        put("own-flats-" + start.lower(), flat + [[start, b""], ["VORNFLAT", flat_data], [end, b""]], 1, False,
-            words, status, ["the file's own F_START"] if status else ["Every map will load"])
+    every_floor = map_lumps(method1, "MAP01", "method 1")
+    for lump in every_floor:
+        if lump[0] == "SECTORS":
+            lump[1] = b"".join(lump[1][k:k + 4] + b"VORNFLAT" + lump[1][k + 12:k + 26]
+                               for k in range(0, len(lump[1]), 26))
+    for start, end, words in (("F_START", "F_END", "the file's own F_START"),
+                              ("FF_START", "FF_END", "VORNFLAT is a flat of the file's own")):
+        put("own-flats-" + start.lower(), every_floor + [[start, b""], ["VORNFLAT", flat_data], [end, b""]], 1,
+            False, "W_CacheLumpNum", 1, [words])
     names = [n for n, _ in freedoom2_lumps]
     imps = [[n, d] for n, d in freedoom2_lumps[names.index("S_START"):names.index("S_END")] if n.startswith("TROO")]
     for start, end, status, words in (("S_START", "S_END", 1, "invalid sprite frame"), ("SS_START", "SS_END", 0, None)):

@@ -41,10 +41,10 @@ import traceback
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import wadfile  # noqa: E402
+from engine_harness import Failure, Skipped, convert, find_peers  # noqa: E402
 from playsame import compare, demo, engine, numbering, savegame  # noqa: E402
 
 SKIP = 77
-FREEDOOM_DIRS = ["/usr/share/games/doom", "/usr/share/doom"]
 WORKERS = 4
 VERSION = "1.9"
 COMMON_TEXTURE = "STARTAN3"  # both games have it; it stands in for Freedoom's own names
@@ -54,14 +54,6 @@ CHANGED_TICCMD = 1000  # the ticcmd turned one step further
 RAISE_TO_TEXTURE, RAISED_WALL = 30, "COMPUTE2"
 LOST_SOUL = 3006
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-class Failure(Exception):
-    """A verdict of the test."""
-
-
-class Skipped(Exception):
-    """What the machine lacks for the test."""
 
 
 def demos_of(marker, episode, level):
@@ -210,7 +202,7 @@ def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, failures,
         conversions = [(name, "1") for name in sources] + [(m, method) for m, _, _ in MAPS for method in ("2", "3")]
         with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
             imported = dict(zip(conversions, pool.map(
-                lambda c: engine.convert(vornpwi, keyword, table, paths[c[0]], c[1], scratch), conversions)))
+                lambda c: convert([vornpwi, keyword], table, paths[c[0]], c[1], scratch), conversions)))
         imported_lumps = {c: numbering.map_lumps(wadfile.read_wad(p)[1], "MAP01") for c, p in imported.items()}
 
         doom = {name: Setup(wads["freedoom1.wad"], doom_names_of, paths[name], lumps)
@@ -312,19 +304,6 @@ def judge(what, marker, played, outcome, expected, first_games, failures, table_
         if not floor:
             failures.append("FAILED: %s: the raised floor of sector %d does not differ first: %s" % (
                 name, raised_sector, first.words(first_name, second_name) if first else "no difference"))
-
-
-def find_peers():
-    program = shutil.which("chocolate-doom") or shutil.which("chocolate-doom", path="/usr/games")
-    if not program:
-        raise Skipped("chocolate-doom is not installed (Debian package chocolate-doom)")
-    wads = {}
-    for name in ("freedoom1.wad", "freedoom2.wad"):
-        found = [os.path.join(d, name) for d in FREEDOOM_DIRS if os.path.exists(os.path.join(d, name))]
-        if not found:
-            raise Skipped("%s is not installed (Debian package freedoom)" % name)
-        wads[name] = found[0]
-    return program, wads
 
 
 def print_table(rows):

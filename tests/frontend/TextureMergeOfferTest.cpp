@@ -64,12 +64,24 @@ TEST(TextureMergeOffer, NoOrEscLeaveThePwadAndATypedPathIsUsed) {
     EXPECT_FALSE(refused.Merged());
     EXPECT_NE(refused.run.Row(8).find("the IWAD and the PWAD are the same file"), std::string::npos)
         << refused.run.Row(8);
-    // No DOOM2.WAD here and none in the places: ENTER alone merges nothing.
+    // No DOOM2.WAD here and none in the places: ENTER alone asks again.
     OfferRun nothing("y<Enter>");
     std::filesystem::rename("DOOM2.WAD", "IWADS.BIN");
     EXPECT_TRUE(nothing.Go({"/nonexistent/doom2.wad"}).scriptRanOut);
     EXPECT_FALSE(nothing.Merged());
-    EXPECT_NE(nothing.run.Row(8).find("No IWAD was given"), std::string::npos) << nothing.run.Row(8);
+    EXPECT_NE(nothing.run.Row(16).find("No IWAD was found: type it again, ESC gives up."), std::string::npos)
+        << nothing.run.Row(16);
+    // A mistyped path asks again: ENTER then takes the default, ESC gives up.
+    OfferRun retyped("yDOOM3.WAD<Enter><Enter><Enter>");
+    retyped.Go();
+    EXPECT_TRUE(retyped.Merged());
+    OfferRun givenUp("yDOOM3.WAD<Enter><Esc>");
+    EXPECT_FALSE(givenUp.Go().scriptRanOut) << "ESC ends the offer";
+    EXPECT_FALSE(givenUp.Merged());
+    OfferRun shown("yDOOM3.WAD<Enter>");
+    EXPECT_TRUE(shown.Go().scriptRanOut);
+    EXPECT_NE(shown.run.Row(16).find("DOOM3.WAD is not there: type it again, ESC gives up."), std::string::npos)
+        << shown.run.Row(16);
     OfferRun typed("yIWADS.BIN<Enter>");
     std::filesystem::rename("DOOM2.WAD", "IWADS.BIN");
     typed.Go();
@@ -121,6 +133,49 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
         std::string screen;
         for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
         EXPECT_EQ(screen.find("Merge DOOM II's textures") != std::string::npos, c.asked) << screen;
+    }
+}
+
+// The status window's last words after the import agree with the report on
+// the converted file: a stop is said, with what fixes it.
+TEST(TextureMergeOffer, TheStatusWindowSaysWhenTheReportEndsInAStop) {
+    const struct {
+        const char* what;
+        std::string pwad;
+        const char* keys;
+        const char* words;
+    } cases[] = {
+        {"own TEXTURE1, the merge declined", vorn::testing::Pwad(), "<Enter><Esc>n",
+         "Converted, but DOOM II stops on OWN.WAD: the texture merge fixes it (vornhalder --merge-textures IWAD "
+         "OWN.WAD)."},
+        {"a wall no WAD holds",
+         vorn::testing::PwadBuilder()
+             .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {}))
+             .Build(),
+         "<Enter><Esc>", "Converted, but DOOM II stops on OWN.WAD: vornhalder --report OWN.WAD says what stops it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorn::testing::MenuRun<ImportingChildren> menu(c.keys, c.pwad);
+        menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        EXPECT_TRUE(menu.Go().scriptRanOut);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
+        // The window's lines, each inside its frame, joined.
+        std::string words;
+        for (std::size_t at = 0; (at = screen.find("\xe2\x94\x82", at)) != std::string::npos;) {
+            const std::size_t end = screen.find("\xe2\x94\x82", at + 3);
+            if (end == std::string::npos || screen.find('\n', at) < end) {
+                at += 3;
+                continue;
+            }
+            std::string line = screen.substr(at + 3, end - at - 3);
+            line.erase(0, line.find_first_not_of(' '));
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (!line.empty()) words += (words.empty() ? "" : " ") + line;
+            at = end + 3;
+        }
+        EXPECT_NE(words.find(c.words), std::string::npos) << screen;
     }
 }
 

@@ -10,6 +10,9 @@
 #include "wad/WadDirectory.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <filesystem>
 #include <functional>
@@ -202,9 +205,8 @@ TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
         {"a patch no WAD holds",
          [](const std::string&) { return true; },
          {.patchNames = PatchNamesBytes({"OWNPAT", "LOSTPAT"})},
-         "textures left out, as no WAD holds a patch of theirs: OWN1, OWN2; textures of the PWAD's own kept as the "
-         "IWAD defines them, as no WAD holds a patch of theirs: SHARED; DOOM II still stops on textures nothing "
-         "defines: OWN1 (MAP01)"},
+         "textures left out, as no WAD holds a patch of theirs: OWN1, OWN2; DOOM II still stops on textures "
+         "nothing defines: OWN1 (MAP01)"},
         {"an IWAD without SKY3, which every game looks up",
          [](const std::string& name) { return name != "SKY3"; },
          {},
@@ -226,6 +228,81 @@ TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
         EXPECT_NE(scratch.ReadFile("OWN.WAD"), Pwad(c.pwad)) << "the merge is written all the same";
     }
+}
+
+// A texture of the PWAD's that the IWAD defines too, kept as the IWAD
+// defines it: the engine finds it, so the merge says so and exits 0.
+TEST(TextureMerge, ADefinitionKeptAsTheIwadsIsANoteNotAStop) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    PwadParts parts;
+    parts.texture1 = TextureLumpBytes({TextureRecordBytes("AASTINKY", {0}), TextureRecordBytes("STARTAN3", {1}),
+                                       TextureRecordBytes("SHARED", {2}, 72), TextureRecordBytes("OWN1", {0})});
+    parts.patchNames = PatchNamesBytes({"OWNPAT", "WALL00_1", "LOSTPAT"});
+    scratch.WriteFile("OWN.WAD", Pwad(parts));
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads);
+    EXPECT_EQ(run.err, "");
+    EXPECT_NE(run.out.find("Note: textures of the PWAD's own kept as the IWAD defines them, as no WAD holds a patch "
+                           "of theirs: SHARED."),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(scratch.ReadFile("OWN.WAD"), Pwad(parts));
+}
+
+// The names in the scratch folder, the lock's and any temporary's among them.
+std::vector<std::string> FolderNames(const ScratchDirectory& scratch) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TextureMerge, AStoppedMergeLeavesThePwadNoTemporaryAndNoLock) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    scratch.WriteFile("OWN.WAD", Pwad());
+    int asked = 0;
+    vorn::merge::MergeResult result;
+    {
+        vorn::platform::FileSystem files;
+        // Stopped at the second write of the new file, with the temporary begun.
+        result = vorn::merge::MergeTextures(files, vorn::testing::DataDirectory(), "DOOM2.WAD", "OWN.WAD",
+                                            [&] { return ++asked > 1; });
+    }
+    EXPECT_EQ(result.status, vorn::merge::MergeRefused);
+    EXPECT_EQ(result.reason, "OWN.WAD: the merge was stopped by a signal; the PWAD is left as it was");
+    EXPECT_EQ(scratch.ReadFile("OWN.WAD"), Pwad());
+    EXPECT_EQ(FolderNames(scratch), (std::vector<std::string>{"DOOM2.WAD", "OWN.WAD"}));
+}
+
+TEST(TextureMerge, ASummaryThatCannotBeWrittenKeepsTheMergesStatusAndSaysSo) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    scratch.WriteFile("OWN.WAD", Pwad());
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);
+    EXPECT_EQ(vorn::merge::RunMergeCommand({"DOOM2.WAD", "OWN.WAD"}, vorn::testing::DataDirectory(), out, err),
+              vorn::merge::EngineLoads);
+    EXPECT_EQ(err.str(), "vornhalder: the summary could not be written to standard output\n");
+    EXPECT_NE(scratch.ReadFile("OWN.WAD"), Pwad()) << "merged";
+}
+
+TEST(TextureMerge, AFolderThatCannotBeWrittenIsNamedAsTheReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "the superuser writes any folder";
+    ScratchDirectory scratch;
+    scratch.WriteFile("DOOM2.WAD", Iwad());
+    std::filesystem::create_directory(scratch.Path() / "ro");
+    scratch.WriteFile("ro/OWN.WAD", Pwad());
+    std::filesystem::permissions(scratch.Path() / "ro",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    const MergeRun run = Merge({"DOOM2.WAD", "ro/OWN.WAD"});
+    std::filesystem::permissions(scratch.Path() / "ro", std::filesystem::perms::owner_all);
+    EXPECT_EQ(run.status, vorn::merge::MergeRefused);
+    EXPECT_NE(run.err.find("ro/OWN.WAD: its folder cannot be written (no permission)"), std::string::npos) << run.err;
+    EXPECT_EQ(scratch.ReadFile("ro/OWN.WAD"), Pwad());
 }
 
 TEST(TextureMerge, WhatTheEngineLooksUpComesFromTheDataDirectoryAsTheReportReadsIt) {

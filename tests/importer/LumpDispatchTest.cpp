@@ -52,15 +52,15 @@ TEST_F(Dispatch, RenamesMarkersOfThreeEpisodesInDirectoryOrderAsTheReportPredict
     // A "D_" behind the NUL counts too: the dispatch compares all 8 bytes.
     const std::string hiddenD("E1M1\0D_", 7);
     PwadBuilder wad;
-    for (const std::string& name : {std::string("E1M3"), std::string("E1M1"), std::string("E2M4"), std::string("E3M9"),
-                                    std::string("E4M1"), std::string("e1m2"), std::string("E1M1D_"),
-                                    std::string("E2M1D_X"), hiddenD, std::string("E3"), std::string("E2M2")}) {
+    for (const std::string& name :
+         {std::string("E1M3"), std::string("E1M1"), std::string("E2M4"), std::string("E3M9"), std::string("E4M1"),
+          std::string("E1M1D_"), std::string("E2M1D_X"), hiddenD, std::string("E3"), std::string("E2M2")}) {
         wad.AddLump(name, {});
     }
     const std::string before = wad.Build();
     const std::vector<std::string> names = EntryNames(Import(before));
     const std::vector<std::string> expected = {
-        Name8("MAP01"),  Name8("MAP02"),   Name8("MAP03"), Name8("MAP04"), Name8("E4M1"),  Name8("e1m2"),
+        Name8("MAP01"),  Name8("MAP02"),   Name8("MAP03"), Name8("MAP04"), Name8("E4M1"),
         Name8("E1M1D_"), Name8("E2M1D_X"), Name8(hiddenD), Name8("E3"),    Name8("MAP05"),
     };
     EXPECT_EQ(names, expected);
@@ -227,6 +227,26 @@ TEST_F(Refusal, ADoom2MapNameIsRefusedWhereItStandsWithEarlierRenamesInTheWorkCo
     EXPECT_EQ(EntryNames(directory.ReadFile("vornwork.wad")),
               (std::vector{Name8("MAP01"), Name8("MAP01"), Name8("E1M2")}));
     EXPECT_EQ(directory.ReadFile("vornimpt.log"), " Updating  E1M1 to MAP01...\r\n");
+}
+
+// A marker in lower case would be passed over and its map left as DOOM's,
+// while the import said it was complete: refused as a DOOM II name is. Upper-
+// cased bytes behind the NUL are no marker of another form.
+TEST_F(Refusal, AMapMarkerInLowerCaseIsRefusedWhereItStands) {
+    for (const std::string& marker : {std::string("e1m2"), std::string("map02"), std::string("E1m2")}) {
+        SCOPED_TRACE(marker);
+        const std::string wad = PwadBuilder().AddLump("E1M1", {}).AddLump(marker, {}).AddLump("E1M3", {}).Build();
+        Outcome outcome = Refuse(wad);
+        EXPECT_EQ(outcome.result.exitCode, 0);
+        ASSERT_TRUE(outcome.duringPause);
+        std::string shown;
+        for (int row = 1; row <= 25; ++row) shown += RowText(*outcome.duringPause, row) + "\n";
+        EXPECT_NE(shown.find("This is not an original DOOM PWAD!"), std::string::npos) << shown;
+        EXPECT_EQ(EntryNames(directory.ReadFile("vornwork.wad")),
+                  (std::vector{Name8("MAP01"), Name8(marker), Name8("E1M3")}));
+    }
+    const std::string nulThenLetters("E1M2\0ab", 7);
+    EXPECT_EQ(EntryNames(Import(PwadBuilder().AddLump(nulThenLetters, {}).Build())), std::vector{Name8("MAP01")});
 }
 
 }  // namespace

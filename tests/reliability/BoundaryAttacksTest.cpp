@@ -6,10 +6,12 @@
 #include "checker/Checker.h"
 #include "frame/CommandLine.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/merge/TextureMerge.h"
 #include "importer/Importer.h"
 #include "support/SmallDisk.h"
 #include "support/ToolHarness.h"
 #include "tools/pwad/BenchmarkWad.h"
+#include "tools/pwad/PwadBuilder.h"
 #include "tools/pwad/SampleWad.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +25,12 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -39,6 +43,15 @@ using vorn::testing::SmallDisk;
 using vorn::testing::SourcePath;
 using vorn::testing::ToolRun;
 using vorn::testing::WriteWholeFile;
+
+// The user's own files, two named as the suite's temporaries once were.
+const std::map<std::string, std::string> UsersDotFiles = {
+    {".vornhalder", "the user's settings"},
+    {".vornconfig", "more of the user's"},
+    {".vornnotes1", "notes"},
+};
+
+bool UsersDotFilesNamed(const std::string& name) { return UsersDotFiles.contains(name); }
 
 // A run that takes longer than this is taken for a hang and killed.
 constexpr auto Patience = 20s;
@@ -227,55 +240,165 @@ public:
         arguments.insert(arguments.end(), command.begin(), command.end());
         return Command("/usr/bin/setpriv", arguments);
     }
+    const std::string& Name() const { return name; }
+    // `program` as this user can start it: itself, or where the build lies
+    // beyond their reach (a checkout in a home of mode 0700), a copy in
+    // `directory`, which they can reach. Empty when neither is to be had.
+    std::string Reachable(const std::string& program, const fs::path& directory) const {
+        if (Run(As({"/usr/bin/test", "-x", program})).exitCode == 0) return program;
+        const fs::path copy = directory / ".programs" / fs::path(program).filename();
+        std::error_code error;
+        fs::create_directories(copy.parent_path(), error);
+        fs::permissions(copy.parent_path(), fs::perms(0755), error);
+        fs::copy_file(program, copy, fs::copy_options::overwrite_existing, error);
+        fs::permissions(copy, fs::perms(0755), error);
+        if (error || Run(As({"/usr/bin/test", "-x", copy.string()})).exitCode != 0) return {};
+        return copy.string();
+    }
 
 private:
     std::string name;
     std::string whyNot;
 };
 
-// Another user holds a lock on the folder itself, as on the old lock; meanwhile
+// `path` held with flock(1) by `user` while the object lives.
+class HeldBy {
+public:
+    HeldBy(const SecondUser& user, const fs::path& path) {
+        int holding[2];
+        int release[2];
+        if (::pipe(holding) != 0 || ::pipe(release) != 0) return;
+        holder = ::fork();
+        if (holder == 0) {
+            ::close(holding[0]);
+            ::close(release[1]);
+            ProgramRun hold = user.As({"/usr/bin/flock", "-n", path.string(), "-c", "echo held; exec cat"});
+            hold.input = release[0];
+            hold.output = holding[1];
+            ::_exit(Run(hold).exitCode);
+        }
+        ::close(holding[1]);
+        ::close(release[0]);
+        releaseFd = release[1];
+        pollfd entry{holding[0], POLLIN, 0};
+        char byte = 0;
+        held = ::poll(&entry, 1, 10000) == 1 && ::read(holding[0], &byte, 1) == 1;
+        ::close(holding[0]);
+    }
+    ~HeldBy() {
+        if (releaseFd >= 0) ::close(releaseFd);
+        if (holder > 0) ::waitpid(holder, nullptr, 0);
+    }
+    bool Held() const { return held; }
+
+private:
+    pid_t holder = -1;
+    int releaseFd = -1;
+    bool held = false;
+};
+
+// The lock file the run holds: the one of this build's names in `directory`.
+std::optional<fs::path> RunsLockFile(const fs::path& directory) {
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".vornlock-")) return entry.path();
+    }
+    return std::nullopt;
+}
+
+// Another user holds a lock on the folder itself, as on an old lock; meanwhile
 // they try the run's own lock file too.
 Outcome ImportWhileAnotherUserHoldsTheFolder(const fs::path& directory) {
     SecondUser user;
     if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
-    fs::permissions(directory, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                   fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(directory, fs::perms(0755));
     PlaceImport(directory);
-    int holding[2];
-    int release[2];
-    if (::pipe(holding) != 0 || ::pipe(release) != 0) return {};
-    const pid_t holder = ::fork();
-    if (holder == 0) {
-        ::close(holding[0]);
-        ::close(release[1]);
-        ProgramRun hold = user.As({"/usr/bin/flock", "-n", directory.string(), "-c", "echo held; exec cat"});
-        hold.input = release[0];
-        hold.output = holding[1];
-        ::_exit(Run(hold).exitCode);
-    }
-    ::close(holding[1]);
-    ::close(release[0]);
-    pollfd entry{holding[0], POLLIN, 0};
-    char byte = 0;
-    const bool held = ::poll(&entry, 1, 10000) == 1 && ::read(holding[0], &byte, 1) == 1;
+    const HeldBy folder(user, directory);
     std::optional<int> tookOurs;
     ToolRun run(ImportKeys);
     run.files.SetFaultHook([&](platform::FileOperation operation, const std::string& path) {
         if (tookOurs || operation != platform::FileOperation::Write || path != "vornimpt.log") return;
-        tookOurs = Run(user.As({"/usr/bin/flock", "-n", (directory / ".vornlock").string(), "true"})).exitCode;
+        const auto ours = RunsLockFile(directory);
+        tookOurs = ours ? Run(user.As({"/usr/bin/flock", "-n", ours->string(), "true"})).exitCode : 0;
     });
     Outcome outcome = Finished(run, run.Run(importer::RunImporter, {Keyword}));
-    ::close(release[1]);
-    ::waitpid(holder, nullptr, 0);
-    ::close(holding[0]);
-    if (!held) outcome.faults += "the other user never held the folder; ";
+    if (!folder.Held()) outcome.faults += "the other user never held the folder; ";
     if (!tookOurs || *tookOurs == 0) outcome.faults += "the other user could take the run's own lock; ";
+    return outcome;
+}
+
+// A folder of mode 1777 where root has left lock files a run of the second
+// user cannot remove: `squat` makes them. The second user's import there.
+Outcome ImportInAStickyFolderAfter(const fs::path& directory, const std::function<void(const fs::path&)>& squat) {
+    SecondUser user;
+    if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
+    fs::permissions(directory, fs::perms(01777));
+    const std::string program = user.Reachable(VORNPWI_PROGRAM, directory);
+    if (program.empty()) return Skipped("the second user can reach no copy of vornpwi");
+    PlaceImport(directory);
+    WriteWholeFile(directory / "keys", ImportKeys);
+    if (!user.Owns(directory / "USER.WAD")) return Skipped("cannot hand the PWAD to the second user");
+    squat(directory);
+    std::map<std::string, std::string> before;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".vornlock")) before[name] = fs::is_regular_file(entry) ? ReadWholeFile(entry.path()) : "";
+    }
+    ProgramRun import = user.As({program, Keyword});
+    import.environment = {{"VORN_KEY_SCRIPT", "keys"},
+                          {"VORN_SNAPSHOT", "snapshot"},
+                          { "ASAN_OPTIONS",
+                            "detect_leaks=0" }};
+    Outcome outcome = Run(import);
+    outcome.said += ReadWholeFile(directory / "snapshot");
+    std::map<std::string, std::string> after;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with(".vornlock")) after[name] = fs::is_regular_file(entry) ? ReadWholeFile(entry.path()) : "";
+    }
+    if (after != before) outcome.faults += "the lock files of root's changed, or the run's own stayed; ";
+    if (ReadWholeFile(directory / "USER.WAD") == vorn::testing::Sample().Build()) outcome.faults += "not converted; ";
+    return outcome;
+}
+
+// A file of root's at `name`, of mode `mode`.
+void RootsFile(const fs::path& path, fs::perms mode) {
+    WriteWholeFile(path, "root's");
+    fs::permissions(path, mode);
+}
+
+// Another user's run holds its lock in the PWAD's folder: the merge is
+// refused, and says which lock file and whose.
+Outcome MergeWhileAnotherUsersRunHoldsTheFolder(const fs::path& directory) {
+    SecondUser user;
+    if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
+    fs::permissions(directory, fs::perms(01777));
+    const std::string pwad = vorn::testing::PwadBuilder().AddLump("TEXTURE1", std::string(8, '\0')).Build();
+    WriteWholeFile(directory / "USER.WAD", pwad);
+    WriteWholeFile(directory / "IWAD.WAD", vorn::testing::PwadBuilder("IWAD")
+                                               .AddLump("MAP01", "")
+                                               .AddLump("TEXTURE1", std::string(8, '\0'))
+                                               .AddLump("PNAMES", std::string(4, '\0'))
+                                               .Build());
+    const HeldBy lock(user, directory / ".vornlock-Held01");
+    std::ostringstream out, err;
+    Outcome outcome;
+    outcome.ended = true;
+    outcome.exitCode = merge::RunMergeCommand({(directory / "IWAD.WAD").string(), (directory / "USER.WAD").string()},
+                                              SourcePath("data").string(), out, err);
+    outcome.said = err.str() + "owner: " + user.Name() + "\n";
+    if (!lock.Held()) outcome.faults += "the other user never held the lock; ";
+    const std::string named = (directory / ".vornlock-Held01").string() + " is held, owner " + user.Name();
+    if (outcome.said.find(named) == std::string::npos) outcome.faults += "the lock file and its owner unnamed; ";
+    if (ReadWholeFile(directory / "USER.WAD") != pwad) outcome.faults += "PWAD changed; ";
     return outcome;
 }
 
 // A user whose process limit leaves no room for the log's writer thread: the
 // import writes its log as it fills, to the same bytes as a run with room.
-Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
+// With `builtOutOfReach`, the program the second user is to run lies in a
+// folder they cannot enter, as in a checkout in a home of mode 0700.
+Outcome ImportWhereNoThreadMayStart(const fs::path& directory, bool builtOutOfReach = false) {
     SecondUser user;
     if (!user.WhyNot().empty()) return Skipped(user.WhyNot());
     // With the shipped table, a log of three blocks.
@@ -293,12 +416,23 @@ Outcome ImportWhereNoThreadMayStart(const fs::path& directory) {
     for (const char* name : {"", "USER.WAD", "vornimpt.log", "snapshot", "stdout"}) {
         if (!user.Owns(directory / name)) return Skipped("cannot hand the folder to the second user");
     }
-    ProgramRun limited = user.As({"/usr/bin/prlimit", "--nproc=1", VORNPWI_PROGRAM, Keyword});
+    std::string built = VORNPWI_PROGRAM;
+    if (builtOutOfReach) {
+        fs::create_directory(directory / "home");
+        fs::permissions(directory / "home", fs::perms::owner_all);
+        fs::copy_file(built, directory / "home/vornpwi");
+        built = (directory / "home/vornpwi").string();
+    }
+    const std::string program = user.Reachable(built, directory);
+    if (program.empty()) return Skipped("the second user can reach no copy of vornpwi");
+    const bool inReach = program == built;
+    ProgramRun limited = user.As({"/usr/bin/prlimit", "--nproc=1", program, Keyword});
     limited.environment = environment;
     // The leak checker's own thread would find no room either.
     limited.environment["ASAN_OPTIONS"] = "detect_leaks=0";
     Outcome outcome = Run(limited);
     outcome.said += ReadWholeFile(directory / "snapshot");
+    if (builtOutOfReach && inReach) outcome.faults += "the program in the 0700 folder was in reach after all; ";
     if (roomy.exitCode != 0) outcome.faults += "the run with room failed; ";
     if (log.size() < 2 * 1024 * 1024) outcome.faults += "the log is too short to need the writer; ";
     if (ReadWholeFile(directory / "USER.WAD") != converted) outcome.faults += "another conversion; ";
@@ -316,8 +450,9 @@ Outcome HelpViewerWith(const fs::path& directory, std::map<std::string, std::str
 }
 
 // The menu started on a help screen that waits (in real time) far longer than
-// the test does; `signal` comes once the child's report folder exists.
-Outcome MenuSignalledWhileAToolRuns(const fs::path& directory, int signal) {
+// the test does; `signal` comes once the child's report folder exists, and
+// `second` (of a higher number, so that it cannot overtake) right behind it.
+Outcome MenuSignalledWhileAToolRuns(const fs::path& directory, int signal, int second = 0) {
     fs::create_directory(directory / "tmp");
     WriteWholeFile(directory / "menu.keys", "<F1>");
     WriteWholeFile(directory / "child.keys", "<ticks 100000><Esc>");
@@ -333,11 +468,71 @@ Outcome MenuSignalledWhileAToolRuns(const fs::path& directory, int signal) {
         if (!sent && !fs::is_empty(directory / "tmp")) {
             sent = true;
             ::kill(pid, signal);
+            if (second != 0) ::kill(pid, second);
         }
     };
     Outcome outcome = Run(menu);
     if (!sent) outcome.faults += "the tool never started; ";
     if (!fs::is_empty(directory / "tmp")) outcome.faults += "the menu's scratch folder stayed; ";
+    return outcome;
+}
+
+// `signal` to vornpwi once it converts (its log begun, the sample's import
+// then pausing): it ends by the signal, its work copy, lock and temporaries gone.
+Outcome ImportSignalledMidConversion(const fs::path& directory, int signal) {
+    WriteWholeFile(directory / "vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+    const std::string original = ReadWholeFile(SourcePath("data/samples/e1m1.wad"));
+    WriteWholeFile(directory / "e1m1.wad", original);
+    WriteWholeFile(directory / "keys", "e1m1.wad<Enter>3<Enter>1<Enter>");
+    bool sent = false;
+    ProgramRun import =
+        Command(VORNPWI_PROGRAM, {Keyword},
+                {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"}, {"VORN_SCRIPT_CLOCK", "real"}});
+    import.meanwhile = [&](pid_t pid) {
+        if (!sent && fs::exists(directory / "vornimpt.log") && fs::exists(directory / "vornwork.wad")) {
+            sent = true;
+    ::kill(pid, signal);
+}
+};  // namespace
+Outcome outcome = Run(import);
+if (!sent) outcome.faults += "the conversion never began; ";
+if (fs::exists(directory / "vornwork.wad")) outcome.faults += "the work copy stayed; ";
+if (ReadWholeFile(directory / "e1m1.wad") != original) outcome.faults += "the PWAD changed; ";
+for (const auto& entry : fs::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(".vorn") && !UsersDotFilesNamed(name)) outcome.faults += name + " stayed; ";
+}
+return outcome;
+}
+
+// An import under a file size limit of `room` bytes beyond the PWAD's size:
+// the kernel's SIGXFSZ at the write that passes it ends nothing, the write
+// fails, and the run goes on as after any failed write: a work copy cut short
+// goes the file dialogue's way, a log cut short to the fatal report. The main
+// thread writes the work copy, the log's writer thread the log.
+Outcome ImportUnderAFileSizeLimit(const fs::path& directory, long room) {
+    const std::string pwad = vorn::tools::BenchmarkWad({.maps = 3});
+    WriteWholeFile(directory / "vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+    WriteWholeFile(directory / "keys", "USER.WAD<Enter>3<Enter>3<Enter>1<Enter><Enter>");
+    WriteWholeFile(directory / "USER.WAD", pwad);
+    const std::string limit = "--fsize=" + std::to_string(static_cast<long>(pwad.size()) + room);
+    Outcome outcome = Run(Command("/usr/bin/prlimit", {limit, VORNPWI_PROGRAM, Keyword},
+                                  {{"VORN_KEY_SCRIPT", "keys"}, {"VORN_SNAPSHOT", "snapshot"}}));
+    outcome.said += ReadWholeFile(directory / "snapshot");
+    if (ReadWholeFile(directory / "USER.WAD") != pwad) outcome.faults += "the PWAD changed; ";
+    if (fs::exists(directory / "vornwork.wad")) outcome.faults += "the work copy stayed; ";
+    return outcome;
+}
+
+// `--help` into a pipe whose reader has gone.
+Outcome HelpIntoAClosedPipe(const fs::path&) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return Skipped("no pipe");
+    ::close(ends[0]);
+    ProgramRun help = Command(VORNHLP_PROGRAM, {"--help"});
+    help.output = ends[1];
+    Outcome outcome = Run(help);
+    ::close(ends[1]);
     return outcome;
 }
 
@@ -406,7 +601,7 @@ Outcome MenuWithAnUnusableTmpdir(const fs::path& directory) {
 }
 
 struct Attack {
-    const char* what;
+    std::string what;
     std::function<Outcome(const fs::path&)> make;
     int exitCode;
     std::string says;       // where the run tells its result
@@ -415,7 +610,7 @@ struct Attack {
 
 std::vector<Attack> Attacks() {
     const std::string untrueSuccess = "Conversion complete!";
-    return {
+    std::vector<Attack> attacks = {
         {"the menu started where vornparm.dat is missing, a port change, then vornchk",
          [](const fs::path& d) {
              WriteWholeFile(d / "menu.keys", "<Down><Down><Right><Esc>");
@@ -456,28 +651,60 @@ std::vector<Attack> Attacks() {
              return HelpViewerWith(d, {{"VORN_KEY_SCRIPT", "fifo"}});
          },
          2, "key script fifo: Path/File access error", ""},
-        {"SIGTERM to the menu while a tool runs",
-         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGTERM); }, 143, "", ""},
-        {"SIGHUP to the menu while a tool runs",
-         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGHUP); }, 129, "", ""},
-        {"SIGINT sent to the menu while a tool runs",
-         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGINT); }, 130, "", ""},
         {"a PWAD in a folder that cannot take its replacement", ImportFromAReadOnlyFolder, 1, "Permission denied", ""},
         {"the port changed where the settings cannot be written", MenuOnAReadOnlyDisk, 3,
          "Settings not saved: Permission denied", "Hit any key"},
         {"standard output a file while the keys come from a terminal", ScreenRedirectedToAFile, 2,
          "standard output is not a terminal", ""},
         {"a TMPDIR that does not exist", MenuWithAnUnusableTmpdir, 3, "", "It left no message on its screen."},
-        {"an import where no thread may be started", ImportWhereNoThreadMayStart, 0, "Conversion complete!", ""},
+        {"an import where no thread may be started", [](const fs::path& d) { return ImportWhereNoThreadMayStart(d); },
+         0, "Conversion complete!", ""},
+        {"an import where no thread may be started, built in a folder of mode 0700",
+         [](const fs::path& d) { return ImportWhereNoThreadMayStart(d, true); }, 0, "Conversion complete!", ""},
+        {"SIGINT and SIGTERM at once to the menu while a tool runs",
+         [](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, SIGINT, SIGTERM); }, 130, "", ""},
+        {"a .vornlock and lock files squatted by root in a sticky folder",
+         [](const fs::path& d) {
+             return ImportInAStickyFolderAfter(d, [](const fs::path& folder) {
+                 RootsFile(folder / ".vornlock", fs::perms(0600));
+                 RootsFile(folder / ".vornlock-Squat1", fs::perms(0600));
+                 fs::create_directory(folder / ".vornlock-Dir000");
+                 fs::create_symlink(folder / "victim", folder / ".vornlock-Link00");
+                 ::mkfifo((folder / ".vornlock-Fifo00").c_str(), 0600);
+             });
+         },
+         0, "Conversion complete!", "No Matching File!"},
+        {"stale lock files of root's, left by ended runs, in a sticky folder",
+         [](const fs::path& d) {
+             return ImportInAStickyFolderAfter(d, [](const fs::path& folder) {
+                 RootsFile(folder / ".vornlock", fs::perms(0644));
+                 RootsFile(folder / ".vornlock-Stale1", fs::perms(0644));
+             });
+         },
+         0, "Conversion complete!", "No Matching File!"},
+        {"a merge while another user's run holds the folder", MergeWhileAnotherUsersRunHoldsTheFolder, 2,
+         "another run of the suite works in this folder", ""},
+        {"an import under a file size limit its work copy outgrows",
+         [](const fs::path& d) { return ImportUnderAFileSizeLimit(d, -1); }, 0, "", untrueSuccess},
+        {"an import under a file size limit its log outgrows",
+         [](const fs::path& d) { return ImportUnderAFileSizeLimit(d, 65536); }, 1, "Disk full", untrueSuccess},
+        {"--help into a pipe whose reader has gone", HelpIntoAClosedPipe, 1,
+         "cannot write to standard output: Broken pipe", ""},
     };
+    // Every signal whose default action ends a process, to the menu while a
+    // tool runs and to the importer while it converts.
+    for (const int signal :
+         {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF}) {
+        const std::string name = std::string("SIG") + sigabbrev_np(signal);
+        attacks.push_back({name + " to the menu while a tool runs",
+                           [signal](const fs::path& d) { return MenuSignalledWhileAToolRuns(d, signal); }, 128 + signal,
+                           "", ""});
+        attacks.push_back({name + " to the importer while it converts",
+                           [signal](const fs::path& d) { return ImportSignalledMidConversion(d, signal); },
+                           128 + signal, "", untrueSuccess});
+    }
+    return attacks;
 }
-
-// The user's own files, two named as the suite's temporaries once were.
-const std::map<std::string, std::string> UsersDotFiles = {
-    {".vornhalder", "the user's settings"},
-    {".vornconfig", "more of the user's"},
-    {".vornnotes1", "notes"},
-};
 
 TEST(BoundaryAttacks, EachEndsInSecondsWithATruthfulResultAndTheUsersFilesWhole) {
     for (const Attack& attack : Attacks()) {
@@ -503,59 +730,66 @@ TEST(BoundaryAttacks, EachEndsInSecondsWithATruthfulResultAndTheUsersFilesWhole)
     }
 }
 
-// On a real terminal: SIGTERM to the menu while the help viewer has the
-// terminal ends both, and the terminal comes back in order.
-TEST(BoundaryAttacks, OnATerminalTheMenuPassesSigtermToItsToolAndGivesTheTerminalBack) {
-    ScratchDirectory scratch;
-    fs::create_directory(scratch.Path() / "tmp");
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    int master = -1;
-    const pid_t menu = ::forkpty(&master, nullptr, nullptr, &size);
-    ASSERT_GE(menu, 0);
-    if (menu == 0) {
-        ::unsetenv("VORN_KEY_SCRIPT");
-        ::unsetenv("VORN_SNAPSHOT");
-        ::setenv("TERM", "xterm-256color", 1);
-        ::setenv("TMPDIR", (scratch.Path() / "tmp").c_str(), 1);
-        ::setenv("VORN_DATA_DIR", SourcePath("data").c_str(), 1);
-        ::execl(VORNHALDER_PROGRAM, VORNHALDER_PROGRAM, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    std::string output;
-    auto until = [&](const std::function<bool()>& done) {
-        for (auto giveUp = std::chrono::steady_clock::now() + Patience; !done();) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            pollfd entry{master, POLLIN, 0};
-            if (::poll(&entry, 1, 10) > 0) {
-                char buffer[4096];
-                const ssize_t n = ::read(master, buffer, sizeof buffer);
-                if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
-            }
+// On a real terminal: each ending signal to the menu while the help viewer
+// has the terminal ends both, and the terminal comes back in order.
+TEST(BoundaryAttacks, OnATerminalTheMenuPassesEachEndingSignalToItsToolAndGivesTheTerminalBack) {
+    for (const int signal :
+         {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        ScratchDirectory scratch;
+        fs::create_directory(scratch.Path() / "tmp");
+        winsize size{};
+        size.ws_row = 25;
+        size.ws_col = 80;
+        int master = -1;
+        const pid_t menu = ::forkpty(&master, nullptr, nullptr, &size);
+        ASSERT_GE(menu, 0);
+        if (menu == 0) {
+            ::unsetenv("VORN_KEY_SCRIPT");
+            ::unsetenv("VORN_SNAPSHOT");
+            ::unsetenv("TMUX");
+            ::unsetenv("STY");
+            ::setenv("TERM", "xterm-256color", 1);
+            ::setenv("TMPDIR", (scratch.Path() / "tmp").c_str(), 1);
+            ::setenv("VORN_DATA_DIR", SourcePath("data").c_str(), 1);
+            ::execl(VORNHALDER_PROGRAM, VORNHALDER_PROGRAM, static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-        return true;
-    };
-    const bool drawn = until([&] { return output.find("ESC quits") != std::string::npos; });
-    ASSERT_EQ(::write(master, "\x1BOP", 3), 3);  // F1: the help viewer
-    const bool toolRuns = drawn && until([&] { return !fs::is_empty(scratch.Path() / "tmp"); });
-    const std::size_t before = output.size();
-    ::kill(menu, SIGTERM);
-    int status = 0;
-    const bool ended = until([&] { return ::waitpid(menu, &status, WNOHANG) == menu; });
-    if (!ended) {
-        ::kill(menu, SIGKILL);
-        ::waitpid(menu, &status, 0);
+        std::string output;
+        auto until = [&](const std::function<bool()>& done) {
+            for (auto giveUp = std::chrono::steady_clock::now() + Patience; !done();) {
+                if (std::chrono::steady_clock::now() > giveUp) return false;
+                pollfd entry{master, POLLIN, 0};
+                if (::poll(&entry, 1, 10) > 0) {
+                    char buffer[4096];
+                    const ssize_t n = ::read(master, buffer, sizeof buffer);
+                    if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+                }
+            }
+            return true;
+        };
+        const bool drawn = until([&] { return output.find("ESC quits") != std::string::npos; });
+        ASSERT_EQ(::write(master, "\x1BOP", 3), 3);  // F1: the help viewer
+        const bool toolRuns = drawn && until([&] { return !fs::is_empty(scratch.Path() / "tmp"); });
+        const std::size_t before = output.size();
+        ::kill(menu, signal);
+        int status = 0;
+        const bool ended = until([&] { return ::waitpid(menu, &status, WNOHANG) == menu; });
+        if (!ended) {
+            ::kill(menu, SIGKILL);
+            ::waitpid(menu, &status, 0);
+        }
+        ::close(master);
+        ASSERT_TRUE(toolRuns) << "the help viewer started";
+        ASSERT_TRUE(ended) << "the menu ended within " << Patience.count() << " s";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 128 + signal);
+        EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "the menu's scratch folder is removed";
+        const std::string after = output.substr(before);
+        EXPECT_NE(after.find("\x1B[?1049l"), std::string::npos) << "the normal screen is back";
+        EXPECT_NE(after.find("\x1B[?25h"), std::string::npos) << "the cursor is shown";
+        EXPECT_NE(after.find("\x1B[?1000l"), std::string::npos) << "mouse reports are off";
     }
-    ::close(master);
-    ASSERT_TRUE(toolRuns) << "the help viewer started";
-    ASSERT_TRUE(ended) << "the menu ended within " << Patience.count() << " s";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGTERM);
-    EXPECT_TRUE(fs::is_empty(scratch.Path() / "tmp")) << "the menu's scratch folder is removed";
-    const std::string after = output.substr(before);
-    EXPECT_NE(after.find("\x1B[?1049l"), std::string::npos) << "the normal screen is back";
-    EXPECT_NE(after.find("\x1B[?25h"), std::string::npos) << "the cursor is shown";
 }
 
 }  // namespace

@@ -32,13 +32,14 @@ struct MapSpec {
     std::uint16_t firstLineSpecial;     // 11, an exit switch, unless told
     std::int16_t westSpecial = 0;       // the west room's sector special
     std::string westFloor = "FLOOR4_8";
+    std::uint16_t thingFlags = 7;  // of the things besides the player start
 };
 
 MapLumps Map(const MapSpec& spec) {
     std::vector<SidedefSpec> walls(TwoRoomSidedefCount, SidedefSpec{.middle = "STARTAN3"});
     for (std::size_t k = 0; k < spec.walls.size(); ++k) walls[k].middle = spec.walls[k];
     std::vector<ThingSpec> things{{.x = 64, .y = 64, .type = 1}};
-    for (std::uint16_t type : spec.things) things.push_back({.x = 96, .y = 96, .type = type});
+    for (std::uint16_t type : spec.things) things.push_back({.x = 96, .y = 96, .type = type, .flags = spec.thingFlags});
     MapLumps lumps =
         TwoRoomMap(things, walls, {.floorFlat = spec.westFloor, .special = spec.westSpecial, .tag = spec.westTag},
                    {.floorHeight = 16});
@@ -235,15 +236,18 @@ const std::vector<Case>& Cases() {
          {"  MAP01    -> MAP01: the engine stops at start-up",
           "  the file's own PNAMES, without a TEXTURE1 of its own, replaces DOOM II's: DOOM II's textures take their "
           "patches from it by number, and the engine stops at start-up as it reads them "
-          "(\"R_GenerateLookup: column without a patch\", or a crash)"},
-         {"merge"}},
+          "(\"R_GenerateLookup: column without a patch\", or a crash)",
+          "  `vornhalder --merge-textures IWAD PWAD` fixes the PWAD's own PNAMES: it writes DOOM II's textures "
+          "numbered to it"},
+         {"lack DOOM II's textures"}},
         {"SKY2 missing stops a game begun on MAP12 to MAP20 only",
          [] {
              return Pwad({{"MAP01"}, {"MAP12"}}, OwnTextures({"SKY2"}));
          },
          1,
-         {},
-         {"MAP01 to MAP11"},
+         {"  MAP01    -> MAP01: loads",
+          "  MAP12    -> MAP12: a game begun here stops on its sky (SKY2); reached from an earlier map it plays"},
+         {"MAP01 to MAP11", "the engine stops at start-up"},
          {{StartUpStops, "  a game begun on MAP12 to MAP20 stops (\"R_TextureNumForName: SKY2 not found\"): MAP12"},
           {StartUpStops,
            "  the PWAD's own TEXTURE1/TEXTURE2/PNAMES lack DOOM II's textures: `vornhalder --merge-textures IWAD "
@@ -268,16 +272,100 @@ const std::vector<Case>& Cases() {
          {"  the engine stops at start-up on the animation BFALL1 to BFALL4, whose last frame comes before its first "
           "(\"P_InitPicAnims: bad cycle\")"},
          {"SFALL"}},
-        {"a flat no WAD holds, and one of the PWAD's own",
+        {"a flat no WAD holds; the PWAD's own between FF_START and FF_END, and one that replaces DOOM II's",
          [] {
              return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "VORNFLAT"; }),
-                          With({"MAP02"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
-                         {{"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}});
+                          With({"MAP02"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; }),
+                          With({"MAP03"}, [](MapSpec& m) { m.westFloor = "FLAT1"; }),
+                          {"MAP04"}},
+                         {{"FF_START", ""},
+                          {"MYFLAT", std::string(4096, '\0')},
+                          {"FF_END", ""},
+                          {"FLAT1", std::string(4096, '\0')}});
          },
          1,
-         {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads"},
-         {"MYFLAT"},
-         {{MapStops, "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"}}},
+         {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: stops when it loads",
+          "  MAP03    -> MAP03: stops when it loads", "  MAP04    -> MAP04: loads"},
+         {},
+         {{MapStops, "  VORNFLAT is a flat no WAD holds (\"R_FlatNumForName: VORNFLAT not found\") on: MAP01"},
+          {MapStops,
+           "  MYFLAT is a flat of the file's own, which the engine does not number: it numbers only the flats "
+           "between the IWAD's F_START and F_END, and with -file stops as it draws this one "
+           "(\"W_CacheLumpNum: ... >= numlumps\") on: MAP02"},
+          {MapStops, "  FLAT1 is a flat of the file's own"}}},
+        {"an animated flat's first frame of the PWAD's own stands past the IWAD's last",
+         [] {
+             return Pwad({{"MAP01"}}, {{"FF_START", ""}, {"NUKAGE1", std::string(4096, '\0')}, {"FF_END", ""}});
+         },
+         1,
+         {"  MAP01    -> MAP01: the engine stops at start-up",
+          "  the engine stops at start-up on the animated flat NUKAGE1 to NUKAGE3 (\"P_InitPicAnims: bad cycle\"): "
+          "the file's own NUKAGE1 stands past the IWAD's NUKAGE3, since a flat is the last lump of its name"},
+         {}},
+        {"an animated flat's every frame of the PWAD's own, in order",
+         [] {
+             return Pwad({{"MAP01"}}, {{"FF_START", ""},
+                                       {"NUKAGE1", std::string(4096, '\0')},
+                                       {"NUKAGE2", std::string(4096, '\0')},
+                                       {"NUKAGE3", std::string(4096, '\0')},
+                                       {"FF_END", ""}});
+         },
+         0,
+         {"Every map will load in DOOM II."},
+         {"bad cycle"}},
+        {"a thing type neither game knows stops the skills its flags name",
+         [] {
+             return Pwad({{"MAP01", {}, {9999}},
+                          With({"MAP02", {}, {9999, 3004}}, [](MapSpec& m) { m.thingFlags = 4; }),
+                          With({"MAP03", {}, {9999}}, [](MapSpec& m) { m.thingFlags = 16 | 2; }),
+                          With({"MAP04", {}, {9999, 65535, 0}}, [](MapSpec& m) { m.thingFlags = 8; })});
+         },
+         1,
+         {"  MAP01    -> MAP01: stops when it loads", "  MAP02    -> MAP02: loads; it stops at skills 4, 5",
+          "  MAP03    -> MAP03: loads; a multiplayer game stops at skill 3", "  MAP04    -> MAP04: loads"},
+         {"3004", "65535", "type 0", "type -1"},
+         {{MapStops,
+           "  thing type 9999 (\"P_SpawnMapThing: Unknown type 9999\"): the engine stops at skills 1, 2, 3, 4, 5 "
+           "on: MAP01"},
+          {MapStops,
+           "  thing type 9999 (\"P_SpawnMapThing: Unknown type 9999\"): the engine stops at skills 4, 5 "
+           "on: MAP02"},
+          {MapStops,
+           "  thing type 9999 (\"P_SpawnMapThing: Unknown type 9999\"): the engine stops in a "
+           "multiplayer game at skill 3 on: MAP03"}}},
+        {"lump names in lower case: the engine finds map01 as MAP01",
+         [] {
+             PwadBuilder builder;
+             builder.AddMap("map01", Map({"MAP01", {"VORNNONE"}}));
+             std::string wad = builder.Build();
+             // Every name of the directory in lower case.
+             const std::size_t directory = wad.size() - 11 * 16;
+             for (std::size_t at = directory; at < wad.size(); at += 16) {
+                 for (std::size_t k = at + 8; k < at + 16; ++k) wad[k] = static_cast<char>(std::tolower(wad[k]));
+             }
+             return wad;
+         },
+         1,
+         {"Conversion report for TEST.WAD (DOOM II maps)", "  map01    -> MAP01: stops when it loads",
+          "  VORNNONE (\"R_TextureNumForName: VORNNONE not found\") on: MAP01 (map01)"},
+         {}},
+        {"DOOM markers in lower case: VORNPWI refuses the file, and no map can be reached",
+         [] {
+             return Pwad({{"e1m1"}, {"e1m2"}});
+         },
+         1,
+         {"  e1m1     -> none: DOOM II never loads a map of this name",
+          "  VORNPWI refuses this file: a map marker in lower case, which DOOM never finds and VORNPWI would pass "
+          "over, leaving its map unconverted",
+          "No map of this file can be reached: DOOM II loads a map only by a slot's name, MAP01 to MAP35."},
+         {"Every map"}},
+        {"only E4 maps: no map can be reached",
+         [] {
+             return Pwad({{"E4M1"}, {"E4M2"}});
+         },
+         1,
+         {"No map of this file can be reached: DOOM II loads a map only by a slot's name, MAP01 to MAP35."},
+         {"Every map"}},
         {"own flats between F_START and F_END leave DOOM II's out of the engine's range",
          [] {
              return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
@@ -309,13 +397,12 @@ const std::vector<Case>& Cases() {
          {}},
         {"SS_START..SS_END and FF_START..FF_END keep DOOM II's sprites and flats",
          [] {
-             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })},
-                         {{"SS_START", ""},
-                          {"TROOA1", std::string(16, '\0')},
-                          {"SS_END", ""},
-                          {"FF_START", ""},
-                          {"MYFLAT", std::string(4096, '\0')},
-                          {"FF_END", ""}});
+             return Pwad({{"MAP01"}}, {{"SS_START", ""},
+                                       {"TROOA1", std::string(16, '\0')},
+                                       {"SS_END", ""},
+                                       {"FF_START", ""},
+                                       {"MYFLAT", std::string(4096, '\0')},
+                                       {"FF_END", ""}});
          },
          0,
          {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."},

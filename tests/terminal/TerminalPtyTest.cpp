@@ -13,7 +13,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -36,7 +38,8 @@ const std::string MouseOff = "\x1B[?1000l";
 // The probe running on the slave side of a pseudo-terminal of the given size.
 class PtyProbe {
 public:
-    PtyProbe(const std::string& logPath, int rows, int columns, const std::string& term = "xterm-256color") {
+    PtyProbe(const std::string& logPath, int rows, int columns, const std::string& term = "xterm-256color",
+             const std::map<std::string, std::string>& environment = {}) {
         winsize size{};
         size.ws_row = static_cast<unsigned short>(rows);
         size.ws_col = static_cast<unsigned short>(columns);
@@ -47,6 +50,10 @@ public:
             ::setenv("LC_ALL", "C", 1);
             ::unsetenv("VORN_KEY_SCRIPT");
             ::unsetenv("VORN_SNAPSHOT");
+            // The pseudo-terminal is the test's own, not a multiplexer's, whatever the test runs in.
+            ::unsetenv("TMUX");
+            ::unsetenv("STY");
+            for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
             ::execl(VORN_TERMINAL_PROBE, VORN_TERMINAL_PROBE, logPath.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
@@ -273,6 +280,20 @@ TEST_F(TerminalPty, TwentyFourRowsShowTheRowsInUse) {
     EXPECT_EQ(probe.WaitForExit(), 0);
 }
 
+// Inside tmux or screen the request would reach the outer terminal: none is
+// sent, and the 24 rows in use are shown all the same.
+TEST_F(TerminalPty, UnderAMultiplexerNoSizeRequestIsSent) {
+    for (const char* multiplexer : {"TMUX", "STY"}) {
+        SCOPED_TRACE(multiplexer);
+        PtyProbe probe(LogPath(), 24, 80, "xterm-256color", {{multiplexer, "set by the multiplexer"}});
+        ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C"));
+        EXPECT_EQ(KeyFor(probe, "x"), "ordinary 120");
+        probe.Send("q");
+        EXPECT_EQ(probe.WaitForExit(), 0);
+        EXPECT_EQ(probe.Output().find("\x1B[8;25;80t"), std::string::npos) << "no window-size request";
+    }
+}
+
 TEST_F(TerminalPty, ATerminalThatReportsNoSizeStillWorks) {
     PtyProbe probe(LogPath(), 0, 0);
     ASSERT_TRUE(probe.UntilOutputHas("\u2524Keys\u251C")) << "its terminfo size stands in for it";
@@ -287,12 +308,15 @@ TEST_F(TerminalPty, EverySignalEndingRestoresTheTerminalAndLeavesTheScreen) {
         std::function<void(PtyProbe&)> end;
         int exitCode;
     };
-    const std::vector<Case> cases = {
+    std::vector<Case> cases = {
         {"SIGTERM", [](PtyProbe& p) { p.Signal(SIGTERM); }, 143},
         {"SIGHUP", [](PtyProbe& p) { p.Signal(SIGHUP); }, 129},
         {"SIGINT", [](PtyProbe& p) { p.Signal(SIGINT); }, 130},
         {"Ctrl-C typed", [](PtyProbe& p) { p.Send("\x03"); }, 130},
     };
+    for (const int signal : {SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF}) {
+        cases.push_back({sigabbrev_np(signal), [signal](PtyProbe& p) { p.Signal(signal); }, 128 + signal});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtyProbe probe(LogPath(), 25, 80);

@@ -2,11 +2,14 @@
 #include "tools/pwad/PwadBuilder.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
+#include "wad/Maps.h"
 #include "wad/WadDirectory.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -69,9 +72,19 @@ TEST(WadDirectory, RefusesAHeaderDirectoryOrLumpThatDoesNotFitTheFile) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDirectory directory;
-        directory.WriteFile("test.wad", TwoLumpWad(c.spoil));
+        const std::string bytes = TwoLumpWad(c.spoil);
+        directory.WriteFile("test.wad", bytes);
         FileSystem files;
         const BinaryFile file = files.OpenBinary("test.wad", BinaryAccess::Read);
+        // The importer's test of the same bounds, which takes any identification.
+        if (bytes.size() >= 12) {
+            auto number = [&](std::size_t at) {
+                return vorn::wad::DecodeLittleEndian(
+                    std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()) + at, 4));
+            };
+            const bool fits = !c.refusal || std::string_view(c.refusal).starts_with("it is no WAD");
+            EXPECT_EQ(vorn::wad::DirectoryFitsFile(file, number(4), number(8)), fits);
+        }
         if (!c.refusal) {
             const auto read = vorn::wad::ReadWadDirectory(file);
             ASSERT_EQ(read.entries.size(), 2u);
@@ -217,6 +230,42 @@ TEST_F(RecordWalk, WritesEachBlockWithChangesOnceKeepingWhatTheWorkCopyHeldBetwe
     work.Close();
     EXPECT_EQ(writes, 2) << "one write for each block that holds a change";
     EXPECT_EQ(directory.ReadFile("work"), expected);
+}
+
+}  // namespace
+
+namespace {
+
+// Every distinct name of a SIDEDEFS lump once, however many there are and
+// however they repeat: thousands of names (the lookup table grows many times
+// over), names that differ only in their last byte, the all-NUL name, and
+// "-" names left out.
+TEST(SidedefTextureNames, GivesEachDistinctNameOnceAsTheEngineLooksItUp) {
+    std::string sidedefs;
+    std::set<std::string> expected;
+    auto record = [&](const std::string& upper, const std::string& lower, const std::string& middle) {
+        sidedefs += std::string(4, '\0') + vorn::testing::Name8(upper) + vorn::testing::Name8(lower) +
+                    vorn::testing::Name8(middle) + std::string(2, '\0');
+    };
+    for (int k = 0; k < 3000; ++k) {
+        char name[9];
+        std::snprintf(name, sizeof name, "TEX%05d", k);
+        // Each name twice, apart and side by side, and in lower case once.
+        record(name, "-", name);
+        record("-", "-", "-");
+        std::string lower = name;
+        lower[0] = 't';
+        record(lower, "-NOTHING", "");
+        expected.insert(name);
+    }
+    for (const char* name : {"STARTAN2", "STARTAN3", "STARTAN3"}) record(name, name, name);
+    expected.insert({"STARTAN2", "STARTAN3", ""});
+    ScratchDirectory scratch;
+    scratch.WriteFile("S.WAD", vorn::testing::PwadBuilder().AddLump("SIDEDEFS", sidedefs).Build());
+    FileSystem files;
+    const BinaryFile file = files.OpenBinary("S.WAD", BinaryAccess::Read);
+    const vorn::wad::WadDirectory directory = vorn::wad::ReadWadDirectory(file);
+    EXPECT_EQ(vorn::wad::SidedefTextureNames(file, directory.entries.front()), expected);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
-"""The real engine playing a demo headless, and vornpwi importing a PWAD
-through its key script."""
+"""The real engine playing a demo headless, saving at the demo's save points."""
 import os
 import re
 import shutil
@@ -9,19 +8,13 @@ import tempfile
 from . import savegame
 
 ENGINE_SECONDS = 120
-VORNPWI_SECONDS = 300
 # No pause after the video mode is set, no exit screen, and no DOS-sized
 # save buffer: a big map's savegame runs past the 180 KB the DOS engine had.
 CONFIG = "startup_delay 0\nshow_endoom 0\nvanilla_savegame_limit 0\n"
-METHOD_KEYS = {
-    "1": "TEST.WAD<Enter>1<Enter>",
-    "2": "TEST.WAD<Enter>2<Enter>1<Enter>",
-    "3": "TEST.WAD<Enter>3<Enter>2<Enter>",
-}
 
 
 class RunError(Exception):
-    """An engine or vornpwi run that did not end as it should."""
+    """An engine run that did not end as it should."""
 
 
 def play(job):
@@ -64,21 +57,3 @@ def play(job):
     return games
 
 
-def convert(vornpwi, keyword, table, pwad, method, scratch):
-    """The PWAD imported by vornpwi under method, in a folder of its own."""
-    work = tempfile.mkdtemp(prefix="method%s-" % method, dir=scratch)
-    shutil.copy(table, os.path.join(work, "vornpwi.dat"))
-    shutil.copy(pwad, os.path.join(work, "TEST.WAD"))
-    keys = os.path.join(work, "keys")
-    with open(keys, "w") as f:
-        f.write(METHOD_KEYS[method])
-    screen = os.path.join(work, "screen")
-    env = dict(os.environ, VORN_KEY_SCRIPT=keys, VORN_SNAPSHOT=screen)
-    done = subprocess.run([vornpwi, keyword], cwd=work, env=env, timeout=VORNPWI_SECONDS,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    if done.returncode != 0:
-        raise RunError("vornpwi method %s exited with %d" % (method, done.returncode))
-    with open(screen, encoding="utf-8", errors="replace") as f:
-        if "Conversion complete! DOOM Away!" not in f.read():
-            raise RunError("vornpwi method %s did not complete" % method)
-    return os.path.join(work, "TEST.WAD")
