@@ -75,14 +75,15 @@ PlayResult OfferPlay(platform::Pc& pc, const PlaySetup& setup, const std::string
     frame::DrawFramedWindow(screen, Top, Left, Bottom, Right, Title, FrameColour, WindowColour);
     WriteAt(screen, Top + 2, "Plays a PWAD the importer converted, in the DOOM II engine on this", TextColour);
     WriteAt(screen, Top + 3, "machine, from its first map.", TextColour);
-    WriteAt(screen, Top + 5, "Path of the converted PWAD:", HeadingColour);
+    WriteAt(screen, Top + 5, "Path of the converted PWAD (ESC goes back):", HeadingColour);
     const std::string shownSuggestion = platform::ScreenName(suggested, pc.files.GetNameEncoding());
     if (!suggested.empty())
         WriteAt(screen, Top + 6, "ENTER takes " + Fitted(shownSuggestion, TextWidth - 12), TextColour);
     screen.SetColour(EntryColour, WindowColour);
     screen.MoveCursor(Top + 7, TextColumn);
-    const std::string typed = platform::ReadLineWithEcho(pc);
-    if (typed.empty() && suggested.empty()) return {std::nullopt, "Nothing to play."};
+    const std::optional<std::string> line = platform::ReadLineOrEscape(pc, TextWidth);
+    if (!line || (line->empty() && suggested.empty())) return {std::nullopt, "Nothing to play."};
+    const std::string& typed = *line;
     const std::string path =
         typed.empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(typed), pc.settings);
     // The file found, in its own letter case: on the window as the tools' screens show a name
@@ -93,23 +94,23 @@ PlayResult OfferPlay(platform::Pc& pc, const PlaySetup& setup, const std::string
     if (const std::string why = WhyNotPlayable(pc, path, shown, slot); !why.empty()) {
         return {Said(why, ""), "Nothing played."};
     }
-    const std::string line = play::PlayLine(setup.engine, setup.iwad, path, slot);
+    const std::string command = play::PlayLine(setup.engine, setup.iwad, path, slot);
     if (setup.engine.empty() || setup.engineProgram.empty()) {
         return {Said("No DOOM II engine is installed (chocolate-doom, crispy-doom or dsda-doom). With one, "
                      "this command plays it.",
-                     line),
+                     command),
                 "No engine to play it with."};
     }
     if (setup.iwad.empty()) {
         return {Said("No DOOM II IWAD was found: DOOM2.WAD here, or Debian's doom2.wad or freedoom2.wad. With "
                      "one, this command plays it.",
-                     line),
+                     command),
                 "No IWAD to play it on."};
     }
     if (!DisplayThere(pc.settings)) {
         return {Said("No display: DISPLAY and WAYLAND_DISPLAY are not set, so the engine has no window to open. "
                      "From a desktop, this command plays it.",
-                     line),
+                     command),
                 "No display to play it on."};
     }
     pc.mouse.HidePointer();
@@ -117,7 +118,7 @@ PlayResult OfferPlay(platform::Pc& pc, const PlaySetup& setup, const std::string
     pc.mouse.ShowPointer();
     const std::string engineName = std::filesystem::path(setup.engine).filename().string();
     ToolOutcome outcome = Said(
-        engineName + " played " + shown + " from MAP" + (*slot < 10 ? "0" : "") + std::to_string(*slot) + ".", line);
+        engineName + " played " + shown + " from MAP" + (*slot < 10 ? "0" : "") + std::to_string(*slot) + ".", command);
     if (end.exitCode != 0) outcome.lastMessage = engineName + " ran " + shown + ".";
     outcome.exitCode = end.exitCode;
     outcome.ending = end.exitCode == 0 ? ToolEnding::Finished : ToolEnding::Stopped;

@@ -128,9 +128,15 @@ TEST(PlayOffer, WhatCannotBePlayedIsSaidAndNothingStarts) {
         EXPECT_TRUE(run.children.started.empty());
         EXPECT_NE(run.Window().find(c.said), std::string::npos) << run.Window();
     }
-    PlayRun none("<Down><Enter><Enter>");
-    none.Go();
-    EXPECT_NE(none.Window().find("Nothing to play."), std::string::npos) << none.Window();
+    // ENTER with nothing to take, or ESC even with something, goes back to the menu.
+    for (const char* keys : {"<Down><Enter><Enter>", "<Enter><Esc> <Down><Enter>CONV<Esc>"}) {
+        SCOPED_TRACE(keys);
+        PlayRun none(keys);
+        none.Go();
+        EXPECT_TRUE(none.children.started.empty());
+        EXPECT_NE(none.Window().find("Nothing to play."), std::string::npos) << none.Window();
+        EXPECT_EQ(none.Window().find("Play├"), std::string::npos) << "no window stays";
+    }
 }
 
 }  // namespace
