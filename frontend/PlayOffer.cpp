@@ -120,6 +120,7 @@ PlayResult OfferPlay(platform::Pc& pc, const PlaySetup& setup, const std::string
     ToolOutcome outcome = Said(
         engineName + " played " + shown + " from MAP" + (*slot < 10 ? "0" : "") + std::to_string(*slot) + ".", command);
     if (end.exitCode != 0) outcome.lastMessage = engineName + " ran " + shown + ".";
+    if (end.exitCode < 0) outcome.lastMessage = engineName + " could not be started on " + shown + ".";
     outcome.exitCode = end.exitCode;
     outcome.ending = end.exitCode == 0 ? ToolEnding::Finished : ToolEnding::Stopped;
     outcome.meaning = EndMeaning(end.exitCode);
