@@ -8,6 +8,7 @@
 #include "frontend/ImportReport.h"
 #include "frontend/Menu.h"
 #include "frontend/Parameters.h"
+#include "frontend/PlayOffer.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolCommands.h"
@@ -245,7 +246,10 @@ private:
         if (!archiveNote.empty()) settings[importer::RefusedArchiveSetting] = archiveNote;
         ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
         outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
-        if (!outcome.replacedFiles.empty()) outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
+        if (!outcome.replacedFiles.empty()) {
+            outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
+            lastConverted = ShownFromHere(outcome.replacedFiles.back());
+        }
         const std::string archive = platform::TakeKeptNote(archiveNote);
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
         SayReportVerdict(pc, paths.dataDirectory, outcome);
@@ -255,13 +259,28 @@ private:
         const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
         for (std::size_t k = 0; k < wads.size(); ++k) Import();
     }
-    // The engine, the IWAD the merge offer would take, the file and its first map.
+    // The IWAD a converted PWAD is played on: the one the merge offer would take.
+    std::string PlayIwad() const { return DefaultIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces)); }
+    PlaySetup PlaySetupHere() const {
+        const std::string searchPath = paths.engineSearchPath.value_or(pc.settings.Get("PATH").value_or(""));
+        PlaySetup setup;
+        setup.engine = play::FindEngine(searchPath, play::KnownEngines, !paths.engineSearchPath);
+        setup.engineProgram = play::EngineProgram(setup.engine, searchPath);
+        setup.iwad = PlayIwad();
+        return setup;
+    }
+    // The engine, the IWAD, the file and its first map.
     std::string PlayLineFor(const std::string& converted) {
-        const std::string engine = paths.engineSearchPath
-                                       ? play::FindEngine(*paths.engineSearchPath, play::KnownEngines, false)
-                                       : play::FindEngine(pc.settings.Get("PATH").value_or(""));
-        const std::string iwad = DefaultIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces));
-        return play::PlayLine(engine, iwad, ShownFromHere(converted), play::FirstMapSlot(converted));
+        const PlaySetup setup = PlaySetupHere();
+        return play::PlayLine(setup.engine, setup.iwad, ShownFromHere(converted), play::FirstMapSlot(converted));
+    }
+    void Play() {
+        const PlayResult result = OfferPlay(pc, PlaySetupHere(), lastConverted);
+        state.status = result.status;
+        if (!result.window) return;
+        DrawMenu(pc.screen, state);
+        DrawStatusWindow(pc.screen, *result.window);
+        inputs.Wait();
     }
     void Generate() { RunTool(GenerateCommand(state.port, state.rate)); }
     void Check() { RunTool(CheckCommand()); }
@@ -300,10 +319,12 @@ private:
     MenuState state;
     MenuInputs inputs;
     bool running = true;
+    std::string lastConverted;  // the last file an import converted, offered to play
 };
 
 const MenuSession::EntryActions MenuSession::Entries[MenuEntryCount] = {
     {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, &MenuSession::ChangeKeepOriginals},
+    {MenuEntry::Play, HelpSection::Importer, &MenuSession::Play, nullptr},
     {MenuEntry::Generate, HelpSection::Generator, &MenuSession::Generate, nullptr},
     {MenuEntry::Port, HelpSection::Generator, &MenuSession::StepPort, &MenuSession::ChangePort},
     {MenuEntry::Rate, HelpSection::Generator, &MenuSession::StepRate, &MenuSession::ChangeRate},

@@ -75,14 +75,16 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "The original is kept beside the converted file as NAME.original.WAD\n"
          "(NAME.original-2.WAD ... when taken; --replace keeps none), and\n"
          "vornpwi's log as NAME.import.log (never overwritten). One line for\n"
-         "each file says its maps and slots, the verdict, where the\n"
-         "original and the log are, and the command that plays it (the\n"
-         "engine found, -iwad, -file, -warp); on a terminal a progress bar\n"
-         "runs on standard error. -j N imports N files at once, each in a\n"
-         "folder of its own. Ctrl+C stops the batch: a finished file stays\n"
-         "finished, the others as they were. Exit 0 when every file plays,\n"
-         "1 when one still stops or was refused, 2 for a wrong command line\n"
-         "or a file that cannot be read",
+         "each file says its maps and slots, what the import changed (the\n"
+         "wall texture slots renamed and what each name became, the things\n"
+         "converted by kind; with --replace from the log, which says so),\n"
+         "the verdict, where the original and the log are, and the\n"
+         "command that plays it (the engine found, -iwad, -file, -warp); on\n"
+         "a terminal a progress bar runs on standard error. -j N imports N\n"
+         "files at once, each in a folder of its own. Ctrl+C stops the\n"
+         "batch: a finished file stays finished, the others as they were.\n"
+         "Exit 0 when every file plays, 1 when one still stops or was\n"
+         "refused, 2 for a wrong command line or a file that cannot be read",
          [](const std::vector<std::string>& arguments) {
              return batch::RunImportCommand(arguments, DataDirectory(), std::cout, std::cerr);
          },
@@ -169,11 +171,12 @@ std::optional<int> RunFrontEndCommandLine(const std::vector<FrontEndOption>& opt
 std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
     std::string usage =
         "vornhalder: a menu that runs the VORNHALDER tools for DOOM and DOOM II in the\n"
-        "current directory: import a PWAD (vornpwi), generate a modem string (vorngen),\n"
-        "check the set-up (vornchk), read the help (vornhlp). Up, Down or a click choose;\n"
-        "Enter or a click on the chosen entry runs it; Left, Right or a click on < >\n"
-        "change the modem port and rate, and whether an import keeps the original PWAD\n"
-        "beside the converted one (as NAME.original.WAD); F1 shows help; Esc quits.\n"
+        "current directory: import a PWAD (vornpwi), play a converted one in the DOOM II\n"
+        "engine found, generate a modem string (vorngen), check the set-up (vornchk),\n"
+        "read the help (vornhlp). Up, Down or a click choose; Enter or a click on the\n"
+        "chosen entry runs it; Left, Right or a click on < > change the modem port and\n"
+        "rate, and whether an import keeps the original PWAD beside the converted one\n"
+        "(as NAME.original.WAD); F1 shows help; Esc quits.\n"
         "When a tool ends, a window says how it went until a key is pressed. Start it\n"
         "in the DOOM directory: it keeps its files there. It needs a terminal of\n"
         "80 x 25; on 80 x 24 it shows the 24 rows that are in use.\n"
@@ -199,6 +202,7 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "  VORN_CHILD_SNAPSHOT    in a scripted run, where the tools write their last\n"
         "                         screen\n"
         "  VORN_COM1 ... VORN_COM4, VORN_DRIVE_ROOT  passed on to vorngen and vornchk\n"
+        "  DISPLAY, WAYLAND_DISPLAY  one of them set: a display the engine can play on\n"
         "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
         "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no),\n"
         "vornpwi.dat and vornhald.hlp (copied in when missing, never overwritten).\n";

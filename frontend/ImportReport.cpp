@@ -3,6 +3,7 @@
 #include "frame/FramedWindow.h"
 #include "frame/WordWrap.h"
 #include "frontend/Colours.h"
+#include "frontend/ImportCounts.h"
 #include "frontend/report/ReportCommand.h"
 #include "importer/ImportLog.h"
 #include "importer/LogLines.h"
@@ -10,7 +11,6 @@
 #include "platform/DosNames.h"
 
 #include <algorithm>
-#include <map>
 
 namespace vorn::frontend {
 
@@ -22,56 +22,91 @@ constexpr int TextRow = PageTop + 1, TextColumn = PageLeft + 2;
 constexpr int PageRows = PageBottom - PageTop - 2;           // the last inner row holds the key help
 constexpr std::size_t TextWidth = PageRight - PageLeft - 4;  // a blank before the right edge
 
-// What the import changed, from its log: the markers renamed (and what DOOM
-// did on those maps that DOOM II does not) and the texture slots replaced.
-std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFacts& facts) {
+// Items of a list, each but the last followed by a comma.
+std::vector<std::string> Commas(std::vector<std::string> items) {
+    for (std::size_t k = 0; k + 1 < items.size(); ++k) items[k] += ",";
+    return items;
+}
+
+// What the import changed: the markers renamed (and what DOOM did on those
+// maps that DOOM II does not) from the log; the wall texture slots renamed,
+// the things and floors converted against the kept original, else from the log.
+std::vector<std::string> ImportChanges(platform::Pc& pc, const report::DoomTwoFacts& facts, const std::string& path,
+                                       const std::string& original) {
     const std::string logName = pc.files.SuiteName(importer::LogFileName);
     std::vector<std::string> lines{"What the import changed (" + std::string(importer::LogFileName) +
                                    " lists each change):"};
-    int renamed = 0, replaced = 0, unknownThings = 0;
-    std::map<std::string, int> oldNames;  // the names the replaced slots held -> how many
+    int renamed = 0, unknownThings = 0;
     std::vector<std::string> bossLines;
+    FixedSlots fixed(facts.substitutions.get());
+    std::string logUnread;
     try {
         platform::TextInput log = pc.files.ReadTextFile(logName);
         while (!log.AtEnd()) {
             const std::string line = log.ReadLine();
             const importer::LogLine said = importer::ParseLogLine(line);
-            switch (said.kind) {
-                case importer::LogLine::Kind::MarkerRenamed: {
-                    ++renamed;
-                    const auto more = report::DoomBossLines(facts, said.oldName, said.mapNumber);
-                    bossLines.insert(bossLines.end(), more.begin(), more.end());
-                    break;
-                }
-                case importer::LogLine::Kind::TextureReplaced:
-                    ++replaced;
-                    ++oldNames[std::string(said.oldName)];
-                    break;
-                case importer::LogLine::Kind::UnknownThing: ++unknownThings; break;
-                case importer::LogLine::Kind::Other: break;
+            fixed.Add(said);
+            if (said.kind == importer::LogLine::Kind::MarkerRenamed) {
+                ++renamed;
+                const auto more = report::DoomBossLines(facts, said.oldName, said.mapNumber);
+                bossLines.insert(bossLines.end(), more.begin(), more.end());
             }
+            if (said.kind == importer::LogLine::Kind::UnknownThing) ++unknownThings;
         }
     } catch (const platform::DosError& error) {
-        lines.push_back(std::string("  ") + importer::LogFileName + " cannot be read: " + error.what());
+        logUnread = error.what();
+    }
+    const ImportCounts counts = CountImport(pc.files, original, path, fixed);
+    const std::string shownOriginal = report::SafeText(platform::NameFromCurrentDirectory(original));
+    if (counts.fromFiles) {
+        lines.push_back("  (counted against your original, " + shownOriginal + ")");
+        if (!logUnread.empty()) {
+            lines.push_back(std::string("  ") + importer::LogFileName + " cannot be read: " + logUnread);
+        }
+    } else if (!logUnread.empty()) {
+        lines.push_back(std::string("  ") + importer::LogFileName + " cannot be read: " + logUnread);
+        if (!original.empty()) lines.push_back("  " + shownOriginal + " cannot be compared: " + counts.notCompared);
         lines.push_back("The converted file:");
         return lines;
+    } else if (original.empty()) {
+        lines.push_back(std::string("  (counted from ") + importer::LogFileName + ": no original was kept)");
+    } else {
+        lines.push_back(std::string("  (counted from ") + importer::LogFileName + ": " + shownOriginal +
+                        " cannot be compared: " + counts.notCompared + ")");
     }
-    lines.push_back("  map markers renamed: " + std::to_string(renamed));
-    lines.push_back("  wall texture slots replaced: " + std::to_string(replaced));
-    lines.push_back("  things of no known type: " + std::to_string(unknownThings));
-    lines.push_back("  (the log lists no things or floors converted, so neither is counted)");
-    if (!bossLines.empty() || !oldNames.empty()) lines.push_back("Before the import, in DOOM:");
-    lines.insert(lines.end(), bossLines.begin(), bossLines.end());
-    if (!oldNames.empty()) {
-        std::vector<std::string> names;
-        // A table entry of no old name matches every slot, as the report words it.
-        for (const auto& [name, count] : oldNames) {
-            names.push_back((name.empty() ? "(blank name)" : report::SafeText(name)) + " (" + std::to_string(count) +
-                            ")");
-        }
+    if (logUnread.empty()) lines.push_back("  map markers renamed: " + std::to_string(renamed));
+    std::string slots = "  wall texture slots renamed: " + std::to_string(counts.slotsRenamed);
+    if (!counts.fromFiles && counts.slotsPerhapsUnchanged > 0) {
+        slots += ", and up to " + std::to_string(counts.slotsPerhapsUnchanged) + " more";
+    }
+    lines.push_back(slots);
+    if (counts.fromFiles && counts.slotsKeptName > 0) {
+        lines.push_back("  slots the log marks FIXED that kept their name: " + std::to_string(counts.slotsKeptName));
+    }
+    if (!counts.textures.empty()) {
         // Continued lines stand deeper than the entry; a name and its count stay together.
-        frame::AddWrapped(lines, "  wall textures replaced:", names, report::ReportWidth, 5);
+        frame::AddWrapped(lines, "  wall textures:", Commas(TextureItems(counts.textures)), report::ReportWidth, 5);
     }
+    if (!counts.fromFiles && counts.slotsPerhapsUnchanged > 0) {
+        lines.push_back("  (up to: the log marks FIXED a slot that held the new name already, as");
+        lines.push_back("   ASHWALL2 meets ASHWALL's entry, and cannot tell it from one renamed)");
+    }
+    if (counts.fromFiles) {
+        if (counts.things.empty()) {
+            lines.push_back("  things converted: none");
+        } else {
+            frame::AddWrapped(lines, "  things converted:", Commas(ThingItems(counts.things)), report::ReportWidth, 5);
+        }
+        if (!counts.floors.empty()) {
+            frame::AddWrapped(lines, "  floors converted:", Commas(TextureItems(counts.floors)), report::ReportWidth,
+                              5);
+        }
+    } else {
+        lines.push_back("  (the log lists no things or floors converted, so neither is counted)");
+    }
+    if (logUnread.empty()) lines.push_back("  things of no known type: " + std::to_string(unknownThings));
+    if (!bossLines.empty()) lines.push_back("Before the import, in DOOM:");
+    lines.insert(lines.end(), bossLines.begin(), bossLines.end());
     lines.push_back("The converted file:");
     return lines;
 }
@@ -109,7 +144,7 @@ bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
     bool ownTexturesLackDoomTwo = false;
     try {
         const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(pc.files, dataDirectory);
-        lines = ImportChanges(pc, facts);
+        lines = ImportChanges(pc, facts, path, importer.keptOriginal);
         const report::ConversionReport converted =
             report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding())).report;
         lines.insert(lines.end(), converted.lines.begin(), converted.lines.end());

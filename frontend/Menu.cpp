@@ -15,7 +15,7 @@ constexpr int EntryColumn = 19;
 constexpr int EntryWidth = 44;
 
 int EntryRow(MenuEntry entry) {
-    constexpr int rows[] = {8, 10, 11, 12, 14, 16, 17};
+    constexpr int rows[] = {8, 9, 11, 12, 13, 15, 16, 17};
     return rows[static_cast<int>(entry)];
 }
 
@@ -24,6 +24,7 @@ std::string EntryText(MenuEntry entry, const MenuState& state) {
         case MenuEntry::Import:
             // Left and Right choose whether the player's original is kept beside the converted PWAD.
             return std::string("Import a DOOM PWAD, original < ") + (state.keepOriginals ? "kept" : "replaced") + " >";
+        case MenuEntry::Play: return "Play a converted PWAD";
         case MenuEntry::Generate: return "Generate a modem INIT string";
         case MenuEntry::Port:
             return "  Modem port  < COM" + std::to_string(state.port) + " >   IRQ " +

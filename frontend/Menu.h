@@ -8,8 +8,8 @@
 
 namespace vorn::frontend {
 
-enum class MenuEntry { Import, Generate, Port, Rate, Check, Help, Quit };
-inline constexpr int MenuEntryCount = 7;
+enum class MenuEntry { Import, Play, Generate, Port, Rate, Check, Help, Quit };
+inline constexpr int MenuEntryCount = 8;
 
 struct MenuState {
     MenuEntry highlighted = MenuEntry::Import;

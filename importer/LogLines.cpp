@@ -35,7 +35,11 @@ std::optional<LogLine> RenameLine(std::string_view line) {
     const auto [end, error] = std::from_chars(newName.data() + digits, last, number);
     if (error != std::errc{} || end != last) return std::nullopt;
     if (MapMarkerName(static_cast<std::uint64_t>(number)) != newName) return std::nullopt;
-    return LogLine{.kind = LogLine::Kind::MarkerRenamed, .oldName = rest->substr(0, to), .mapNumber = number};
+    return LogLine{.kind = LogLine::Kind::MarkerRenamed,
+                   .oldName = rest->substr(0, to),
+                   .mapNumber = number,
+                   .record = {},
+                   .slot = 0};
 }
 
 std::optional<LogLine> ReplacementLine(std::string_view line) {
@@ -43,11 +47,15 @@ std::optional<LogLine> ReplacementLine(std::string_view line) {
     if (!rest) return std::nullopt;
     const auto digits = static_cast<std::size_t>(std::find_if_not(rest->begin(), rest->end(), IsDigit) - rest->begin());
     if (digits == 0) return std::nullopt;
+    const std::string_view record = rest->substr(0, digits);
     rest->remove_prefix(digits);
-    for (std::string_view slot : ComparisonSlot) {
-        if (rest->starts_with(slot)) {
-            return LogLine{
-                .kind = LogLine::Kind::TextureReplaced, .oldName = rest->substr(slot.size()), .mapNumber = 0};
+    for (std::size_t s = 0; s < ComparisonSlot.size(); ++s) {
+        if (rest->starts_with(ComparisonSlot[s])) {
+            return LogLine{.kind = LogLine::Kind::TextureReplaced,
+                           .oldName = rest->substr(ComparisonSlot[s].size()),
+                           .mapNumber = 0,
+                           .record = record,
+                           .slot = static_cast<int>(s + 1)};
         }
     }
     return std::nullopt;
@@ -59,7 +67,7 @@ LogLine ParseLogLine(std::string_view line) {
     if (auto renamed = RenameLine(line)) return *renamed;
     if (auto replaced = ReplacementLine(line)) return *replaced;
     if (line.starts_with(CheckingThing) && line.substr(CheckingThing.size()) == UnknownThing)
-        return {.kind = LogLine::Kind::UnknownThing, .oldName = {}, .mapNumber = 0};
+        return {.kind = LogLine::Kind::UnknownThing, .oldName = {}, .mapNumber = 0, .record = {}, .slot = 0};
     return {};
 }
 

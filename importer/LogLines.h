@@ -37,6 +37,11 @@ struct LogLine {
     std::string_view oldName;
     // MarkerRenamed: the new marker's map number, 1 for MAP01.
     int mapNumber = 0;
+    // TextureReplaced: the record's number as written (its digits, a view
+    // into the line) and the slot, 1 to 3; the lines of one slot's entries
+    // follow one another.
+    std::string_view record;
+    int slot = 0;
 };
 
 // The line as the importer writes one of the kinds above; Other for every

@@ -14,14 +14,14 @@ void StepCursorBack(TextScreen& screen) {
     }
 }
 
-}  // namespace
-
-std::string ReadLineWithEcho(Pc& pc) {
+// The keys of one line up to Enter; with `escapeGivesUp`, none at Esc.
+std::optional<std::string> ReadKeys(Pc& pc, bool escapeGivesUp, std::size_t maxLength) {
     std::string line;
     for (;;) {
         Key key = pc.keyboard.WaitKey();
         if (key.extended) continue;
         if (key.code == KeyCode::Enter) break;
+        if (escapeGivesUp && key.code == KeyCode::Escape) return std::nullopt;
         if (key.code == KeyCode::Backspace) {
             if (line.empty()) continue;
             line.pop_back();
@@ -32,13 +32,22 @@ std::string ReadLineWithEcho(Pc& pc) {
             pc.screen.MoveCursor(row, column);
             continue;
         }
-        if (key.code < 32 || key.code > 255 || line.size() >= MaxLineLength) continue;
+        if (key.code < 32 || key.code > 255 || line.size() >= maxLength) continue;
         char c = static_cast<char>(key.code);
         line += c;
         pc.screen.WriteText(std::string_view(&c, 1));
     }
+    return line;
+}
+
+}  // namespace
+
+std::string ReadLineWithEcho(Pc& pc) {
+    std::string line = *ReadKeys(pc, false, MaxLineLength);
     pc.screen.WriteLineEnd();
     return line;
 }
+
+std::optional<std::string> ReadLineOrEscape(Pc& pc, std::size_t maxLength) { return ReadKeys(pc, true, maxLength); }
 
 }  // namespace vorn::platform

@@ -3,6 +3,7 @@
 
 #include "platform/Pc.h"
 
+#include <optional>
 #include <string>
 
 namespace vorn::platform {
@@ -14,5 +15,9 @@ inline constexpr std::size_t MaxLineLength = 255;
 // are ignored, Enter ends the line and moves the cursor to the next row. The
 // line holds at most MaxLineLength characters; further keys are ignored.
 std::string ReadLineWithEcho(Pc& pc);
+
+// The same for a window's prompt, of at most `maxLength` characters, the
+// cursor left behind the line: Esc gives up (none).
+std::optional<std::string> ReadLineOrEscape(Pc& pc, std::size_t maxLength);
 
 }  // namespace vorn::platform

@@ -1,5 +1,6 @@
 #include "frontend/batch/BatchImport.h"
 
+#include "frontend/ImportCounts.h"
 #include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolOutcome.h"
 #include "frontend/archive/ArchiveExtract.h"
@@ -371,16 +372,27 @@ private:
         }
         std::string line = run.work.shown + ": ";
         line += converted ? "converted, " + MapsLine(run.before, DirectoryOf(run.work.path)) : "nothing to convert";
+        const std::string kept = run.job.KeptOriginal();
+        // Counted before a merge rewrites the file.
+        if (converted) line += "; " + Counts(kept, run.work.path, log);
         std::string mergeNote;
         plays = false;
         const std::string verdict = Verdict(run.work.path, run.work.shown, mergeNote);
         if (!mergeNote.empty()) line += "; " + mergeNote;
         line += "; " + verdict;
-        const std::string kept = run.job.KeptOriginal();
         if (converted) {
             line += kept.empty() ? "; original replaced" : "; original " + folder + report::SafeText(BaseName(kept));
         }
         Say(line + logPart + (plays ? PlayPart(run.work.path) : std::string()));
+    }
+
+    // What the import changed: against the kept original, else from the log.
+    std::string Counts(const std::string& kept, const std::string& converted, const std::string& log) {
+        frontend::FixedSlots fixed(facts.substitutions.get());
+        const bool logRead = !log.empty() && frontend::ReadFixedSlots(files, log, fixed);
+        const frontend::ImportCounts counts = frontend::CountImport(files, kept, converted, fixed);
+        if (!counts.fromFiles && !logRead) return "nothing counted: neither the original nor the log can be read";
+        return frontend::CountsClause(counts);
     }
 
     void Progress(const std::map<int, std::unique_ptr<Running>>& running) {

@@ -29,6 +29,24 @@ std::string FindEngine(const std::string& path, const std::vector<std::string>& 
     return {};
 }
 
+std::string EngineProgram(const std::string& engine, const std::string& path) {
+    if (engine.find('/') != std::string::npos) return Runnable(engine) ? engine : std::string();
+    std::size_t start = 0;
+    while (!engine.empty() && start <= path.size()) {
+        const std::size_t end = std::min(path.find(':', start), path.size());
+        const std::string folder = path.substr(start, end - start);
+        if (!folder.empty() && Runnable(folder + "/" + engine)) return folder + "/" + engine;
+        start = end + 1;
+    }
+    return {};
+}
+
+std::vector<std::string> PlayArguments(const std::string& iwad, const std::string& pwad, std::optional<int> slot) {
+    std::vector<std::string> arguments = {"-iwad", iwad, "-file", pwad};
+    if (slot) arguments.insert(arguments.end(), {"-warp", std::to_string(*slot)});
+    return arguments;
+}
+
 std::optional<int> FirstMapSlot(const std::string& wadPath) {
     try {
         platform::FileSystem files;

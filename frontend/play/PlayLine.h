@@ -17,6 +17,13 @@ inline const std::vector<std::string> KnownEngines = {"chocolate-doom", "crispy-
 std::string FindEngine(const std::string& path, const std::vector<std::string>& engines = KnownEngines,
                        bool andGames = true);
 
+// The program to start for `engine` as FindEngine gave it: a name alone is
+// looked for on `path`; empty when it is not there.
+std::string EngineProgram(const std::string& engine, const std::string& path);
+
+// The engine's arguments of the line: -iwad, -file and -warp.
+std::vector<std::string> PlayArguments(const std::string& iwad, const std::string& pwad, std::optional<int> slot);
+
 // The slot of the first DOOM II map marker (MAP01 to MAP99) in the WAD's
 // directory order; none when it has none or cannot be read.
 std::optional<int> FirstMapSlot(const std::string& wadPath);

@@ -64,6 +64,21 @@ def scripted_import(wad_bytes, keys):
         shutil.rmtree(folder)
 
 
+def true_counts(before, after):
+    """The wall texture slots whose name the import changed, as the summary
+    words them: the two files compared slot by slot, each name once."""
+    changes = {}
+    old, new = dict(read_wad_bytes(before)), dict(read_wad_bytes(after))
+    for slot in range(0, len(old[b"SIDEDEFS"]) // 30 * 3):
+        start = slot // 3 * 30 + 4 + 8 * (slot % 3)
+        names = [lump[b"SIDEDEFS"][start:start + 8].split(b"\0")[0].upper().decode() for lump in (old, new)]
+        if names[0] != names[1]:
+            changes[tuple(names)] = changes.get(tuple(names), 0) + 1
+    items = ["%s -> %s (%d)" % (a, b, n) for (a, b), n in sorted(changes.items())]
+    listed = ", ".join(items[:-1]) + " and " + items[-1] if len(items) > 1 else "".join(items)
+    return "%d wall texture slots renamed (%s)" % (sum(changes.values()), listed)
+
+
 def names(folder):
     return sorted(os.listdir(folder))
 
@@ -81,6 +96,7 @@ def folder_and_archive(scratch):
     converted = scripted_import(sample, "ONE.WAD<Enter>2<Enter>1<Enter>")
     check(converted != sample, "the scripted import changed nothing")
 
+    counted = true_counts(sample, converted)
     result = batch(folder, "--method", "2", "--things", "1", ".")
     lines = result.stdout.splitlines()
     check(result.returncode == 0, "a folder that all plays: exit %d, %r %r" % (result.returncode, lines, result.stderr))
@@ -90,10 +106,10 @@ def folder_and_archive(scratch):
                            ("THIRD", "THIRD.original.WAD")):
         wad = name + (".wad" if name == "first" else ".WAD")
         line = [l for l in lines if l.startswith(wad + ":")]
-        check(len(line) == 1 and line[0].startswith(
-            "%s: converted, 1 map (E1M1 -> MAP01); every map loads in DOOM II; original %s; log %s; play: "
-            % (wad, original, name + ".import.log")) and line[0].endswith(" -file %s -warp 1" % wad),
-            "the line of %s: %r" % (wad, line))
+        check(len(line) == 1 and line[0].startswith("%s: converted, 1 map (E1M1 -> MAP01); %s, things: " % (wad, counted))
+              and "; every map loads in DOOM II; original %s; log %s; play: " % (original, name + ".import.log")
+              in line[0] and line[0].endswith(" -file %s -warp 1" % wad),
+              "the line of %s: %r, counted %r" % (wad, line, counted))
         check(read(os.path.join(folder, wad)) == converted, "%s is not what vornpwi makes of it" % wad)
         check(read(os.path.join(folder, original)) == sample, "%s is not the original" % original)
         check(b"Updating  E1M1 to MAP01" in read(os.path.join(folder, name + ".import.log")), "%s's log" % wad)
@@ -133,6 +149,8 @@ def jobs_and_replace(scratch):
         check(len(result.stdout.splitlines()) == 12, "-j %s: %r" % (jobs, result.stdout))
         check(all(l.endswith("original replaced; log m%02d.import.log" % k) or "original replaced" in l
                   for k, l in enumerate(result.stdout.splitlines())), "--replace still kept: %r" % result.stdout)
+        check(all("counted from the log, which cannot count things" in l for l in result.stdout.splitlines()),
+              "--replace: the counts do not say they come from the log: %r" % result.stdout)
         for k in range(12):
             check(read(os.path.join(folder, "m%02d.wad" % k)) == converted, "-j %s: m%02d.wad" % (jobs, k))
         check(not [n for n in names(folder) if "original" in n or n.startswith(".vorn")],
@@ -225,7 +243,10 @@ def progress_on_a_terminal(scratch):
 
 
 def read_wad(path):
-    data = read(path)
+    return read_wad_bytes(read(path))
+
+
+def read_wad_bytes(data):
     count, offset = struct.unpack_from("<ii", data, 4)
     lumps = []
     for k in range(count):

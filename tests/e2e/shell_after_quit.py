@@ -41,7 +41,7 @@ def main():
 
 def run(program, scratch):
     pid, fd = start(program, scratch, 25)
-    steps = [(b"Choose a tool", DOWN * 4 + ENTER),
+    steps = [(b"Choose a tool", DOWN * 5 + ENTER),
              (b"Press a key or click", b" "),
              # Once the menu has been drawn again where the window was.
              (b"Check the set-up", DOWN * 2),

@@ -50,10 +50,10 @@ struct FrontEndRun : vorn::testing::MenuRun<RecordingChildren> {
 };
 
 TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
-    // Import; generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
+    // Import; past Play, generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
     // A blank after each tool puts its status window away.
     FrontEndRun fe(
-        "<Enter> <Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
+        "<Enter> <Down><Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
         "<Down><Down><Down><Enter> <Down><Enter> <Down><Enter>");
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);
@@ -84,7 +84,7 @@ TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
 }
 
 TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
-    FrontEndRun fe("<F1> <Down><F1> <Down><Down><Down><F1> <Down><F1> <Esc>");
+    FrontEndRun fe("<F1> <Down><F1> <Down><F1> <Down><Down><Down><F1> <Down><F1> <Esc>");
     fe.Go();
     std::vector<int> lines;
     for (auto& start : fe.children.starts) {
@@ -93,9 +93,9 @@ TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
     }
     using frontend::HelpSection;
     using frontend::HelpSectionLine;
-    EXPECT_EQ(lines,
-              (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Generator),
-                                HelpSectionLine(HelpSection::Checker), HelpSectionLine(HelpSection::HelpViewer)}));
+    EXPECT_EQ(lines, (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Importer),
+                                       HelpSectionLine(HelpSection::Generator), HelpSectionLine(HelpSection::Checker),
+                                       HelpSectionLine(HelpSection::HelpViewer)}));
 }
 
 TEST(FrontEnd, UsersOwnFilesAreNeverOverwritten) {
@@ -134,7 +134,7 @@ TEST(FrontEnd, MouseClicksChooseRunAndChangeTheEntries) {
     };
     // On the check entry: highlighted; again: run. Then "<" of the port, ">" of
     // the rate, a click beside the window, and a click on Quit twice.
-    FrontEndRun fe(click(14, 20) + click(14, 40) + " " + click(11, 34) + click(12, 41) + click(3, 3) + click(17, 25) +
+    FrontEndRun fe(click(15, 20) + click(15, 40) + " " + click(12, 34) + click(13, 41) + click(3, 3) + click(17, 25) +
                    click(17, 25));
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);

@@ -92,9 +92,9 @@ TEST(ImportReport, TheWindowTellsWhatTheImportChangedAndShowsTheNameAsTheImporte
     for (int row = 3; row < 22; ++row) text += run.run.Row(row) + "\n";
     for (const char* line :
          {"What the import changed (vornimpt.log lists each change):", "map markers renamed: 2",
-          "wall texture slots replaced: 1", "things of no known type: 1",
+          "(counted from vornimpt.log: no original was kept)", "wall texture slots renamed: 1",
+          "wall textures: COMPUTE2 -> COMPTALL (1)", "things of no known type: 1",
           "Before the import, in DOOM:", "MAP02 (E1M8): In DOOM the death of the last Baron of Hell lowers the",
-          "  wall textures replaced: COMPUTE2 (1)",
           "The converted file:", "Conversion report for ni\xc3\xb1o.wad (DOOM II maps)"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }

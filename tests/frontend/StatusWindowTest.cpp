@@ -25,32 +25,7 @@ using vorn::testing::ExpectScreenMatchesGolden;
 using vorn::testing::MenuRun;
 using vorn::testing::ToolRun;
 
-// Runs each child's entry routine on a scripted machine of its own, and hands
-// back its last-screen report as the program would leave it.
-class InProcessChildren : public platform::ChildPrograms {
-public:
-    explicit InProcessChildren(std::string childScript) : childScript(std::move(childScript)) {}
-
-    platform::ChildEnd Run(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::map<std::string, std::optional<std::string>>& environment) override {
-        static const std::map<std::string, platform::ToolEntry> entries = {
-            {"vornpwi", importer::RunImporter}, {"vornchk", checker::RunChecker}, {"vornhlp", helpview::RunHelpViewer}};
-        const std::string name = std::filesystem::path(program).filename();
-        ToolRun run(childScript);
-        // What the menu sets for its child, as the child's environment would hold it.
-        for (const auto& [setting, value] : environment) {
-            if (value) run.settings.Set(setting, *value);
-        }
-        const auto result = run.Run(entries.at(name), arguments);
-        const int code = result.scriptRanOut ? 3 : result.exitCode;  // as a script run out ends a program
-        const auto report =
-            platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
-        return {code, report.rows, report.replacedFiles};
-    }
-
-private:
-    std::string childScript;
-};
+using vorn::testing::InProcessChildren;
 
 struct StatusCase {
     const char* name;
@@ -73,7 +48,7 @@ TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
              vorn::testing::WriteWholeFile("IWAD.WAD", bytes);
          },
          0},
-        {"status-after-failed-tool", "<Down><Down><Down><Down><Enter>", " ",
+        {"status-after-failed-tool", "<Down><Down><Down><Down><Down><Enter>", " ",
          [] { vorn::testing::WriteWholeFile("vornparm.dat", "1\r\n2\r\n"); }, 1},
     };
     for (const auto& c : cases) {
