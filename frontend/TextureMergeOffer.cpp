@@ -1,5 +1,7 @@
 #include "frontend/TextureMergeOffer.h"
 
+#include "frontend/FrontEndSettings.h"
+
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
@@ -105,6 +107,11 @@ std::string DefaultIwadPath(const platform::FileSystem& files, const std::vector
     return "";
 }
 
+std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::string>& places) {
+    const std::string kept = KeptIwadPath(files);
+    return kept.empty() ? DefaultIwadPath(files, places) : kept;
+}
+
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
                           const std::vector<std::string>& iwadPlaces) {
     if (importer.replacedFiles.empty()) return;
@@ -116,7 +123,7 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     if (!AskYesNo(pc)) return;
     screen.WriteText("Y");
 
-    const std::string suggested = DefaultIwadPath(pc.files, iwadPlaces);
+    const std::string suggested = PlayersIwadPath(pc.files, iwadPlaces);
     WriteAt(screen, Top + 7, "Path of your DOOM II IWAD (DOOM2.WAD or freedoom2.wad):", TextColour);
     if (!suggested.empty()) {
         WriteAt(screen, Top + 8, "ENTER takes " + Fitted(suggested, TextWidth - 12), TextColour);

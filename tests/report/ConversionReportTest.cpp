@@ -670,7 +670,7 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
               vorn::report::NotReadable);
     EXPECT_TRUE(err.str().starts_with("vornhalder: cannot read ")) << "without its facts no report is made";
     EXPECT_EQ(RunReportCommand({}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
-    EXPECT_NE(err.str().find("usage: vornhalder --report PWAD"), std::string::npos);
+    EXPECT_NE(err.str().find("option '--report' requires an argument: PWAD"), std::string::npos);
 }
 
 }  // namespace
