@@ -221,8 +221,10 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "  VORN_COM1 ... VORN_COM4, VORN_DRIVE_ROOT  passed on to vorngen and vornchk\n"
         "  DISPLAY, WAYLAND_DISPLAY  one of them set: a display the engine can play on\n"
         "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
-        "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no),\n"
-        "vornpwi.dat and vornhald.hlp (copied in when missing, never overwritten).\n";
+        "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no, and\n"
+        "Iwad=PATH, the DOOM II IWAD last given at the merge offer, which the report,\n"
+        "the merge offer and the play line take while it is there),\n"
+        "and vornhald.hlp (copied in when missing, never overwritten).\n";
     return usage;
 }
 
