@@ -60,9 +60,11 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
              context.keptIwad = KeptIwadPath(files);
              context.playLine = [&files](const std::string& iwad, const std::string& pwad) {
                  const char* searchPath = std::getenv("PATH");
+                 // Names that would work on the terminal are shown in their safe form, as --import does.
+                 auto shown = [](const std::string& name) { return report::SafeText(name); };
                  return "Play it with: " + play::PlayLine(play::FindEngine(searchPath != nullptr ? searchPath : ""),
-                                                          iwad.empty() ? PlayersIwadPath(files) : iwad, pwad,
-                                                          play::FirstMapSlot(pwad));
+                                                          shown(iwad.empty() ? PlayersIwadPath(files) : iwad),
+                                                          shown(pwad), play::FirstMapSlot(pwad));
              };
              // Printed to standard output, before and without the text screen.
              return report::RunReportCommand(arguments, DataDirectory(), std::cout, std::cerr, context);
