@@ -13,7 +13,10 @@
 //     over the PWAD, fsync the directory, delete the work copy); on the
 //     27-map PWAD, on one four times larger, and on two of 1.08 million
 //     sidedefs whose slots name textures drawn at random, DOOM's and DOOM
-//     II's (sync before each run);
+//     II's, on 27 maps each heavy on one pass (1.08 million things, nearly
+//     all convertible; 1.08 million sectors, half with MFLR floors; 1.08
+//     million sidedefs with nothing to replace) and on 36 small maps of
+//     some 330 KB in all (sync before each run);
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - OTHER against the write floor, and VORNPWI scripted against OTHER
 //     scripted, on each PWAD;
@@ -234,6 +237,14 @@ int main(int argc, char** argv) {
             WriteFile(argv[2], vorn::tools::RandomTextureWad(names));
             return 0;
         }
+        const std::string kind = argv[3];
+        if (kind == "things" || kind == "floors" || kind == "unchanged" || kind == "maps36") {
+            WriteFile(argv[2], kind == "things"      ? vorn::tools::ThingsHeavyWad()
+                               : kind == "floors"    ? vorn::tools::FloorsHeavyWad()
+                               : kind == "unchanged" ? vorn::tools::NothingToReplaceWad()
+                                                     : vorn::tools::ManySmallMapsWad());
+            return 0;
+        }
         const int scale = std::atoi(argv[3]);
         vorn::tools::BenchmarkCounts counts;
         counts.sidedefsPerMap *= scale;
@@ -276,12 +287,16 @@ int main(int argc, char** argv) {
     const std::string doom2Textures = (fs::path(VORN_SOURCE_DIR) / "data/doom2-textures.txt").string();
     const struct {
         std::string name;      // as the figures print it
-        std::string scale;     // for --write: a multiple of the benchmark PWAD, or "random"
+        std::string scale;     // for --write: a multiple of the benchmark PWAD, "random", or a kind heavy on one pass
         std::string textures;  // for "random": the names drawn from
     } pwads[] = {{"x1", "1", ""},
                  {"x4", "4", ""},
                  {"random", "random", doomTextures},
-                 {"random-doom2", "random", doom2Textures}};
+                 {"random-doom2", "random", doom2Textures},
+                 {"things", "things", ""},
+                 {"floors", "floors", ""},
+                 {"unchanged", "unchanged", ""},
+                 {"maps36", "maps36", ""}};
     for (const auto& pwad : pwads) {
         const fs::path original = directory / ("bench-" + pwad.name + ".orig");
         // Written by a process of its own, so that no measured child starts
