@@ -71,6 +71,22 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
+// Whether two files differ, read a block at a time: a measured child forked
+// later starts out as a copy of this process, which so holds no whole PWAD.
+bool Differ(const fs::path& a, const fs::path& b) {
+    std::ifstream in1(a, std::ios::binary);
+    std::ifstream in2(b, std::ios::binary);
+    std::vector<char> block1(BufferBytes);
+    std::vector<char> block2(BufferBytes);
+    while (in1 && in2) {
+        in1.read(block1.data(), static_cast<std::streamsize>(block1.size()));
+        in2.read(block2.data(), static_cast<std::streamsize>(block2.size()));
+        if (in1.gcount() != in2.gcount() || !std::equal(block1.begin(), block1.begin() + in1.gcount(), block2.begin()))
+            return true;
+    }
+    return false;
+}
+
 Measure Wait(pid_t child, Clock::time_point start) {
     Measure measure;
     struct rusage usage {};
@@ -310,7 +326,7 @@ int main(int argc, char** argv) {
         fresh();
         scripted();
         const std::uint64_t logBytes = fs::file_size(directory / "vornimpt.log");
-        const bool converted = ReadFile(target) != ReadFile(original);
+        const bool converted = Differ(target, original);
         std::printf("PWAD %s: %ju bytes, log %ju bytes, converted: %s\n", pwad.name.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(original)), static_cast<std::uintmax_t>(logBytes),
                     converted ? "yes" : "NO");
