@@ -2,11 +2,12 @@
 
 #include "importer/Colours.h"
 #include "importer/LogLines.h"
-#include "importer/MessageText.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 #include <string_view>
 
 namespace vorn::importer {
@@ -15,24 +16,50 @@ namespace {
 
 constexpr std::string_view Replacement{"GRASS1\0\0", wad::NameLength};
 
+// A sector's row, " Floor Texture = " and its 8 floor bytes as they stood,
+// then FixedEnd where the floor is replaced: told from the bytes, kept in the
+// facts' number, only when the row settles on the screen, since most rows are
+// blanked unseen.
+constexpr std::string_view FloorLabel = " Floor Texture = ";
+constexpr auto NameEnd = static_cast<std::uint8_t>(FloorLabel.size() + wad::NameLength);
+void TellFloor(const RowFacts& facts, char* text) {
+    std::memcpy(text, FloorLabel.data(), FloorLabel.size());
+    std::memcpy(text + FloorLabel.size(), &facts.number, wad::NameLength);
+    std::memcpy(text + NameEnd, FixedEnd.data(), FixedEnd.size());
+}
+constexpr RowFacts KeptFloor{.tell = TellFloor, .partEnd = {NameEnd}, .parts = 1};
+constexpr RowFacts FixedFloor{.tell = TellFloor,
+                              .partEnd = {NameEnd, static_cast<std::uint8_t>(NameEnd + FixedEnd.size())},
+                              .parts = 2,
+                              .endsLine = true};
+
+// Whether "MFLR" stands anywhere in the 8 bytes, padding included, as a
+// search of the whole field finds it: tested on the bytes, with no text made.
+bool NamesMflr(std::span<const std::uint8_t> floor) {
+    for (std::size_t at = 0; at + 4 <= floor.size(); ++at) {
+        if (floor[at] == 'M' && floor[at + 1] == 'F' && floor[at + 2] == 'L' && floor[at + 3] == 'R') return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool ConvertFloorTextures(LumpPass& pass) {
     MessagePanel& panel = pass.panel;
     bool workChanged = false;
-    MessageText line;
     wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize,
                            wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
                                auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
-                               const std::string_view name(reinterpret_cast<const char*>(floor.data()), floor.size());
-                               const bool fixed = name.find("MFLR") != std::string_view::npos;
+                               const bool fixed = NamesMflr(floor);
+                               RowFacts facts = fixed ? FixedFloor : KeptFloor;
+                               std::memcpy(&facts.number, floor.data(), wad::NameLength);
                                panel.SetForeground(ReportColour);
-                               panel.Show(line.Clear().Add(" Floor Texture = ").Add(name).View());
+                               panel.Show(facts);
                                if (!fixed) return false;
                                workChanged = true;
                                std::copy(Replacement.begin(), Replacement.end(), floor.begin());
                                panel.SetForeground(ChangeColour);
-                               panel.AppendLine(FixedEnd);
+                               panel.ShowNextPart();
                                return true;
                            });
     return workChanged;

@@ -17,18 +17,6 @@
 
 namespace vorn::importer {
 
-std::uint64_t UpperCaseNameBytes(std::uint64_t bytes) {
-    constexpr std::uint64_t Ones = 0x0101010101010101ull;
-    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
-    // Each byte's low seven bits, raised so that the high bit tells whether
-    // they reach 'a', and whether they pass 'z'; no sum carries into the next byte.
-    const std::uint64_t low = bytes & ~HighBits;
-    const std::uint64_t fromA = low + (0x80 - 'a') * Ones;
-    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * Ones;
-    const std::uint64_t lower = fromA & ~pastZ & ~bytes & HighBits;
-    return bytes - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
-}
-
 bool ProtectsSupportedTextures(std::string_view methodText) { return methodText != "3"; }
 
 SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName) {
@@ -83,7 +71,7 @@ private:
 // after its row; while nobody looks and no log write can come between, the
 // rows are held with the records before them.
 void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, ComparisonWords& words, LumpPass& pass,
-                LogLineHead& head, const CountedNumber& number, HeldRecords& held) {
+                LogLineHead& head, CountedNumber& number, std::uint64_t recordNumber, HeldRecords& held) {
     MessagePanel& panel = pass.panel;
     panel.SetForeground(ReportColour);
     if (!words.Follows(panel)) {
@@ -91,7 +79,10 @@ void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, Comp
         held.Show(panel, outcomes);
         words.FollowBackground(panel);
     }
-    const std::size_t digits = number.Digits().size();
+    // Counted on in decimal only for a record that shows or logs a line: most show none.
+    const bool worded = decided.sums != 0;
+    if (worded && number.Value() != recordNumber) number.Advance(recordNumber - number.Value());
+    const std::size_t digits = worded ? number.Digits().size() : 0;
     const std::uint32_t logLines = SumsLogLines(decided.sums);
     if (logLines > 0) head.SetNumber(number.Digits());
     if (panel.TakesHeldRows() && !(decided.flags & UnheldFlag) && digits <= MaxNumberDigits &&
@@ -178,8 +169,10 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     // Last made, so first gone: the panel copies its rows while their templates still stand.
     const KeptRows keep(pass.panel);
     bool workChanged = false;
-    // The records' numbers, counted on from the first one's.
-    CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
+    // The records' numbers, the first one's the lump's offset plus one, and
+    // in decimal, counted on to the record that needs it.
+    std::uint64_t recordNumber = std::uint64_t{pass.entry.lumpOffset} + 1;
+    CountedNumber number(recordNumber);
     // Given its number by each record that logs.
     LogLineHead head;
     bool firstRecord = true;
@@ -189,14 +182,14 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     wad::ForEachLumpRecord(
         pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
         [&](std::span<std::uint8_t> record, std::uint64_t) {
-            if (!firstRecord) number.Advance(wad::SidedefRecord::Size);
+            if (!firstRecord) recordNumber += wad::SidedefRecord::Size;
             firstRecord = false;
             if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
                 held.Show(pass.panel, outcomes);
                 outcomes.Forget();
             }
             const RecordOutcome decided = DecideRecord(record, outcomes);
-            WordRecord(decided, outcomes, words, pass, head, number, held);
+            WordRecord(decided, outcomes, words, pass, head, number, recordNumber, held);
             workChanged |= decided.Changes();
             if (decided.Changes()) WriteRecord(record, decided);
             return decided.Changes();

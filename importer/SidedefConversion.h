@@ -13,8 +13,19 @@
 namespace vorn::importer {
 
 // The 8 bytes of a name read as one number, a to z upper-cased as
-// platform::UpperCaseLetter does and every other byte left as it is.
-std::uint64_t UpperCaseNameBytes(std::uint64_t bytes);
+// platform::UpperCaseLetter does and every other byte left as it is. Inline:
+// the sidedef pass calls it for every slot.
+inline std::uint64_t UpperCaseNameBytes(std::uint64_t bytes) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    constexpr std::uint64_t HighBits = 0x8080808080808080ull;
+    // Each byte's low seven bits, raised so that the high bit tells whether
+    // they reach 'a', and whether they pass 'z'; no sum carries into the next byte.
+    const std::uint64_t low = bytes & ~HighBits;
+    const std::uint64_t fromA = low + (0x80 - 'a') * Ones;
+    const std::uint64_t pastZ = low + (0x80 - 'z' - 1) * Ones;
+    const std::uint64_t lower = fromA & ~pastZ & ~bytes & HighBits;
+    return bytes - (lower >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
 
 // Methods 1 and 2 (any method text but exactly "3") protect the textures of
 // the SupportedTextureList.

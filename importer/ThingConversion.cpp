@@ -12,6 +12,7 @@
 #include "wad/WadFormat.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace vorn::importer {
@@ -145,18 +146,37 @@ constexpr auto RowOfType = [] {
 }();
 static_assert(ThingTable.size() < NoRow);
 
-// The panel line for each row, and for a type outside the table.
+// The panel line for each row, and for a type outside the table (the last);
+// and the facts of each line's row as it stands and as FixedEnd ends it, so
+// that the panel builds a row's text only when the row settles on the screen.
 struct CheckingLines {
-    std::array<std::string, ThingTable.size()> known;
-    std::string unknown;
+    std::array<std::string, ThingTable.size() + 1> lines;
+    std::array<RowFacts, ThingTable.size() + 1> kept;
+    std::array<RowFacts, ThingTable.size() + 1> fixed;
 };
+
+// The line of row `facts.item`, then FixedEnd.
+void TellThing(const RowFacts& facts, char* text) {
+    const std::string& line = static_cast<const CheckingLines*>(facts.source)->lines[facts.item];
+    std::memcpy(text, line.data(), line.size());
+    std::memcpy(text + line.size(), FixedEnd.data(), FixedEnd.size());
+}
 
 const CheckingLines& Lines() {
     static const CheckingLines lines = [] {
         CheckingLines made;
-        for (std::size_t i = 0; i < ThingTable.size(); ++i)
-            made.known[i] = std::string(CheckingThing).append(ThingTable[i].name);
-        made.unknown = std::string(CheckingThing).append(UnknownThing);
+        for (std::size_t i = 0; i <= ThingTable.size(); ++i) {
+            made.lines[i] =
+                std::string(CheckingThing).append(i < ThingTable.size() ? ThingTable[i].name : UnknownThing);
+            const auto end = static_cast<std::uint8_t>(made.lines[i].size());
+            // Told from the lines where they end up, in `lines`.
+            made.kept[i] = {
+                .tell = TellThing, .source = &lines, .item = static_cast<std::uint32_t>(i), .partEnd = {end}};
+            made.fixed[i] = made.kept[i];
+            made.fixed[i].partEnd[1] = static_cast<std::uint8_t>(end + FixedEnd.size());
+            made.fixed[i].parts = 2;
+            made.fixed[i].endsLine = true;
+        }
         return made;
     }();
     return lines;
@@ -236,14 +256,13 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
                                }
                                // Show.
                                panel.SetForeground(ReportColour);
-                               const std::string_view line =
-                                   kind ? lines.known[static_cast<std::size_t>(kind - ThingTable.data())]
-                                        : lines.unknown;
-                               panel.Show(line);
-                               if (!kind) pass.log.WriteLine(line);
+                               const std::size_t row =
+                                   kind ? static_cast<std::size_t>(kind - ThingTable.data()) : ThingTable.size();
+                               panel.Show(converted ? lines.fixed[row] : lines.kept[row]);
+                               if (!kind) pass.log.WriteLine(lines.lines[row]);
                                if (convertible) panel.SetForeground(ChangeColour);
                                if (!converted) return false;
-                               panel.AppendLine(FixedEnd);
+                               panel.ShowNextPart();
                                // Write.
                                type[0] = static_cast<std::uint8_t>(kind->replacement);
                                type[1] = 0;

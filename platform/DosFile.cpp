@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
@@ -358,18 +359,17 @@ DirectoryLock::~DirectoryLock() {
 
 void CopyBytes(const BinaryFile& source, std::uint64_t limit,
                const std::function<void(std::span<const std::uint8_t> block)>& put) {
-    std::vector<std::uint8_t> buffer;
-    try {
-        // A mebibyte a call: a whole PWAD is copied twice per import.
-        buffer.resize(std::size_t{1} << 20);
-    } catch (const std::bad_alloc&) {
-        throw DosError(DosErrorCode::DeviceIoError);
-    }
+    // A mebibyte a call at most (a whole PWAD is copied twice per import), and
+    // left unfilled: every byte of it is read into before it is put, and a
+    // small file's copy should not pay for clearing a mebibyte.
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(limit, std::uint64_t{1} << 20));
+    const std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[std::max<std::size_t>(size, 1)]);
+    if (!buffer) throw DosError(DosErrorCode::DeviceIoError);
     for (std::uint64_t offset = 0; offset < limit;) {
-        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), limit - offset));
-        const std::size_t n = source.ReadSomeAt(offset, std::span(buffer.data(), want));
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(size, limit - offset));
+        const std::size_t n = source.ReadSomeAt(offset, std::span(buffer.get(), want));
         if (n == 0) break;
-        put(std::span<const std::uint8_t>(buffer.data(), n));
+        put(std::span<const std::uint8_t>(buffer.get(), n));
         offset += n;
     }
 }

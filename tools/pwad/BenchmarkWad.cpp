@@ -24,6 +24,12 @@ constexpr std::array<std::string_view, 40> Textures = {
 
 // Convertible, plain and unknown thing types.
 constexpr std::array<std::uint16_t, 12> ThingTypes = {9, 3001, 3002, 3005, 2001, 2013, 35, 2011, 3004, 23, 58, 2028};
+// Of the things-heavy PWAD: all but one convertible.
+constexpr std::array<std::uint16_t, 12> ConvertibleTypes = {9,  3002, 3003, 3005, 58, 2001,
+                                                            35, 2013, 2028, 12,   50, 3001};
+// Textures no entry of the substitution table names, in both games.
+constexpr std::array<std::string_view, 8> KeptTextures = {"BRONZE1", "PIPES",   "MODWALL1", "SILVER1",
+                                                          "-",       "STUCCO1", "WOOD8",    "TANROCK5"};
 
 std::string Repeat(std::size_t count, std::size_t recordSize, auto&& record) {
     std::string lump;
@@ -33,8 +39,8 @@ std::string Repeat(std::size_t count, std::size_t recordSize, auto&& record) {
 }
 
 // The benchmark's maps, slot k of sidedef i in map `map` naming texture(map, i, k).
-template <typename Texture>
-std::string BuildMaps(const BenchmarkCounts& counts, Texture&& texture) {
+template <typename Texture, typename Types = decltype(ThingTypes)>
+std::string BuildMaps(const BenchmarkCounts& counts, Texture&& texture, const Types& thingTypes = ThingTypes) {
     testing::PwadBuilder wad;
     for (std::size_t map = 0; map < counts.maps; ++map) {
         const std::size_t n = counts.sidedefsPerMap;
@@ -42,7 +48,7 @@ std::string BuildMaps(const BenchmarkCounts& counts, Texture&& texture) {
         lumps.things = Repeat(counts.thingsPerMap, 10, [&](std::size_t i) {
             return testing::ThingsLump({{.x = static_cast<std::int16_t>(i % 4096),
                                          .y = static_cast<std::int16_t>(i / 4096),
-                                         .type = ThingTypes[(i + map) % ThingTypes.size()]}});
+                                         .type = thingTypes[(i + map) % thingTypes.size()]}});
         });
         lumps.sidedefs = Repeat(n, 30, [&](std::size_t i) {
             auto name = [&](std::size_t k) { return texture(map, i, k); };
@@ -65,9 +71,9 @@ std::string BuildMaps(const BenchmarkCounts& counts, Texture&& texture) {
             Repeat(n / 4, 4, [&](std::size_t i) { return LittleEndianBytes(4, 2) + LittleEndianBytes(i * 4, 2); });
         lumps.nodes = std::string(28 * 16, '\0');
         lumps.sectors = Repeat(counts.sectorsPerMap, 26, [&](std::size_t i) {
-            return testing::SectorsLump({{.floorFlat = i % 3 ? "FLOOR4_8" : "MFLR8_1"}});
+            return testing::SectorsLump({{.floorFlat = i % counts.mflrFloorEvery ? "FLOOR4_8" : "MFLR8_1"}});
         });
-        lumps.reject = std::string(counts.sectorsPerMap * counts.sectorsPerMap / 8, '\0');
+        lumps.reject = std::string(counts.fullReject ? counts.sectorsPerMap * counts.sectorsPerMap / 8 : 8, '\0');
         lumps.blockmap = std::string(8, '\0');
         const std::string marker = "E" + std::to_string(map / 9 + 1) + "M" + std::to_string(map % 9 + 1);
         wad.AddMap(marker, lumps);
@@ -103,6 +109,34 @@ std::string RandomTextureWad(const std::vector<std::string>& textures, std::uint
         state = state * 6364136223846793005ull + 1442695040888963407ull;
         return textures[static_cast<std::size_t>((state >> 33) % textures.size())];
     });
+}
+
+std::string ThingsHeavyWad() {
+    return BuildMaps(
+        {.sidedefsPerMap = 750, .thingsPerMap = 40000, .sectorsPerMap = 50},
+        [](std::size_t map, std::size_t i, std::size_t k) {
+            return std::string(Textures[(i * 3 + k + map) % Textures.size()]);
+        },
+        ConvertibleTypes);
+}
+
+std::string FloorsHeavyWad() {
+    return BuildMaps(
+        {.sidedefsPerMap = 750, .thingsPerMap = 370, .sectorsPerMap = 40000, .fullReject = false, .mflrFloorEvery = 2},
+        [](std::size_t map, std::size_t i, std::size_t k) {
+            return std::string(Textures[(i * 3 + k + map) % Textures.size()]);
+        });
+}
+
+std::string NothingToReplaceWad() {
+    return BuildMaps({.sidedefsPerMap = 40000, .thingsPerMap = 370, .sectorsPerMap = 50},
+                     [](std::size_t map, std::size_t i, std::size_t k) {
+                         return std::string(KeptTextures[(i * 3 + k + map) % KeptTextures.size()]);
+                     });
+}
+
+std::string ManySmallMapsWad() {
+    return BenchmarkWad({.maps = 36, .sidedefsPerMap = 120, .thingsPerMap = 60, .sectorsPerMap = 30});
 }
 
 }  // namespace vorn::tools

@@ -13,7 +13,10 @@
 //     over the PWAD, fsync the directory, delete the work copy); on the
 //     27-map PWAD, on one four times larger, and on two of 1.08 million
 //     sidedefs whose slots name textures drawn at random, DOOM's and DOOM
-//     II's (sync before each run);
+//     II's, on 27 maps each heavy on one pass (1.08 million things, nearly
+//     all convertible; 1.08 million sectors, half with MFLR floors; 1.08
+//     million sidedefs with nothing to replace) and on 36 small maps of
+//     some 330 KB in all (sync before each run);
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - OTHER against the write floor, and VORNPWI scripted against OTHER
 //     scripted, on each PWAD;
@@ -66,6 +69,22 @@ std::string ReadFile(const fs::path& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Whether two files differ, read a block at a time: a measured child forked
+// later starts out as a copy of this process, which so holds no whole PWAD.
+bool Differ(const fs::path& a, const fs::path& b) {
+    std::ifstream in1(a, std::ios::binary);
+    std::ifstream in2(b, std::ios::binary);
+    std::vector<char> block1(BufferBytes);
+    std::vector<char> block2(BufferBytes);
+    while (in1 && in2) {
+        in1.read(block1.data(), static_cast<std::streamsize>(block1.size()));
+        in2.read(block2.data(), static_cast<std::streamsize>(block2.size()));
+        if (in1.gcount() != in2.gcount() || !std::equal(block1.begin(), block1.begin() + in1.gcount(), block2.begin()))
+            return true;
+    }
+    return false;
 }
 
 Measure Wait(pid_t child, Clock::time_point start) {
@@ -234,6 +253,14 @@ int main(int argc, char** argv) {
             WriteFile(argv[2], vorn::tools::RandomTextureWad(names));
             return 0;
         }
+        const std::string kind = argv[3];
+        if (kind == "things" || kind == "floors" || kind == "unchanged" || kind == "maps36") {
+            WriteFile(argv[2], kind == "things"      ? vorn::tools::ThingsHeavyWad()
+                               : kind == "floors"    ? vorn::tools::FloorsHeavyWad()
+                               : kind == "unchanged" ? vorn::tools::NothingToReplaceWad()
+                                                     : vorn::tools::ManySmallMapsWad());
+            return 0;
+        }
         const int scale = std::atoi(argv[3]);
         vorn::tools::BenchmarkCounts counts;
         counts.sidedefsPerMap *= scale;
@@ -276,12 +303,16 @@ int main(int argc, char** argv) {
     const std::string doom2Textures = (fs::path(VORN_SOURCE_DIR) / "data/doom2-textures.txt").string();
     const struct {
         std::string name;      // as the figures print it
-        std::string scale;     // for --write: a multiple of the benchmark PWAD, or "random"
+        std::string scale;     // for --write: a multiple of the benchmark PWAD, "random", or a kind heavy on one pass
         std::string textures;  // for "random": the names drawn from
     } pwads[] = {{"x1", "1", ""},
                  {"x4", "4", ""},
                  {"random", "random", doomTextures},
-                 {"random-doom2", "random", doom2Textures}};
+                 {"random-doom2", "random", doom2Textures},
+                 {"things", "things", ""},
+                 {"floors", "floors", ""},
+                 {"unchanged", "unchanged", ""},
+                 {"maps36", "maps36", ""}};
     for (const auto& pwad : pwads) {
         const fs::path original = directory / ("bench-" + pwad.name + ".orig");
         // Written by a process of its own, so that no measured child starts
@@ -295,7 +326,7 @@ int main(int argc, char** argv) {
         fresh();
         scripted();
         const std::uint64_t logBytes = fs::file_size(directory / "vornimpt.log");
-        const bool converted = ReadFile(target) != ReadFile(original);
+        const bool converted = Differ(target, original);
         std::printf("PWAD %s: %ju bytes, log %ju bytes, converted: %s\n", pwad.name.c_str(),
                     static_cast<std::uintmax_t>(fs::file_size(original)), static_cast<std::uintmax_t>(logBytes),
                     converted ? "yes" : "NO");

@@ -5,6 +5,11 @@
 //                                   its records each: some 120 kB
 //   vornmkwad random FILE NAMES     27 maps, 68 MB, the sidedefs naming
 //                                   textures drawn from the list NAMES
+//   vornmkwad things|floors|unchanged FILE
+//                                   27 maps heavy on one pass: 1.08 million
+//                                   things, sectors, or sidedefs with
+//                                   nothing to replace
+//   vornmkwad maps36 FILE           36 small maps, some 330 KB
 #include "tools/pwad/BenchmarkWad.h"
 #include "tools/pwad/SampleWad.h"
 
@@ -14,8 +19,11 @@
 
 int main(int argc, char** argv) {
     const std::string kind = argc >= 2 ? argv[1] : "";
-    if (!((argc == 3 && (kind == "sample" || kind == "bench" || kind == "small")) || (argc == 4 && kind == "random"))) {
-        std::cerr << "usage: vornmkwad sample|bench|small FILE | vornmkwad random FILE NAMES\n";
+    if (!((argc == 3 && (kind == "sample" || kind == "bench" || kind == "small" || kind == "things" ||
+                         kind == "floors" || kind == "unchanged" || kind == "maps36")) ||
+          (argc == 4 && kind == "random"))) {
+        std::cerr << "usage: vornmkwad sample|bench|small|things|floors|unchanged|maps36 FILE"
+                     " | vornmkwad random FILE NAMES\n";
         return 2;
     }
     std::string wad;
@@ -24,6 +32,10 @@ int main(int argc, char** argv) {
     if (kind == "small") {
         wad = vorn::tools::BenchmarkWad({.maps = 3, .sidedefsPerMap = 750, .thingsPerMap = 370, .sectorsPerMap = 50});
     }
+    if (kind == "things") wad = vorn::tools::ThingsHeavyWad();
+    if (kind == "floors") wad = vorn::tools::FloorsHeavyWad();
+    if (kind == "unchanged") wad = vorn::tools::NothingToReplaceWad();
+    if (kind == "maps36") wad = vorn::tools::ManySmallMapsWad();
     if (kind == "random") {
         const std::vector<std::string> names = vorn::tools::ReadTextureNames(argv[3]);
         if (names.empty()) {
