@@ -1,8 +1,8 @@
 #include "frontend/ArchiveOffer.h"
 
-#include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
+#include "frontend/OfferWindow.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/archive/ArchiveExtract.h"
 #include "frontend/report/ConversionReport.h"
@@ -10,27 +10,11 @@
 
 namespace vorn::frontend {
 
+using namespace offer;
+
 namespace {
 
 constexpr const char* Title = "Archive";
-constexpr int Top = 6, Left = 5, Bottom = 18, Right = 77;
-constexpr int TextColumn = Left + 2;
-constexpr int TextWidth = Right - Left - 4;
-
-void WriteAt(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
-    screen.SetColour(colour, WindowColour);
-    screen.MoveCursor(row, TextColumn);
-    screen.WriteText(text.substr(0, TextWidth));
-}
-
-bool AskYesNo(platform::Pc& pc) {
-    while (true) {
-        const platform::Key key = pc.keyboard.WaitKey();
-        if (key.extended) continue;
-        if (key.code == 'Y' || key.code == 'y') return true;
-        if (key.code == 'N' || key.code == 'n' || key.code == platform::KeyCode::Escape) return false;
-    }
-}
 
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
 
@@ -39,7 +23,7 @@ std::string BaseName(const std::string& path) { return path.substr(path.find_las
 std::vector<std::string> OfferArchiveImport(platform::Pc& pc, const std::string& archivePath) {
     platform::TextScreen& screen = pc.screen;
     const std::string shown = report::SafeText(platform::NameFromCurrentDirectory(archivePath));
-    frame::DrawFramedWindow(screen, Top, Left, Bottom, Right, Title, FrameColour, WindowColour);
+    DrawOfferWindow(screen, Title);
     int row = Top + 2;
     for (const auto& line : WrapText(shown + " is an archive. Its WADs and their text files can be taken out "
                                              "beside it, never over a file that is there, and imported one by one.",
@@ -57,7 +41,7 @@ std::vector<std::string> OfferArchiveImport(platform::Pc& pc, const std::string&
         names += (names.empty() ? "" : ", ") + report::SafeText(BaseName(file.path));
         if (file.wad) wads.push_back(platform::NameFromCurrentDirectory(file.path));
     }
-    frame::DrawFramedWindow(screen, Top, Left, Bottom, Right, Title, FrameColour, WindowColour);
+    DrawOfferWindow(screen, Title);
     row = Top + 2;
     std::string text = extraction.refusal.empty()
                            ? "Taken out beside " + shown + ": " + names + "."

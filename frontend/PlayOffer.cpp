@@ -1,7 +1,7 @@
 #include "frontend/PlayOffer.h"
 
-#include "frame/FramedWindow.h"
 #include "frontend/Colours.h"
+#include "frontend/OfferWindow.h"
 #include "frontend/play/PlayLine.h"
 #include "platform/DosError.h"
 #include "platform/DosNames.h"
@@ -13,24 +13,11 @@
 
 namespace vorn::frontend {
 
+using namespace offer;
+
 namespace {
 
 constexpr const char* Title = "Play";
-constexpr int Top = 6, Left = 5, Bottom = 18, Right = 77;
-constexpr int TextColumn = Left + 2;
-constexpr int TextWidth = Right - Left - 4;
-
-void WriteAt(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
-    screen.SetColour(colour, WindowColour);
-    screen.MoveCursor(row, TextColumn);
-    screen.WriteText(text.substr(0, TextWidth));
-}
-
-// A path too long for the window keeps its end, where the file's name is.
-std::string Fitted(const std::string& path, std::size_t width) {
-    if (path.size() <= width) return path;
-    return "..." + path.substr(path.size() - (width - 3));
-}
 
 // Why the file cannot be played as a converted PWAD; empty when it can, with its first map's slot.
 std::string WhyNotPlayable(platform::Pc& pc, const std::string& path, const std::string& shown,
@@ -72,7 +59,7 @@ bool DisplayThere(const platform::Settings& settings) {
 
 PlayResult OfferPlay(platform::Pc& pc, const PlaySetup& setup, const std::string& suggested) {
     platform::TextScreen& screen = pc.screen;
-    frame::DrawFramedWindow(screen, Top, Left, Bottom, Right, Title, FrameColour, WindowColour);
+    DrawOfferWindow(screen, Title);
     WriteAt(screen, Top + 2, "Plays a PWAD the importer converted, in the DOOM II engine on this", TextColour);
     WriteAt(screen, Top + 3, "machine, from its first map.", TextColour);
     WriteAt(screen, Top + 5, "Path of the converted PWAD (ESC goes back):", HeadingColour);

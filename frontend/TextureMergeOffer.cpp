@@ -3,10 +3,10 @@
 #include "frontend/FrontEndSettings.h"
 #include "frontend/doom2/IwadFacts.h"
 
-#include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
 #include "frontend/ImportReport.h"
+#include "frontend/OfferWindow.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/merge/TextureMerge.h"
 #include "frontend/report/ReportCommand.h"
@@ -18,63 +18,11 @@
 
 namespace vorn::frontend {
 
+using namespace offer;
+
 namespace {
 
 constexpr const char* Title = "Texture Merge";
-constexpr int Top = 6, Left = 5, Bottom = 18, Right = 77;
-constexpr int TextColumn = Left + 2;
-constexpr int TextWidth = Right - Left - 4;
-
-void DrawWindow(platform::TextScreen& screen) {
-    frame::DrawFramedWindow(screen, Top, Left, Bottom, Right, Title, FrameColour, WindowColour);
-}
-
-void WriteAt(platform::TextScreen& screen, int row, const std::string& text, platform::PcColour colour) {
-    screen.SetColour(colour, WindowColour);
-    screen.MoveCursor(row, TextColumn);
-    screen.WriteText(text.substr(0, TextWidth));
-}
-
-bool AskYesNo(platform::Pc& pc) {
-    while (true) {
-        const platform::Key key = pc.keyboard.WaitKey();
-        if (key.extended) continue;
-        if (key.code == 'Y' || key.code == 'y') return true;
-        if (key.code == 'N' || key.code == 'n' || key.code == platform::KeyCode::Escape) return false;
-    }
-}
-
-// A path too long for the window keeps its end, where the file's name is.
-std::string Fitted(const std::string& path, std::size_t width) {
-    if (path.size() <= width) return path;
-    return "..." + path.substr(path.size() - (width - 3));
-}
-
-// The IWAD's path, typed and echoed at the cursor: Backspace takes back a
-// key, Enter ends the line, Esc gives up (none).
-std::optional<std::string> ReadPathOrEscape(platform::Pc& pc) {
-    std::string line;
-    for (;;) {
-        const platform::Key key = pc.keyboard.WaitKey();
-        if (key.extended) continue;
-        if (key.code == platform::KeyCode::Escape) return std::nullopt;
-        if (key.code == platform::KeyCode::Enter) return line;
-        if (key.code == platform::KeyCode::Backspace) {
-            if (line.empty()) continue;
-            line.pop_back();
-            const int row = pc.screen.CursorRow();
-            const int column = pc.screen.CursorColumn() - 1;
-            pc.screen.MoveCursor(row, column);
-            pc.screen.WriteText(" ");
-            pc.screen.MoveCursor(row, column);
-            continue;
-        }
-        if (key.code < 32 || key.code > 255 || line.size() >= static_cast<std::size_t>(TextWidth)) continue;
-        const char c = static_cast<char>(key.code);
-        line += c;
-        pc.screen.WriteText(std::string_view(&c, 1));
-    }
-}
 
 // Asks for the IWAD until a path names a file: Enter takes `suggested`, Esc gives up (none).
 std::optional<std::string> AskIwadPath(platform::Pc& pc, const std::string& suggested) {
@@ -84,7 +32,7 @@ std::optional<std::string> AskIwadPath(platform::Pc& pc, const std::string& sugg
         WriteAt(screen, Top + 9, blank, EntryColour);
         screen.SetColour(EntryColour, WindowColour);
         screen.MoveCursor(Top + 9, TextColumn);
-        const std::optional<std::string> typed = ReadPathOrEscape(pc);
+        const std::optional<std::string> typed = platform::ReadLineOrEscape(pc, TextWidth);
         if (!typed) return std::nullopt;
         const std::string iwad =
             typed->empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(*typed), pc.settings);
@@ -131,7 +79,7 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
                           const std::vector<std::string>& iwadPlaces) {
     if (importer.replacedFiles.empty()) return;
     platform::TextScreen& screen = pc.screen;
-    DrawWindow(screen);
+    DrawOfferWindow(screen, Title);
     WriteAt(screen, Top + 2, "DOOM II stops at start-up on this PWAD: its own texture lumps", TextColour);
     WriteAt(screen, Top + 3, "hide the textures of DOOM II. They can be merged into it now.", TextColour);
     WriteAt(screen, Top + 5, "Merge DOOM II's textures into the PWAD (Y/N)? ", HeadingColour);
@@ -157,7 +105,7 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     std::vector<std::string> lines = result.lines;
     // What still stops the engine is among the lines already; a refusal has only its reason.
     if (result.status == merge::MergeRefused) lines.push_back(result.reason);
-    DrawWindow(screen);
+    DrawOfferWindow(screen, Title);
     int row = Top + 2;
     for (const std::string& line : lines) {
         for (const std::string& part : WrapText(line, TextWidth, Bottom - 3 - row)) {
