@@ -183,7 +183,7 @@ TEST(TextureMerge, APwadWithoutTextureLumpsIsLeftAlone) {
     scratch.WriteFile("MAPS.WAD", bytes);
     const MergeRun run = Merge({"DOOM2.WAD", "MAPS.WAD"});
     EXPECT_EQ(run.status, vorn::merge::EngineLoads);
-    EXPECT_EQ(run.out, "MAPS.WAD has no texture lumps: nothing to merge.\n");
+    EXPECT_EQ(run.out, "MAPS.WAD has no texture lumps, flats or sprites of its own: nothing to merge.\n");
     EXPECT_EQ(scratch.ReadFile("MAPS.WAD"), bytes);
 }
 
