@@ -35,22 +35,27 @@ std::vector<std::size_t> EngineRange(const WadDirectory& directory, const RangeK
     return lumps;
 }
 
-// Every lump of the PWAD inside a range of either marker style; `moved`
-// marks them and their markers.
+// Every lump of the PWAD inside a range of either marker style, closed by an
+// end marker of either; `moved` marks them and their markers. A start left
+// open keeps what follows it in place: that is no range a tool made.
 std::vector<std::size_t> OwnRange(const WadDirectory& directory, const RangeKind& kind, std::vector<bool>& moved) {
-    std::vector<std::size_t> lumps;
-    bool inside = false;
+    constexpr std::size_t None = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> lumps, open;
+    std::size_t start = None;
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const std::string& name = directory.entries[i].name;
         if (name == kind.start || name == kind.altStart) {
-            inside = true;
-            moved[i] = true;
+            // A second start inside a range is one range still.
+            if (start == None) start = i;
         } else if (name == kind.end || name == kind.altEnd) {
-            inside = false;
             moved[i] = true;
-        } else if (inside) {
-            moved[i] = true;
-            if (!IsMarker(directory.entries[i])) lumps.push_back(i);
+            if (start == None) continue;
+            for (std::size_t k = start; k < i; ++k) moved[k] = true;
+            lumps.insert(lumps.end(), open.begin(), open.end());
+            start = None;
+            open.clear();
+        } else if (start != None && !IsMarker(directory.entries[i])) {
+            open.push_back(i);
         }
     }
     return lumps;

@@ -391,6 +391,12 @@ void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
     report.ownPnamesRenumbers = std::any_of(stops.begin(), stops.end(), [](const StartUpStop& stop) {
         return stop.kind == StartUpStop::Kind::ForeignPnames;
     });
+    // The merge gives the file one F_START..F_END and one S_START..S_END holding DOOM II's and its own.
+    for (const StartUpStop& stop : stops) {
+        report.ownFlatsOutOfRange |=
+            stop.kind == StartUpStop::Kind::FlatRange || stop.kind == StartUpStop::Kind::FlatCycle;
+        report.ownSpritesOutOfRange |= stop.kind == StartUpStop::Kind::SpriteRange;
+    }
 }
 
 // Wall textures: as they stand in a DOOM II file; in a DOOM file, beside what
@@ -474,6 +480,7 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
                 "(\"W_CacheLumpNum: ... >= numlumps\") on",
                 r.EveryMap());
         report.engineStops = true;
+        report.ownFlatsOutOfRange = true;
     }
 }
 
@@ -740,6 +747,19 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
                     "` fixes the PWAD's own PNAMES: it writes DOOM II's textures numbered to it");
     }
     AddSection(lines, "What stops the engine on a map:", found.stops);
+    if (report.ownFlatsOutOfRange || report.ownSpritesOutOfRange) {
+        const bool both = report.ownFlatsOutOfRange && report.ownSpritesOutOfRange;
+        AddText(lines, " ",
+                std::string("`") + std::string(MergeCommand) + "` fixes the PWAD's own " +
+                    (both                        ? "flats and sprites"
+                     : report.ownFlatsOutOfRange ? "flats"
+                                                 : "sprites") +
+                    ": it puts them in one " +
+                    (both                        ? "F_START..F_END and one S_START..S_END"
+                     : report.ownFlatsOutOfRange ? "F_START..F_END"
+                                                 : "S_START..S_END") +
+                    " with the IWAD's");
+    }
     AddSection(lines, "Warnings:", found.warnings);
     const bool lowerCase = r.doomForm && doom2::HoldsLowerCaseMarker(survey.directory);
     if (lowerCase) {

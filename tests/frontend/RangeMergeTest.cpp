@@ -87,6 +87,9 @@ TEST(RangeMerge, APwadWithoutFlatsOrSpritesOfItsOwnMovesNothing) {
     const RangeMerge merge = MergeRanges(TheIwad, pwad);
     EXPECT_FALSE(merge.Any());
     EXPECT_EQ(merge.moved, std::vector<bool>(pwad.entries.size(), false));
+    // A start never closed is no range: the map lumps behind it stay.
+    const WadDirectory open = Directory("PWAD", {"F_START", "MAP01", "THINGS", "FF_START", "VORNFLAT"});
+    EXPECT_FALSE(MergeRanges(TheIwad, open).Any());
 }
 
 TEST(RangeMerge, APwadHoldsTheMergeOnlyWithOneRangeOfItsOwnLumpsInTheMergesOrder) {
