@@ -286,7 +286,11 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     // the engine for F_START with its F_END or without, and for S_START or
     // S_END; FF_START and SS_START ranges load.
     if (r.survey.ranges.ownFlatStart) {
-        stops.push_back({.kind = Kind::FlatRange});
+        // A range that holds every flat of DOOM II's, as the merge writes it, leaves none out.
+        const auto& own = r.survey.ranges.flats;
+        if (!std::ranges::all_of(r.facts.flats, [&](const std::string& flat) { return own.contains(flat); })) {
+            stops.push_back({.kind = Kind::FlatRange});
+        }
     } else {
         // A flat is numbered by the last lump of its name: the file's own
         // frame stands past the IWAD's, and the cycle must still run forward.

@@ -17,7 +17,8 @@ Each stops the engine before the merge; `vornhalder --merge-textures` exits
 0, the merged PWAD holds one F_START..F_END and one S_START..S_END with the
 animation's frames in order, its own lumps in place of the IWAD's, none of
 the IWAD's lumps of a replaced frame, and it plays under that IWAD with
--file; a second merge changes nothing. As a control, one of the IWAD's
+-file, and the report on a merged PWAD without sprites of its own exits 0;
+a second merge changes nothing. As a control, one of the IWAD's
 rotations of the replaced frame put back beside POSSA0 stops the engine,
 which shows that a frame is replaced whole.
 
@@ -106,6 +107,13 @@ def test(engine_program, wads, failures):
             if status != 0 or not loaded:
                 failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
                                 % (name, status, "loaded" if loaded else first_error(output), text))
+            # The report's flat verdicts agree with the engine on the merged file.
+            done = subprocess.run([vornhalder, "--report", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                                  timeout=ENGINE_SECONDS)
+            print("%s: the report on the merged PWAD: exit %d" % (name, done.returncode))
+            if "S_START" not in dict(lumps) and done.returncode != 0:
+                failures.append("%s: the report on the merged PWAD gave %d:\n%s"
+                                % (name, done.returncode, done.stdout.decode("utf-8", "replace")))
             merged = read_wad(path)[1]
             check_ranges(name, merged, lumps, iwad_names, failures)
             if "S_START" in dict(lumps):
