@@ -396,7 +396,10 @@ void AddDone(const MergeOutcome& outcome, MergeResult& result) {
             // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
             result.lines.push_back("Play it with " + iwad +
                                    (outcome.texturesMerged ? ": the textures now draw on its patches."
-                                                           : ": the PWAD now holds its flats and sprites."));
+                                                           : std::string(": the PWAD now holds its ") +
+                                                                 (outcome.flats == 0     ? "sprites."
+                                                                  : outcome.sprites == 0 ? "flats."
+                                                                                         : "flats and sprites.")));
             // Kept as the IWAD defines them, they are there for the engine: a note.
             if (!outcome.replaced.empty()) {
                 result.lines.push_back(
