@@ -259,8 +259,9 @@ private:
         const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
         for (std::size_t k = 0; k < wads.size(); ++k) Import();
     }
-    // The IWAD a converted PWAD is played on: the one the merge offer would take.
-    std::string PlayIwad() const { return DefaultIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces)); }
+    // The IWAD a converted PWAD is played on: the player's kept one while it
+    // is there, else the one the merge offer would take.
+    std::string PlayIwad() const { return PlayersIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces)); }
     PlaySetup PlaySetupHere() const {
         const std::string searchPath = paths.engineSearchPath.value_or(pc.settings.Get("PATH").value_or(""));
         PlaySetup setup;
@@ -296,7 +297,13 @@ private:
     }
     void ChangeKeepOriginals(int) {
         state.keepOriginals = !state.keepOriginals;
-        if (SettingsWritten(state, [&] { SaveFrontEndSettings(pc.files, {state.keepOriginals}); }) &&
+        if (SettingsWritten(state,
+                            [&] {
+                                // The rest of the file's settings, the kept IWAD among them, stay.
+                                FrontEndSettings settings = ReadFrontEndSettings(pc.files);
+                                settings.keepOriginals = state.keepOriginals;
+                                SaveFrontEndSettings(pc.files, settings);
+                            }) &&
             state.status.starts_with(SettingsNotSaved)) {
             state.status.clear();
         }

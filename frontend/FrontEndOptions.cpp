@@ -2,14 +2,18 @@
 // it, and the usage built from it.
 #include "frontend/FrontEndOptions.h"
 
+#include "frontend/FrontEndSettings.h"
+#include "frontend/TextureMergeOffer.h"
 #include "frontend/batch/BatchImport.h"
 #include "frontend/merge/TextureMerge.h"
+#include "frontend/play/PlayLine.h"
 #include "frontend/report/ReportCommand.h"
 #include "platform/ChildPrograms.h"
 #include "platform/DataFiles.h"
 #include "platform/Settings.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 
 namespace vorn::frontend {
@@ -42,15 +46,30 @@ std::string DataDirectory() {
 const std::vector<FrontEndOption>& FrontEndOptions() {
     static const std::vector<FrontEndOption> options = {
         {report::ReportOption,
-         {"PWAD"},
+         {"[--iwad IWAD] PWAD"},
          "prints what DOOM II will make of PWAD: the slot of each map, wall\n"
          "textures DOOM II lacks, unreachable maps, boss deaths and secret\n"
-         "exits; exit 0 when every map loads, 1 when something stops the\n"
-         "engine, 2 when PWAD is no WAD",
+         "exits, judged against IWAD's own textures, patches and flats (a\n"
+         "DOOM II IWAD), else the menu's kept IWAD, else DOOM II's lists;\n"
+         "its first line names the IWAD, its last the command that plays\n"
+         "PWAD; exit 0 when every map loads, 1 when something stops the\n"
+         "engine, 2 when PWAD is no WAD or IWAD no DOOM II IWAD",
          [](const std::vector<std::string>& arguments) {
+             platform::FileSystem files;
+             report::ReportContext context;
+             context.keptIwad = KeptIwadPath(files);
+             context.playLine = [&files](const std::string& iwad, const std::string& pwad) {
+                 const char* searchPath = std::getenv("PATH");
+                 // Names that would work on the terminal are shown in their safe form, as --import does.
+                 auto shown = [](const std::string& name) { return report::SafeText(name); };
+                 return "Play it with: " + play::PlayLine(play::FindEngine(searchPath != nullptr ? searchPath : ""),
+                                                          shown(iwad.empty() ? PlayersIwadPath(files) : iwad),
+                                                          shown(pwad), play::FirstMapSlot(pwad));
+             };
              // Printed to standard output, before and without the text screen.
-             return report::RunReportCommand(arguments, DataDirectory(), std::cout, std::cerr);
-         }},
+             return report::RunReportCommand(arguments, DataDirectory(), std::cout, std::cerr, context);
+         },
+         true},
         {merge::MergeOption,
          {"IWAD", "PWAD"},
          "merges the textures of IWAD, a DOOM II IWAD, into the texture\n"
@@ -204,8 +223,10 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "  VORN_COM1 ... VORN_COM4, VORN_DRIVE_ROOT  passed on to vorngen and vornchk\n"
         "  DISPLAY, WAYLAND_DISPLAY  one of them set: a display the engine can play on\n"
         "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
-        "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no),\n"
-        "vornpwi.dat and vornhald.hlp (copied in when missing, never overwritten).\n";
+        "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no, and\n"
+        "Iwad=PATH, the DOOM II IWAD last given at the merge offer, which the report,\n"
+        "the merge offer and the play line take while it is there),\n"
+        "and vornhald.hlp (copied in when missing, never overwritten).\n";
     return usage;
 }
 

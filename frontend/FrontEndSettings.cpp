@@ -10,6 +10,7 @@ namespace vorn::frontend {
 namespace {
 
 constexpr std::string_view KeepOriginalsName = "KeepOriginals";
+constexpr std::string_view IwadName = "Iwad";
 
 // The file's lines; none when it is missing or cannot be read.
 std::vector<std::string> ReadLines(platform::FileSystem& files) {
@@ -32,6 +33,7 @@ bool IsSetting(const std::string& line, std::string_view name) {
 FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files) {
     FrontEndSettings settings;
     for (const std::string& line : ReadLines(files)) {
+        if (IsSetting(line, IwadName)) settings.iwad = line.substr(IwadName.size() + 1);
         if (!IsSetting(line, KeepOriginalsName)) continue;
         const std::string value = line.substr(KeepOriginalsName.size() + 1);
         if (value == "yes") settings.keepOriginals = true;
@@ -40,12 +42,18 @@ FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files) {
     return settings;
 }
 
+std::string KeptIwadPath(platform::FileSystem& files) {
+    const std::string kept = ReadFrontEndSettings(files).iwad;
+    return !kept.empty() && files.FileExists(kept) ? kept : std::string();
+}
+
 void SaveFrontEndSettings(platform::FileSystem& files, const FrontEndSettings& settings) {
     std::string content;
     for (const std::string& line : ReadLines(files)) {
-        if (!IsSetting(line, KeepOriginalsName)) content += line + "\r\n";
+        if (!IsSetting(line, KeepOriginalsName) && !IsSetting(line, IwadName)) content += line + "\r\n";
     }
     content += std::string(KeepOriginalsName) + "=" + (settings.keepOriginals ? "yes" : "no") + "\r\n";
+    if (!settings.iwad.empty()) content += std::string(IwadName) + "=" + settings.iwad + "\r\n";
     files.ReplaceFileSafely(files.SuiteName(FrontEndSettingsFileName), content);
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/FileSystem.h"
 
+#include <string>
+
 namespace vorn::frontend {
 
 inline constexpr const char* FrontEndSettingsFileName = "vornhald.ini";
@@ -11,11 +13,17 @@ inline constexpr const char* FrontEndSettingsFileName = "vornhald.ini";
 struct FrontEndSettings {
     // An import keeps the player's original beside the converted PWAD.
     bool keepOriginals = true;
+    // The player's DOOM II IWAD, for the report, the merge offer and the
+    // play line; empty: none chosen yet.
+    std::string iwad;
 };
 
 // The settings in the file; the defaults for what is missing, unreadable or
 // not understood.
 FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files);
+
+// The IWAD kept in the settings while that file is there; else empty.
+std::string KeptIwadPath(platform::FileSystem& files);
 
 // Stores the settings, keeping every line of the file it does not own.
 void SaveFrontEndSettings(platform::FileSystem& files, const FrontEndSettings& settings);

@@ -3,7 +3,9 @@
 #include "frame/FramedWindow.h"
 #include "frame/WordWrap.h"
 #include "frontend/Colours.h"
+#include "frontend/FrontEndSettings.h"
 #include "frontend/ImportCounts.h"
+#include "frontend/doom2/IwadFacts.h"
 #include "frontend/report/ReportCommand.h"
 #include "importer/ImportLog.h"
 #include "importer/LogLines.h"
@@ -143,7 +145,8 @@ bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
     std::vector<std::string> lines;
     bool ownTexturesLackDoomTwo = false;
     try {
-        const report::DoomTwoFacts facts = report::ReadDoomTwoFacts(pc.files, dataDirectory);
+        // Judged against the player's kept IWAD, as --report is.
+        const report::DoomTwoFacts facts = doom2::ReadFactsAgainst(pc.files, dataDirectory, KeptIwadPath(pc.files));
         lines = ImportChanges(pc, facts, path, importer.keptOriginal);
         const report::ConversionReport converted =
             report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding())).report;

@@ -1,5 +1,8 @@
 #include "frontend/TextureMergeOffer.h"
 
+#include "frontend/FrontEndSettings.h"
+#include "frontend/doom2/IwadFacts.h"
+
 #include "frame/FramedWindow.h"
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
@@ -105,6 +108,25 @@ std::string DefaultIwadPath(const platform::FileSystem& files, const std::vector
     return "";
 }
 
+std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::string>& places) {
+    const std::string kept = KeptIwadPath(files);
+    return kept.empty() ? DefaultIwadPath(files, places) : kept;
+}
+
+void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad) {
+    FrontEndSettings settings = ReadFrontEndSettings(files);
+    if (settings.iwad == iwad) return;
+    try {
+        // Only a DOOM II IWAD is kept: the report judges against it.
+        doom2::DoomTwoFacts facts;
+        doom2::TakeIwadLumps(files, iwad, facts);
+        settings.iwad = iwad;
+        SaveFrontEndSettings(files, settings);
+    } catch (const std::runtime_error&) {
+        // Not kept: the merge says what is wrong with it, and the next offer asks again.
+    }
+}
+
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
                           const std::vector<std::string>& iwadPlaces) {
     if (importer.replacedFiles.empty()) return;
@@ -116,7 +138,7 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     if (!AskYesNo(pc)) return;
     screen.WriteText("Y");
 
-    const std::string suggested = DefaultIwadPath(pc.files, iwadPlaces);
+    const std::string suggested = PlayersIwadPath(pc.files, iwadPlaces);
     WriteAt(screen, Top + 7, "Path of your DOOM II IWAD (DOOM2.WAD or freedoom2.wad):", TextColour);
     if (!suggested.empty()) {
         WriteAt(screen, Top + 8, "ENTER takes " + Fitted(suggested, TextWidth - 12), TextColour);
@@ -124,6 +146,7 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     // A mistyped path asks again; ESC leaves the PWAD as it was.
     const std::optional<std::string> iwad = AskIwadPath(pc, suggested);
     if (!iwad) return;
+    KeepPlayersIwad(pc.files, *iwad);
 
     merge::MergeResult result;
     {
@@ -153,7 +176,8 @@ void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOu
     const std::string shown = report::SafeText(path);
     report::FileReport verdict;
     try {
-        verdict = report::ReportOnFile(pc.files, path, report::ReadDoomTwoFacts(pc.files, dataDirectory), shown);
+        verdict = report::ReportOnFile(pc.files, path,
+                                       doom2::ReadFactsAgainst(pc.files, dataDirectory, KeptIwadPath(pc.files)), shown);
     } catch (const report::FactsError&) {
         // The report window said why it could not be made.
         return;

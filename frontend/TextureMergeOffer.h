@@ -23,6 +23,14 @@ inline const std::vector<std::string> DebianIwadPlaces = {
 std::string DefaultIwadPath(const platform::FileSystem& files,
                             const std::vector<std::string>& places = DebianIwadPlaces);
 
+// The player's IWAD: the one kept in the front-end's settings while that file
+// is there, else DefaultIwadPath.
+std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::string>& places = DebianIwadPlaces);
+
+// Keeps `iwad` as the player's in the front-end's settings when it is a
+// DOOM II IWAD; else the settings stay as they are.
+void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad);
+
 // Asks whether to merge DOOM II's textures into the importer's file (Y or N,
 // ESC is N); on Y asks for the IWAD, ENTER taking the default shown, again
 // while the path names no file, ESC giving up; merges, shows how the merge

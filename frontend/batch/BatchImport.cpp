@@ -1,9 +1,11 @@
 #include "frontend/batch/BatchImport.h"
 
+#include "frontend/FrontEndSettings.h"
 #include "frontend/ImportCounts.h"
 #include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolOutcome.h"
 #include "frontend/archive/ArchiveExtract.h"
+#include "frontend/doom2/IwadFacts.h"
 #include "frontend/merge/TextureMerge.h"
 #include "frontend/play/PlayLine.h"
 #include "frontend/report/ReportCommand.h"
@@ -152,7 +154,9 @@ public:
 
     int Run() {
         try {
-            facts = report::ReadDoomTwoFacts(files, dataDirectory);
+            // The report judges against the IWAD named, else the player's kept one.
+            facts = doom2::ReadFactsAgainst(files, dataDirectory,
+                                            options.iwad.empty() ? frontend::KeptIwadPath(files) : options.iwad);
         } catch (const report::FactsError& error) {
             err << "vornhalder: " << report::SafeText(error.what()) << "\n";
             return BadUsage;
@@ -315,7 +319,7 @@ private:
             return "the report cannot read it";
         }
         if (result.report.ownTexturesLackDoomTwo && options.merge && !EndingSignals::Pending()) {
-            const std::string iwad = options.iwad.empty() ? frontend::DefaultIwadPath(files) : options.iwad;
+            const std::string iwad = options.iwad.empty() ? frontend::PlayersIwadPath(files) : options.iwad;
             if (iwad.empty()) {
                 mergeNote = "no DOOM II IWAD found for the texture merge (name one with --iwad)";
             } else {
@@ -342,7 +346,7 @@ private:
 
     // The line that plays the file, from the current directory.
     std::string PlayPart(const std::string& path) {
-        const std::string iwad = options.iwad.empty() ? frontend::DefaultIwadPath(files) : options.iwad;
+        const std::string iwad = options.iwad.empty() ? frontend::PlayersIwadPath(files) : options.iwad;
         std::string name = platform::NameFromCurrentDirectory(path);
         if (report::SafeText(name) != name) name = report::SafeText(name);
         const char* searchPath = std::getenv("PATH");

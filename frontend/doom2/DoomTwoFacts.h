@@ -39,9 +39,14 @@ struct SkyRule {
 };
 
 struct DoomTwoFacts {
-    std::vector<std::string> textureOrder;  // DOOM II's TEXTURE1, in lump order
-    std::set<std::string> textures;         // upper case
+    std::vector<std::string> textureOrder;   // DOOM II's TEXTURE1, in lump order
+    std::vector<std::string> texture2Order;  // its TEXTURE2, which DOOM2.WAD has none of
+    std::set<std::string> textures;          // upper case
     std::set<std::string> flats, patches;
+    // Empty for the shipped lists; else the IWAD (IwadFacts) whose lumps
+    // these are, and its sprites and map markers.
+    std::string iwadPath;
+    std::set<std::string> sprites, iwadMaps;
     std::vector<std::pair<std::string, std::string>> switches;        // looked up at start-up
     std::vector<std::pair<std::string, std::string>> animations;      // first, last
     std::vector<std::pair<std::string, std::string>> flatAnimations;  // first, last

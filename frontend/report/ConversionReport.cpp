@@ -152,7 +152,7 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
              .slots = doom2::MapSlots(survey.directory, markers),
              .flats = facts.flats};
     // The engine numbers TEXTURE1's textures, then TEXTURE2's; a PWAD's lump
-    // takes the place of the IWAD's of the same name, and DOOM II has no TEXTURE2.
+    // takes the place of the IWAD's of the same name (DOOM2.WAD has no TEXTURE2).
     if (survey.texture1) {
         for (const wad::TextureDefinition& definition : *survey.texture1) r.numbered.push_back(definition.name);
     } else {
@@ -160,6 +160,8 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
     }
     if (survey.texture2) {
         for (const wad::TextureDefinition& definition : *survey.texture2) r.numbered.push_back(definition.name);
+    } else {
+        r.numbered.insert(r.numbered.end(), facts.texture2Order.begin(), facts.texture2Order.end());
     }
     r.known.insert(r.numbered.begin(), r.numbered.end());
     if (survey.ranges.ownFlatStart) {
@@ -709,6 +711,11 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     const Reader r = MakeReader(survey, facts);
     ConversionReport report;
     auto& lines = report.lines;
+    // Without an IWAD the shipped lists of DOOM2.WAD's names are what is judged against.
+    if (!facts.iwadPath.empty()) {
+        AddText(lines, "",
+                "Judged against the IWAD " + SafeText(facts.iwadPath) + ": its own textures, patches and flats.");
+    }
     AddText(lines, "",
             "Conversion report for " + std::string(fileName) +
                 (r.doomForm ? " (DOOM maps, slots as VORNPWI renames them)" : " (DOOM II maps)"));

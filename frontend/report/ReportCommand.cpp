@@ -1,9 +1,11 @@
 #include "frontend/report/ReportCommand.h"
 
+#include "frontend/doom2/IwadFacts.h"
 #include "platform/DosError.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
+#include <cstddef>
 #include <new>
 
 namespace vorn::report {
@@ -30,25 +32,53 @@ FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, co
 }
 
 int RunReportCommand(const std::vector<std::string>& arguments, const std::string& dataDirectory, std::ostream& out,
-                     std::ostream& err) {
-    if (arguments.size() != 1) {
-        err << "usage: vornhalder " << ReportOption << " PWAD\n";
+                     std::ostream& err, const ReportContext& context) {
+    std::string iwad = context.keptIwad;
+    std::vector<std::string> pwads;
+    std::string wrong;
+    for (std::size_t i = 0; i < arguments.size() && wrong.empty(); ++i) {
+        const std::string& word = arguments[i];
+        if (word == "--iwad" && i + 1 < arguments.size()) {
+            iwad = arguments[++i];
+        } else if (word.starts_with("--iwad=")) {
+            iwad = word.substr(7);
+        } else if (word == "--iwad") {
+            wrong = "option '--iwad' requires an argument: IWAD";
+        } else if (word.size() > 1 && word[0] == '-') {
+            wrong = std::string("option '") + std::string(ReportOption) + "' takes [--iwad IWAD] PWAD, not '" +
+                    SafeText(word) + "'";
+        } else if (!pwads.empty()) {
+            wrong = std::string("option '") + std::string(ReportOption) + "' takes one PWAD, not also '" +
+                    SafeText(word) + "'";
+        } else {
+            pwads.push_back(word);
+        }
+    }
+    if (wrong.empty() && pwads.empty())
+        wrong = std::string("option '") + std::string(ReportOption) + "' requires an argument: PWAD";
+    if (!wrong.empty()) {
+        err << "vornhalder: " << wrong << "\nTry 'vornhalder --help' for more information.\n";
         return NotReadable;
     }
     platform::FileSystem files;
     DoomTwoFacts facts;
     try {
-        facts = ReadDoomTwoFacts(files, dataDirectory);
+        facts = doom2::ReadFactsAgainst(files, dataDirectory, iwad);
     } catch (const FactsError& error) {
         err << "vornhalder: " << SafeText(error.what()) << "\n";
         return NotReadable;
     }
-    const FileReport result = ReportOnFile(files, arguments[0], facts);
+    const std::string& pwad = pwads.front();
+    const FileReport result = ReportOnFile(files, pwad, facts);
     if (!result.readable) {
         err << "vornhalder: " << result.report.lines.front() << "\n";
         return NotReadable;
     }
     for (const std::string& line : result.report.lines) out << line << "\n";
+    if (context.playLine && !result.report.refused) {
+        const std::string line = context.playLine(iwad, pwad);
+        if (!line.empty()) out << "\n" << line << "\n";
+    }
     out.flush();
     if (!out) {
         err << "vornhalder: the report could not be written to standard output\n";

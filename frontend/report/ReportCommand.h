@@ -5,6 +5,7 @@
 #include "frontend/report/ConversionReport.h"
 #include "platform/FileSystem.h"
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -30,10 +31,21 @@ struct FileReport {
 FileReport ReportOnFile(platform::FileSystem& files, const std::string& path, const DoomTwoFacts& facts,
                         std::string_view shownName = {});
 
-// `arguments` are those behind --report: the one PWAD. Prints the report to
-// `out` and returns its exit status; a file that is no WAD, or a wrong
-// command line, is told on `err` with status NotReadable.
+// What the caller, a floor above, gives the report command.
+struct ReportContext {
+    // The IWAD the front-end keeps; empty: none, and DOOM II's shipped lists.
+    std::string keptIwad;
+    // The line that plays `pwad` under `iwad` (empty: none named), printed
+    // last; none when not given or empty.
+    std::function<std::string(const std::string& iwad, const std::string& pwad)> playLine;
+};
+
+// `arguments` are those behind --report: [--iwad IWAD] PWAD. Judges against
+// the IWAD named, else the kept one, else the shipped lists. Prints the
+// report to `out` and returns its exit status; a file that is no WAD, an
+// IWAD that is none of DOOM II's, or a wrong command line, is told on `err`
+// with status NotReadable.
 int RunReportCommand(const std::vector<std::string>& arguments, const std::string& dataDirectory, std::ostream& out,
-                     std::ostream& err);
+                     std::ostream& err, const ReportContext& context = {});
 
 }  // namespace vorn::report

@@ -258,9 +258,10 @@ TEST(FrontEndOptions, CommandLinesAreReadTheGnuWay) {
 
 TEST(FrontEndOptions, AWrongCommandLineSaysWhyAndHowToAskForHelpWithExitCode2) {
     std::ostringstream errors;
-    EXPECT_EQ(vorn::frontend::RunFrontEndCommandLine(vorn::frontend::FrontEndOptions(), {"--report"}, errors), 2);
+    EXPECT_EQ(vorn::frontend::RunFrontEndCommandLine(vorn::frontend::FrontEndOptions(), {"--merge-textures"}, errors),
+              2);
     EXPECT_EQ(errors.str(),
-              "vornhalder: option '--report' requires an argument: PWAD\n"
+              "vornhalder: option '--merge-textures' requires 2 arguments: IWAD PWAD\n"
               "Try 'vornhalder --help' for more information.\n");
     EXPECT_EQ(vorn::frontend::RunFrontEndCommandLine(vorn::frontend::FrontEndOptions(), {}, errors), std::nullopt);
 }

@@ -85,10 +85,12 @@ TEST(StatusWindow, TheOriginalIsKeptUnlessTheMenuSaysReplace) {
 
         // The choice holds for the next start, and a click on "<" turns it back.
         MenuRun<InProcessChildren> next("<mouse 1 384 56><mouse 0 384 56><Esc>", childKeys);
-        vorn::testing::WriteWholeFile("vornhald.ini", "IwadPath=/somewhere\r\nKeepOriginals=no\r\n");
+        vorn::testing::WriteWholeFile("vornhald.ini",
+                                      "IwadPath=/somewhere\r\nIwad=/my/doom2.wad\r\nKeepOriginals=no\r\n");
         next.Go();
-        EXPECT_EQ(vorn::testing::ReadWholeFile("vornhald.ini"), "IwadPath=/somewhere\r\nKeepOriginals=yes\r\n")
-            << "the lines of others stay";
+        EXPECT_EQ(vorn::testing::ReadWholeFile("vornhald.ini"),
+                  "IwadPath=/somewhere\r\nKeepOriginals=yes\r\nIwad=/my/doom2.wad\r\n")
+            << "the lines of others stay, and the player's IWAD";
     }
 }
 

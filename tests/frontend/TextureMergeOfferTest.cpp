@@ -99,6 +99,29 @@ TEST(TextureMergeOffer, TheDefaultIsDoomTwoWadHereThenTheFirstPlaceThatExists) {
     EXPECT_EQ(frontend::DefaultIwadPath(files, {place}), "Doom2.Wad");
 }
 
+TEST(TextureMergeOffer, TheIwadTypedIsKeptAsThePlayersWhenItIsOneOfDoomTwosAndThenComesFirst) {
+    ScratchDirectory scratch;
+    vorn::platform::FileSystem files;
+    vorn::testing::PwadBuilder iwad("IWAD");
+    iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"), {}, {}))
+        .AddLump("PNAMES", vorn::testing::PatchNamesBytes({"WALL00_1"}))
+        .AddLump("TEXTURE1", vorn::testing::TextureLumpBytes({vorn::testing::TextureRecordBytes("STARTAN3", {0})}))
+        .AddLump("F_START", "")
+        .AddLump("F_END", "");
+    scratch.WriteFile("MINE.WAD", iwad.Build());
+    scratch.WriteFile("doom2.wad", "x");
+    scratch.WriteFile("PWAD.WAD", vorn::testing::Pwad());
+    frontend::KeepPlayersIwad(files, "PWAD.WAD");
+    frontend::KeepPlayersIwad(files, "MISSING.WAD");
+    EXPECT_FALSE(std::filesystem::exists("vornhald.ini")) << "only a DOOM II IWAD is kept";
+    EXPECT_EQ(frontend::PlayersIwadPath(files, {}), "doom2.wad");
+    frontend::KeepPlayersIwad(files, "MINE.WAD");
+    EXPECT_EQ(scratch.ReadFile("vornhald.ini"), "KeepOriginals=yes\r\nIwad=MINE.WAD\r\n");
+    EXPECT_EQ(frontend::PlayersIwadPath(files, {}), "MINE.WAD");
+    std::filesystem::remove("MINE.WAD");
+    EXPECT_EQ(frontend::PlayersIwadPath(files, {}), "doom2.wad") << "a kept IWAD that is gone gives way";
+}
+
 // Stands in for VORNPWI: the import leaves OWN.WAD, with its own texture lumps.
 class ImportingChildren : public platform::ChildPrograms {
 public:

@@ -1,6 +1,7 @@
 // `vornhalder --report` on a table of small PWADs: what each map will do in a
 // DOOM II engine, and the exit status that says whether every map loads.
 #include "frontend/report/ReportCommand.h"
+#include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
 #include "tools/pwad/PwadBuilder.h"
 
@@ -670,7 +671,88 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
               vorn::report::NotReadable);
     EXPECT_TRUE(err.str().starts_with("vornhalder: cannot read ")) << "without its facts no report is made";
     EXPECT_EQ(RunReportCommand({}, SourcePath("data").string(), out, err), vorn::report::NotReadable);
-    EXPECT_NE(err.str().find("usage: vornhalder --report PWAD"), std::string::npos);
+    EXPECT_NE(err.str().find("option '--report' requires an argument: PWAD"), std::string::npos);
 }
 
 }  // namespace
+
+// A DOOM II IWAD in little: MAP01, the textures the engine looks up at
+// start-up, `own` (a texture DOOM II's lists lack), and the map's flats.
+std::string SmallDoomTwoIwad(const std::string& own) {
+    vorn::platform::FileSystem files;
+    std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0})};
+    for (const auto& [on, off] : vorn::doom2::ReadDoomTwoFacts(files, SourcePath("data").string()).switches) {
+        records.push_back(TextureRecordBytes(on, {0}));
+        records.push_back(TextureRecordBytes(off, {0}));
+    }
+    for (const std::string& name :
+         {std::string("SKY1"), std::string("SKY2"), std::string("SKY3"), std::string("STARTAN3"), own})
+        records.push_back(TextureRecordBytes(name, {0}));
+    PwadBuilder iwad("IWAD");
+    iwad.AddMap("MAP01", Map({"MAP01"}))
+        .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
+        .AddLump("TEXTURE1", TextureLumpBytes(records))
+        .AddLump("WALL00_1", "patch")
+        .AddLump("F_START", "")
+        .AddLump("FLOOR4_8", std::string(4096, '\1'))
+        .AddLump("CEIL3_5", std::string(4096, '\2'))
+        .AddLump("F_END", "");
+    return iwad.Build();
+}
+
+TEST(ConversionReport, AnIwadNamedIsJudgedAgainstWithItsOwnTexturesAndOneThatIsNoDoomTwoIwadIsRefused) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("FREE.WAD", SmallDoomTwoIwad("OWNWALL"));
+    scratch.WriteFile("TEST.WAD", Pwad({{"MAP01", {"OWNWALL"}}}));
+    const std::string data = SourcePath("data").string();
+    std::ostringstream out, err;
+    // DOOM II's lists lack the IWAD's own texture.
+    EXPECT_EQ(RunReportCommand({"TEST.WAD"}, data, out, err), vorn::report::EngineStops);
+    EXPECT_NE(out.str().find("OWNWALL"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().rfind("Conversion report for TEST.WAD", 0), 0u) << "the shipped lists' report as it was";
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--iwad", "FREE.WAD", "TEST.WAD"}, {"TEST.WAD", "--iwad=FREE.WAD"}}) {
+        out.str("");
+        EXPECT_EQ(RunReportCommand(arguments, data, out, err), vorn::report::EveryMapLoads) << out.str();
+        EXPECT_EQ(out.str().rfind("Judged against the IWAD FREE.WAD: its own textures, patches and flats.\n", 0), 0u)
+            << out.str();
+    }
+    // The kept IWAD, and the line that plays the PWAD last.
+    vorn::report::ReportContext context{
+        .keptIwad = "FREE.WAD",
+        .playLine = [](const std::string& iwad, const std::string& pwad) { return "play " + iwad + " " + pwad; }};
+    out.str("");
+    EXPECT_EQ(RunReportCommand({"TEST.WAD"}, data, out, err, context), vorn::report::EveryMapLoads);
+    EXPECT_TRUE(out.str().starts_with("Judged against the IWAD FREE.WAD")) << out.str();
+    EXPECT_TRUE(out.str().ends_with("\n\nplay FREE.WAD TEST.WAD\n")) << out.str();
+    EXPECT_EQ(err.str(), "");
+
+    scratch.WriteFile("DOOM.WAD", Pwad({{"E1M1"}}, {}, "IWAD"));
+    scratch.WriteFile("NOTEX.WAD", Pwad({{"MAP01"}}, {{"F_START", ""}, {"F_END", ""}}, "IWAD"));
+    scratch.WriteFile("NOFLATS.WAD", Pwad({{"MAP01"}},
+                                          {{"PNAMES", PatchNamesBytes({"WALL00_1"})},
+                                           {"TEXTURE1", TextureLumpBytes({TextureRecordBytes("A", {0})})}},
+                                          "IWAD"));
+    const struct {
+        std::vector<std::string> arguments;
+        std::string said;
+    } refusals[] = {
+        {{"--iwad", "TEST.WAD", "TEST.WAD"}, "vornhalder: TEST.WAD is a PWAD, not an IWAD"},
+        {{"--iwad", "DOOM.WAD", "TEST.WAD"}, "vornhalder: DOOM.WAD is no DOOM II IWAD (it has no MAP01 to MAP99)"},
+        {{"--iwad", "NOTEX.WAD", "TEST.WAD"}, "vornhalder: NOTEX.WAD has no PNAMES"},
+        {{"--iwad", "NOFLATS.WAD", "TEST.WAD"}, "vornhalder: NOFLATS.WAD has no flats between F_START and F_END"},
+        {{"--iwad", "MISSING.WAD", "TEST.WAD"}, "vornhalder: cannot read the IWAD MISSING.WAD: "},
+        {{"--iwad"}, "vornhalder: option '--iwad' requires an argument: IWAD\n"},
+        {{"--iwad", "FREE.WAD"}, "vornhalder: option '--report' requires an argument: PWAD\n"},
+        {{"TEST.WAD", "TEST.WAD"}, "vornhalder: option '--report' takes one PWAD, not also 'TEST.WAD'\n"},
+        {{"--bogus", "TEST.WAD"}, "vornhalder: option '--report' takes [--iwad IWAD] PWAD, not '--bogus'\n"},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.said);
+        out.str("");
+        err.str("");
+        EXPECT_EQ(RunReportCommand(c.arguments, data, out, err, context), vorn::report::NotReadable);
+        EXPECT_TRUE(err.str().starts_with(c.said)) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+}

@@ -1,0 +1,99 @@
+#include "frontend/doom2/IwadFacts.h"
+
+#include "frontend/doom2/MapSlots.h"
+#include "frontend/doom2/SafeText.h"
+#include "platform/DosError.h"
+#include "wad/Maps.h"
+#include "wad/TextureLumps.h"
+#include "wad/WadDirectory.h"
+
+#include <new>
+#include <optional>
+
+namespace vorn::doom2 {
+
+namespace {
+
+// The lumps from the last `start` to the last `end`, as the engine numbers
+// its flats and sprites; the markers of sub-ranges (F1_START ...) are no
+// flats or sprites of their own.
+std::optional<std::set<std::string>> RangeNames(const wad::WadDirectory& directory, std::string_view start,
+                                                std::string_view end) {
+    const auto first = wad::LastEntryNamed(directory, start);
+    const auto last = wad::LastEntryNamed(directory, end);
+    if (!first || !last || *last < *first) return std::nullopt;
+    std::set<std::string> names;
+    for (std::size_t i = *first + 1; i < *last; ++i) {
+        const std::string& name = directory.entries[i].name;
+        if (name.ends_with("_START") || name.ends_with("_END")) continue;
+        names.insert(name);
+    }
+    return names;
+}
+
+void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+    const std::string shown = SafeText(iwadPath);
+    const platform::BinaryFile file = files.OpenBinary(iwadPath, platform::BinaryAccess::Read);
+    const wad::WadDirectory directory = wad::ReadWadDirectory(file);
+    if (!directory.IsIwad())
+        throw FactsError(shown + " is a PWAD, not an IWAD: name DOOM II's IWAD (DOOM2.WAD, freedoom2.wad)");
+    if (!IsDoomTwoForm(directory))
+        throw FactsError(
+            shown +
+            " is no DOOM II IWAD (it has no MAP01 to MAP99): a DOOM IWAD's textures and maps are not DOOM II's");
+    const auto pnames = wad::LastEntryNamed(directory, "PNAMES");
+    const auto texture1 = wad::LastEntryNamed(directory, "TEXTURE1");
+    if (!pnames || !texture1)
+        throw FactsError(shown + " has no " + (pnames ? "TEXTURE1" : "PNAMES") + ": no DOOM II engine starts with it");
+    const std::vector<wad::PatchName> patchNames = wad::ReadPatchNames(wad::ReadLump(file, directory.entries[*pnames]));
+    std::vector<std::string> order, order2;
+    for (const auto& texture :
+         wad::ReadTextureLump(wad::ReadLump(file, directory.entries[*texture1]), "TEXTURE1", patchNames.size()))
+        order.push_back(texture.name);
+    if (const auto texture2 = wad::LastEntryNamed(directory, "TEXTURE2")) {
+        for (const auto& texture :
+             wad::ReadTextureLump(wad::ReadLump(file, directory.entries[*texture2]), "TEXTURE2", patchNames.size()))
+            order2.push_back(texture.name);
+    }
+    auto flats = RangeNames(directory, "F_START", "F_END");
+    if (!flats) throw FactsError(shown + " has no flats between F_START and F_END: no DOOM II engine starts with it");
+    facts.textureOrder = std::move(order);
+    facts.texture2Order = std::move(order2);
+    facts.textures.clear();
+    facts.textures.insert(facts.textureOrder.begin(), facts.textureOrder.end());
+    facts.textures.insert(facts.texture2Order.begin(), facts.texture2Order.end());
+    facts.flats = std::move(*flats);
+    facts.sprites = RangeNames(directory, "S_START", "S_END").value_or(std::set<std::string>{});
+    facts.patches.clear();
+    for (const wad::WadEntry& entry : directory.entries) facts.patches.insert(entry.name);
+    facts.iwadMaps.clear();
+    for (const wad::MapEntries& map : wad::FindMaps(directory))
+        facts.iwadMaps.insert(directory.entries[map.marker].name);
+    facts.iwadPath = iwadPath;
+}
+
+}  // namespace
+
+void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+    const std::string shown = SafeText(iwadPath);
+    try {
+        ReadIwad(files, iwadPath, facts);
+    } catch (const platform::DosError& error) {
+        throw FactsError("cannot read the IWAD " + shown + ": " + SafeText(error.what()));
+    } catch (const wad::WadFormatError& error) {
+        throw FactsError("the IWAD " + shown + " cannot be read as a WAD: " + SafeText(error.what()));
+    } catch (const wad::TextureLumpError& error) {
+        throw FactsError("the IWAD " + shown + " stops the engine at start-up: " + SafeText(error.what()));
+    } catch (const std::bad_alloc&) {
+        throw FactsError("the IWAD " + shown + " is too large to read");
+    }
+}
+
+DoomTwoFacts ReadFactsAgainst(platform::FileSystem& files, const std::string& dataDirectory,
+                              const std::string& iwadPath) {
+    DoomTwoFacts facts = ReadDoomTwoFacts(files, dataDirectory);
+    if (!iwadPath.empty()) TakeIwadLumps(files, iwadPath, facts);
+    return facts;
+}
+
+}  // namespace vorn::doom2
