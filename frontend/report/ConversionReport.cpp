@@ -2,6 +2,7 @@
 
 #include "frame/WordWrap.h"
 #include "frontend/doom2/MapSlots.h"
+#include "frontend/merge/RangeMerge.h"
 #include "importer/SidedefConversion.h"
 #include "wad/WadWriter.h"
 
@@ -251,6 +252,25 @@ void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unche
 // the skies of the slots a game can begin on, and every patch of the file's
 // own texture definitions. `unchecked` tells of patches taken from DOOM II's
 // PNAMES by number, which cannot be checked.
+// With the IWAD's sprites known, a range of the file's own that draws every
+// frame of them, as the merge writes it, leaves none out.
+bool OwnSpritesDrawTheIwads(const Reader& r) {
+    const auto start = wad::LastEntryNamed(r.survey.directory, "S_START");
+    const auto end = wad::LastEntryNamed(r.survey.directory, "S_END");
+    if (r.facts.sprites.empty() || !start || !end || *end < *start) return false;
+    std::set<std::string> frames;
+    for (std::size_t i = *start + 1; i < *end; ++i) {
+        const auto read = merge::ReadSpriteName(r.survey.directory.entries[i].name);
+        if (read) {
+            for (const char frame : read->frames) frames.insert(read->sprite + frame);
+        }
+    }
+    return std::ranges::all_of(r.facts.sprites, [&](const std::string& name) {
+        const auto read = merge::ReadSpriteName(name);
+        return !read || std::ranges::all_of(read->frames, [&](char f) { return frames.contains(read->sprite + f); });
+    });
+}
+
 std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     using Kind = StartUpStop::Kind;
     std::vector<StartUpStop> stops;
@@ -303,7 +323,7 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
             if (!ownLast || *ownLast <= *own) stops.push_back({.kind = Kind::FlatCycle, .name = last, .first = first});
         }
     }
-    if (r.survey.ranges.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
+    if (r.survey.ranges.ownSpriteMarkers && !OwnSpritesDrawTheIwads(r)) stops.push_back({.kind = Kind::SpriteRange});
     return stops;
 }
 

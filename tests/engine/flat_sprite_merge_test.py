@@ -13,11 +13,12 @@ map under the cut DOOM II IWAD:
   frame A, with a zombieman on the map;
 - "ff-range": the same flats alone;
 - "f-range": a floor flat of its own between F_START and F_END.
-Each stops the engine before the merge; `vornhalder --merge-textures` exits
+Each stops the engine before the merge, and the report says so and names the
+merge; `vornhalder --merge-textures` exits
 0, the merged PWAD holds one F_START..F_END and one S_START..S_END with the
 animation's frames in order, its own lumps in place of the IWAD's, none of
 the IWAD's lumps of a replaced frame, and it plays under that IWAD with
--file, and the report on a merged PWAD without sprites of its own exits 0;
+-file, and the report on it against that IWAD exits 0;
 a second merge changes nothing. As a control, one of the IWAD's
 rotations of the replaced frame put back beside POSSA0 stops the engine,
 which shows that a frame is replaced whole.
@@ -101,6 +102,11 @@ def test(engine_program, wads, failures):
             if loaded or before not in output:
                 failures.append("%s: before the merge the engine did not stop with \"%s\": %s"
                                 % (name, before, first_error(output)))
+            done = subprocess.run([vornhalder, "--report", "--iwad", iwad, path], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
+            if done.returncode != 1 or "--merge-textures" not in done.stdout.decode("utf-8", "replace"):
+                failures.append("%s: the report before the merge gave %d or names no merge:\n%s"
+                                % (name, done.returncode, done.stdout.decode("utf-8", "replace")))
             status, text = merge(vornhalder, iwad, path)
             loaded, output = play(engine, path, 1, 3)
             print("%s: merge exit %d; merged: %s" % (name, status, "loaded" if loaded else first_error(output)))
@@ -108,10 +114,10 @@ def test(engine_program, wads, failures):
                 failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
                                 % (name, status, "loaded" if loaded else first_error(output), text))
             # The report's flat verdicts agree with the engine on the merged file.
-            done = subprocess.run([vornhalder, "--report", path], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                                  timeout=ENGINE_SECONDS)
+            done = subprocess.run([vornhalder, "--report", "--iwad", iwad, path], stdout=subprocess.PIPE,
+                                  stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
             print("%s: the report on the merged PWAD: exit %d" % (name, done.returncode))
-            if "S_START" not in dict(lumps) and done.returncode != 0:
+            if done.returncode != 0:
                 failures.append("%s: the report on the merged PWAD gave %d:\n%s"
                                 % (name, done.returncode, done.stdout.decode("utf-8", "replace")))
             merged = read_wad(path)[1]
