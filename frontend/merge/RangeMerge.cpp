@@ -91,7 +91,7 @@ std::vector<RangeLump> MergeFlats(const WadDirectory& iwad, const WadDirectory& 
 }
 
 std::vector<RangeLump> MergeSprites(const WadDirectory& iwad, const WadDirectory& pwad,
-                                    const std::vector<std::size_t>& own) {
+                                    const std::vector<std::size_t>& own, std::vector<std::string>& leftShort) {
     // A frame is the sprite's four letters and the frame letter.
     std::set<std::string> ownFrames;
     for (const std::size_t i : own) {
@@ -109,7 +109,17 @@ std::vector<RangeLump> MergeSprites(const WadDirectory& iwad, const WadDirectory
         if (read) {
             for (const char frame : read->frames) replaced = replaced || ownFrames.contains(read->sprite + frame);
         }
-        if (!replaced) merged.push_back({true, i});
+        if (!replaced) {
+            merged.push_back({true, i});
+            continue;
+        }
+        if (!read) continue;
+        for (const char frame : read->frames) {
+            const std::string key = read->sprite + frame;
+            if (!ownFrames.contains(key) && std::ranges::find(leftShort, key) == leftShort.end()) {
+                leftShort.push_back(key);
+            }
+        }
     }
     for (const std::size_t i : own) merged.push_back({false, i});
     return merged;
@@ -136,7 +146,7 @@ RangeMerge MergeRanges(const WadDirectory& iwad, const WadDirectory& pwad) {
     const std::vector<std::size_t> ownFlats = LastOfEachName(pwad, OwnRange(pwad, Flats, merge.moved));
     const std::vector<std::size_t> ownSprites = LastOfEachName(pwad, OwnRange(pwad, Sprites, merge.moved));
     if (!ownFlats.empty()) merge.flats = MergeFlats(iwad, pwad, ownFlats);
-    if (!ownSprites.empty()) merge.sprites = MergeSprites(iwad, pwad, ownSprites);
+    if (!ownSprites.empty()) merge.sprites = MergeSprites(iwad, pwad, ownSprites, merge.framesLeftShort);
     // A range of no lumps leaves its markers where they stand.
     if (!merge.Any()) merge.moved.assign(pwad.entries.size(), false);
     return merge;

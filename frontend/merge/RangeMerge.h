@@ -25,6 +25,10 @@ struct RangeLump {
 struct RangeMerge {
     std::vector<RangeLump> flats, sprites;  // empty: the PWAD ships none of its own
     std::vector<bool> moved;                // per PWAD entry: it goes into a merged range or, a marker, away
+    // Frames of the IWAD's (sprite and frame letter) that lose a rotation: a
+    // lump that draws one of them mirrored as another frame the PWAD ships
+    // goes with that frame, and a lump's name cannot keep only its mirror.
+    std::vector<std::string> framesLeftShort;
     bool Any() const { return !flats.empty() || !sprites.empty(); }
 };
 

@@ -165,6 +165,7 @@ struct MergeOutcome {
     std::vector<std::string> replaced;  // the PWAD's own, kept as the IWAD defines them
     std::vector<std::string> missing;   // what the engine looks up and nothing defines
     bool texturesMerged = false;
+    std::vector<std::string> framesLeftShort;  // sprite frames of the IWAD's that lose a rotation
     std::size_t flats = 0, ownFlats = 0, sprites = 0, ownSprites = 0;  // in the merged ranges
 };
 
@@ -311,6 +312,7 @@ void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
     outcome.flats = ranges.flats.size();
     outcome.ownFlats = own(ranges.flats);
     outcome.sprites = ranges.sprites.size();
+    outcome.framesLeftShort = ranges.framesLeftShort;
     outcome.ownSprites = own(ranges.sprites);
 }
 
@@ -428,6 +430,14 @@ void AddStops(const MergeOutcome& outcome, MergeResult& result) {
         const std::string text =
             "DOOM II still stops on textures nothing defines: " + SafeText(JoinedNames(outcome.missing));
         stop(text + ".", text);
+    }
+    if (!outcome.framesLeftShort.empty()) {
+        // The engine stops at start-up on a frame with some of its eight rotations.
+        const std::string text = SafeText(
+            "sprite frames of the IWAD's left without a rotation, drawn mirrored by a "
+            "lump of a frame the PWAD replaces: " +
+            JoinedNames(outcome.framesLeftShort));
+        stop("The " + text + ".", text);
     }
     if (reasons.empty()) return;
     result.status = EngineStops;

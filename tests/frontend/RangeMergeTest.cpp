@@ -79,6 +79,8 @@ TEST(RangeMerge, ASpriteFrameOfThePwadReplacesEveryLumpOfTheIwadThatDrawsThatFra
     // goes with SARGC1; POSSB1 and TROOA0 stay.
     EXPECT_EQ(Shown(merge.sprites, TheIwad, pwad),
               (std::vector<std::string>{"POSSB1", "TROOA0", "+POSSA0", "+SARGC1", "+VORNA0"}));
+    // SARGB2C8 drew SARGB's rotations 2 and 8 too, which the engine now misses.
+    EXPECT_EQ(merge.framesLeftShort, std::vector<std::string>{"SARGB"});
     EXPECT_TRUE(merge.flats.empty());
 }
 
