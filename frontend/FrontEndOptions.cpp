@@ -73,7 +73,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
         {merge::MergeOption,
          {"IWAD", "PWAD"},
          "merges the textures of IWAD, a DOOM II IWAD, into the texture\n"
-         "lumps of PWAD, so that DOOM II starts with them; exit 0 when the\n"
+         "lumps of PWAD, so that DOOM II starts with them, and PWAD's own\n"
+         "flats and sprites into one F_START..F_END and one S_START..S_END\n"
+         "with IWAD's, so that they show with -file; exit 0 when the\n"
          "engine then finds every texture it looks up, 1 when it still\n"
          "stops (listed), 2 for a file that is no IWAD or cannot be read\n"
          "or written",

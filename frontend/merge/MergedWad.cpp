@@ -58,12 +58,13 @@ using SharedBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 // in a few large blocks.
 class PieceList {
 public:
-    void Old(std::uint64_t offset, std::uint64_t size) {
+    void Old(std::uint64_t offset, std::uint64_t size, bool fromIwad = false) {
         if (size == 0) return;
-        if (!pieces_.empty() && !pieces_.back().bytes && pieces_.back().offset + pieces_.back().size == offset) {
+        if (!pieces_.empty() && !pieces_.back().bytes && pieces_.back().fromIwad == fromIwad &&
+            pieces_.back().offset + pieces_.back().size == offset) {
             pieces_.back().size += size;
         } else {
-            pieces_.push_back({.offset = offset, .size = size, .bytes = nullptr});
+            pieces_.push_back({.offset = offset, .size = size, .fromIwad = fromIwad, .bytes = nullptr});
         }
     }
     void Own(SharedBytes bytes) {
@@ -100,9 +101,14 @@ private:
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> placed_;  // old place to new offset
 };
 
-RebuiltLayout Rebuilt(const WadDirectory& directory, std::uint64_t fileSize, const SharedBytes& texture1,
-                      const SharedBytes& patchNames, bool emptyTexture2, bool compact) {
-    const TextureLumpPlaces at = FindTextureLumps(directory);
+struct SharedTextures {
+    SharedBytes texture1, patchNames;
+    bool emptyTexture2 = false;
+};
+
+RebuiltLayout Rebuilt(const WadDirectory& directory, std::uint64_t fileSize, const SharedTextures* textures,
+                      const WadDirectory& iwad, const RangeMerge& ranges, bool compact) {
+    const TextureLumpPlaces at = textures ? FindTextureLumps(directory) : TextureLumpPlaces{};
     wad::WadLayout layout(compact ? wad::WadHeader::Size : fileSize);
     PieceList pieces;
     // Not compacting, the old bytes stand as they are behind the new header.
@@ -115,23 +121,44 @@ RebuiltLayout Rebuilt(const WadDirectory& directory, std::uint64_t fileSize, con
     // TEXTURE1 first, as the engine reads it; an empty TEXTURE2 where the
     // IWAD has one, so that the IWAD's does not come back behind the merge.
     auto appendOurs = [&] {
-        own(Texture1, texture1);
-        if (emptyTexture2) own(Texture2, std::make_shared<const std::vector<std::uint8_t>>(wad::WriteTextureLump({})));
-        if (!at.patchNames) own(PatchNames, patchNames);
+        own(Texture1, textures->texture1);
+        if (textures->emptyTexture2) {
+            own(Texture2, std::make_shared<const std::vector<std::uint8_t>>(wad::WriteTextureLump({})));
+        }
+        if (!at.patchNames) own(PatchNames, textures->patchNames);
     };
     for (std::size_t i = 0; i < directory.entries.size(); ++i) {
         const WadEntry& old = directory.entries[i];
-        if (!at.texture1 && i == at.first) appendOurs();
-        if (old.name == Texture2) continue;
+        if (ranges.Any() && ranges.moved[i]) continue;
+        if (textures && !at.texture1 && i == at.first) appendOurs();
+        if (textures && old.name == Texture2) continue;
         if (at.texture1 && i == *at.texture1) {
             appendOurs();
         } else if (at.patchNames && i == *at.patchNames) {
-            layout.Place(old.storedName, patchNames->size());
-            pieces.Own(patchNames);
+            layout.Place(old.storedName, textures->patchNames->size());
+            pieces.Own(textures->patchNames);
         } else {
             keeper.Keep(layout, pieces, old);
         }
     }
+    // The merged ranges behind everything else, so that their markers are
+    // the last of their names, the ones the engine finds.
+    auto range = [&](std::string_view start, std::string_view end, const std::vector<RangeLump>& lumps) {
+        if (lumps.empty()) return;
+        layout.Entry(layout.Size(), 0, wad::PaddedName(start));
+        for (const RangeLump& lump : lumps) {
+            if (!lump.fromIwad) {
+                keeper.Keep(layout, pieces, directory.entries[lump.entry]);
+                continue;
+            }
+            const WadEntry& theirs = iwad.entries[lump.entry];
+            layout.Place(theirs.storedName, theirs.size);
+            pieces.Old(theirs.offset, theirs.size, true);
+        }
+        layout.Entry(layout.Size(), 0, wad::PaddedName(end));
+    };
+    range("F_START", "F_END", ranges.flats);
+    range("S_START", "S_END", ranges.sprites);
     RebuiltLayout rebuilt;
     rebuilt.pieces.push_back(
         {.offset = 0,
@@ -162,17 +189,28 @@ bool HoldsMerge(const platform::BinaryFile& file, const WadDirectory& directory,
 }
 
 std::optional<RebuiltLayout> RebuiltWad(const WadDirectory& directory, std::uint64_t fileSize,
-                                        const std::vector<std::uint8_t>& texture1,
-                                        const std::vector<std::uint8_t>& patchNames, bool emptyTexture2) {
+                                        const MergedTextureLumps* textures, const WadDirectory& iwad,
+                                        const RangeMerge& ranges) {
     const bool compact = CompactedSize(directory) <= fileSize;
-    const std::uint64_t added = texture1.size() + patchNames.size() + wad::WriteTextureLump({}).size() +
-                                (directory.entries.size() + 2) * wad::DirectoryEntry::Size;
+    std::uint64_t added = (directory.entries.size() + 6) * wad::DirectoryEntry::Size;
+    if (textures) added += textures->texture1.size() + textures->patchNames.size() + wad::WriteTextureLump({}).size();
+    for (const auto* lumps : {&ranges.flats, &ranges.sprites}) {
+        for (const RangeLump& lump : *lumps) {
+            added += (lump.fromIwad ? iwad.entries[lump.entry].size : 0) + wad::DirectoryEntry::Size;
+        }
+    }
     if (fileSize + added > MaxWadSize) return std::nullopt;
-    return Rebuilt(directory, fileSize, std::make_shared<const std::vector<std::uint8_t>>(texture1),
-                   std::make_shared<const std::vector<std::uint8_t>>(patchNames), emptyTexture2, compact);
+    std::optional<SharedTextures> shared;
+    if (textures) {
+        shared = SharedTextures{std::make_shared<const std::vector<std::uint8_t>>(textures->texture1),
+                                std::make_shared<const std::vector<std::uint8_t>>(textures->patchNames),
+                                textures->emptyTexture2};
+    }
+    return Rebuilt(directory, fileSize, shared ? &*shared : nullptr, iwad, ranges, compact);
 }
 
-void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file, const std::function<void(Bytes)>& put,
+void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file, const platform::BinaryFile& iwad,
+                  const std::function<void(Bytes)>& put,
                   const std::function<void(const platform::BinaryFile&, std::uint64_t, std::uint64_t)>& copy) {
     for (const WadPiece& piece : layout.pieces) {
         if (piece.bytes) {
@@ -181,7 +219,7 @@ void WriteRebuilt(const RebuiltLayout& layout, const platform::BinaryFile& file,
         }
         for (std::uint64_t done = 0; done < piece.size;) {
             const std::uint64_t part = std::min(CopyRunBytes, piece.size - done);
-            copy(file, piece.offset + done, part);
+            copy(piece.fromIwad ? iwad : file, piece.offset + done, part);
             done += part;
         }
     }

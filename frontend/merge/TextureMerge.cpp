@@ -5,6 +5,7 @@
 #include "frontend/doom2/SafeText.h"
 #include "frontend/merge/EngineLookups.h"
 #include "frontend/merge/MergedWad.h"
+#include "frontend/merge/RangeMerge.h"
 #include "frontend/merge/TextureSetMerge.h"
 #include "platform/DosError.h"
 #include "wad/Maps.h"
@@ -13,6 +14,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <iterator>
@@ -162,6 +164,9 @@ struct MergeOutcome {
     std::vector<std::string> dropped;   // left out: no WAD holds a patch of theirs
     std::vector<std::string> replaced;  // the PWAD's own, kept as the IWAD defines them
     std::vector<std::string> missing;   // what the engine looks up and nothing defines
+    bool texturesMerged = false;
+    std::vector<std::string> framesLeftShort;  // sprite frames of the IWAD's that lose a rotation
+    std::size_t flats = 0, ownFlats = 0, sprites = 0, ownSprites = 0;  // in the merged ranges
 };
 
 OpenedWad OpenIwad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
@@ -260,24 +265,31 @@ TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::
 }
 
 // Replaces the PWAD with the merge unless it holds the merge already: the
-// rebuilt lumps from memory, every other lump read from the PWAD as it is written.
+// rebuilt lumps from memory, every other lump, and the IWAD's flats and
+// sprites, read from their files as it is written.
 MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pwadPath, const std::string& pwadShown,
-                              const OpenedWad& pwad, const wad::TextureSet& merged, bool iwadHasTexture2,
-                              const StopRequested& stopRequested) {
-    const std::vector<std::uint8_t> texture1 = wad::WriteTextureLump(merged.textures);
-    const std::vector<std::uint8_t> patchNames = wad::WritePatchNames(merged.patchNames);
+                              const OpenedWad& pwad, const OpenedWad& iwad, const wad::TextureSet* merged,
+                              bool iwadHasTexture2, const RangeMerge& ranges, const StopRequested& stopRequested) {
+    std::optional<MergedTextureLumps> textures;
+    if (merged) {
+        textures = MergedTextureLumps{wad::WriteTextureLump(merged->textures), wad::WritePatchNames(merged->patchNames),
+                                      iwadHasTexture2};
+    }
     try {
-        if (HoldsMerge(pwad.file, pwad.directory, texture1, patchNames, iwadHasTexture2)) {
+        if ((!textures ||
+             HoldsMerge(pwad.file, pwad.directory, textures->texture1, textures->patchNames, iwadHasTexture2)) &&
+            HoldsRanges(pwad.directory, ranges)) {
             return MergeOutcome::Pwad::AlreadyHeld;
         }
-        const auto rebuilt = RebuiltWad(pwad.directory, pwad.file.Size(), texture1, patchNames, iwadHasTexture2);
+        const auto rebuilt =
+            RebuiltWad(pwad.directory, pwad.file.Size(), textures ? &*textures : nullptr, iwad.directory, ranges);
         if (!rebuilt) throw Refusal{pwadShown + ": merged, it would be larger than a WAD's offsets can reach"};
         auto check = [&] {
             if (stopRequested && stopRequested()) throw Stopped{};
         };
         files.ReplaceFileSafelyStreamed(pwadPath, [&](const platform::SafeReplacer::ContentSink& sink) {
             WriteRebuilt(
-                *rebuilt, pwad.file,
+                *rebuilt, pwad.file, iwad.file,
                 [&](Bytes bytes) {
                     check();
                     sink.put(bytes);
@@ -291,6 +303,17 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
         throw Refusal{pwadShown + " cannot be written: " + error.what()};
     }
     return MergeOutcome::Pwad::Written;
+}
+
+void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
+    auto own = [](const std::vector<RangeLump>& lumps) {
+        return static_cast<std::size_t>(std::ranges::count_if(lumps, [](const RangeLump& l) { return !l.fromIwad; }));
+    };
+    outcome.flats = ranges.flats.size();
+    outcome.ownFlats = own(ranges.flats);
+    outcome.sprites = ranges.sprites.size();
+    outcome.framesLeftShort = ranges.framesLeftShort;
+    outcome.ownSprites = own(ranges.sprites);
 }
 
 // The merge's counts and what it left out.
@@ -316,18 +339,26 @@ MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts
     if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
     const OpenedWad iwad = OpenIwad(files, iwadPath, outcome.iwadShown);
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
-    if (!HasTextureLumps(pwad.directory)) return outcome;
+    const RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
+    const bool hasTextures = HasTextureLumps(pwad.directory);
+    if (!hasTextures && !ranges.Any()) return outcome;
     LockFolderOf(files, pwadPath, pwadShown);
 
-    const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
-    const wad::TextureSet pwadSet = ReadPwadTextures(pwad.file, pwad.directory, iwadSet.patchNames, pwadShown);
-    const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
-    const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
-    outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
-
+    std::optional<wad::TextureSet> merged;
     const bool iwadHasTexture2 = wad::LastEntryNamed(iwad.directory, Texture2).has_value();
-    outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwad, merge.merged, iwadHasTexture2, stopRequested);
-    CountMerge(iwadSet, merge, outcome);
+    if (hasTextures) {
+        const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
+        const wad::TextureSet pwadSet = ReadPwadTextures(pwad.file, pwad.directory, iwadSet.patchNames, pwadShown);
+        const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
+        const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
+        outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
+        CountMerge(iwadSet, merge, outcome);
+        outcome.texturesMerged = true;
+        merged = merge.merged;
+    }
+    CountRanges(ranges, outcome);
+    outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwad, iwad, merged ? &*merged : nullptr, iwadHasTexture2,
+                              ranges, stopRequested);
     return outcome;
 }
 
@@ -337,18 +368,40 @@ void AddDone(const MergeOutcome& outcome, MergeResult& result) {
     const std::string& pwad = outcome.pwadShown;
     switch (outcome.pwad) {
         case MergeOutcome::Pwad::NothingToMerge:
-            result.lines.push_back(pwad + " has no texture lumps: nothing to merge.");
+            result.lines.push_back(pwad + " has no texture lumps, flats or sprites of its own: nothing to merge.");
             return;
         case MergeOutcome::Pwad::AlreadyHeld:
-            result.lines.push_back(pwad + " already holds the textures of " + iwad + ": nothing changed.");
+            result.lines.push_back(pwad + " already holds the " +
+                                   (outcome.flats + outcome.sprites == 0 ? "textures of " : "merge with ") + iwad +
+                                   ": nothing changed.");
             return;
         case MergeOutcome::Pwad::Written:
-            result.lines.push_back("Merged the textures of " + iwad + " into " + pwad + ": " +
-                                   std::to_string(outcome.textures) + " textures, " + std::to_string(outcome.own) +
-                                   " of them the PWAD's own; " + std::to_string(outcome.patchNames) + " patch names.");
+            if (outcome.texturesMerged) {
+                result.lines.push_back("Merged the textures of " + iwad + " into " + pwad + ": " +
+                                       std::to_string(outcome.textures) + " textures, " + std::to_string(outcome.own) +
+                                       " of them the PWAD's own; " + std::to_string(outcome.patchNames) +
+                                       " patch names.");
+            }
+            // One F_START..F_END and one S_START..S_END: a vanilla engine
+            // reads no other, and with a plain -file only the PWAD's.
+            if (outcome.flats != 0) {
+                result.lines.push_back("Merged the flats of " + iwad + " into " + pwad +
+                                       " between F_START and F_END: " + std::to_string(outcome.flats) + " flats, " +
+                                       std::to_string(outcome.ownFlats) + " of them the PWAD's.");
+            }
+            if (outcome.sprites != 0) {
+                result.lines.push_back("Merged the sprites of " + iwad + " into " + pwad +
+                                       " between S_START and S_END: " + std::to_string(outcome.sprites) +
+                                       " sprite lumps, " + std::to_string(outcome.ownSprites) + " of them the PWAD's.");
+            }
             // The merged definitions draw on this IWAD's patches, which another
             // IWAD (DOOM II's own against Freedoom's) need not hold by those names.
-            result.lines.push_back("Play it with " + iwad + ": the textures now draw on its patches.");
+            result.lines.push_back("Play it with " + iwad +
+                                   (outcome.texturesMerged ? ": the textures now draw on its patches."
+                                                           : std::string(": the PWAD now holds its ") +
+                                                                 (outcome.flats == 0     ? "sprites."
+                                                                  : outcome.sprites == 0 ? "flats."
+                                                                                         : "flats and sprites.")));
             // Kept as the IWAD defines them, they are there for the engine: a note.
             if (!outcome.replaced.empty()) {
                 result.lines.push_back(
@@ -377,6 +430,14 @@ void AddStops(const MergeOutcome& outcome, MergeResult& result) {
         const std::string text =
             "DOOM II still stops on textures nothing defines: " + SafeText(JoinedNames(outcome.missing));
         stop(text + ".", text);
+    }
+    if (!outcome.framesLeftShort.empty()) {
+        // The engine stops at start-up on a frame with some of its eight rotations.
+        const std::string text = SafeText(
+            "sprite frames of the IWAD's left without a rotation, drawn mirrored by a "
+            "lump of a frame the PWAD replaces: " +
+            JoinedNames(outcome.framesLeftShort));
+        stop("The " + text + ".", text);
     }
     if (reasons.empty()) return;
     result.status = EngineStops;

@@ -2,6 +2,7 @@
 
 #include "frame/WordWrap.h"
 #include "frontend/doom2/MapSlots.h"
+#include "frontend/merge/RangeMerge.h"
 #include "importer/SidedefConversion.h"
 #include "wad/WadWriter.h"
 
@@ -251,6 +252,25 @@ void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unche
 // the skies of the slots a game can begin on, and every patch of the file's
 // own texture definitions. `unchecked` tells of patches taken from DOOM II's
 // PNAMES by number, which cannot be checked.
+// With the IWAD's sprites known, a range of the file's own that draws every
+// frame of them, as the merge writes it, leaves none out.
+bool OwnSpritesDrawTheIwads(const Reader& r) {
+    const auto start = wad::LastEntryNamed(r.survey.directory, "S_START");
+    const auto end = wad::LastEntryNamed(r.survey.directory, "S_END");
+    if (r.facts.sprites.empty() || !start || !end || *end < *start) return false;
+    std::set<std::string> frames;
+    for (std::size_t i = *start + 1; i < *end; ++i) {
+        const auto read = merge::ReadSpriteName(r.survey.directory.entries[i].name);
+        if (read) {
+            for (const char frame : read->frames) frames.insert(read->sprite + frame);
+        }
+    }
+    return std::ranges::all_of(r.facts.sprites, [&](const std::string& name) {
+        const auto read = merge::ReadSpriteName(name);
+        return !read || std::ranges::all_of(read->frames, [&](char f) { return frames.contains(read->sprite + f); });
+    });
+}
+
 std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     using Kind = StartUpStop::Kind;
     std::vector<StartUpStop> stops;
@@ -288,7 +308,11 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     // the engine for F_START with its F_END or without, and for S_START or
     // S_END; FF_START and SS_START ranges load.
     if (r.survey.ranges.ownFlatStart) {
-        stops.push_back({.kind = Kind::FlatRange});
+        // A range that holds every flat of DOOM II's, as the merge writes it, leaves none out.
+        const auto& own = r.survey.ranges.flats;
+        if (!std::ranges::all_of(r.facts.flats, [&](const std::string& flat) { return own.contains(flat); })) {
+            stops.push_back({.kind = Kind::FlatRange});
+        }
     } else {
         // A flat is numbered by the last lump of its name: the file's own
         // frame stands past the IWAD's, and the cycle must still run forward.
@@ -299,7 +323,7 @@ std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
             if (!ownLast || *ownLast <= *own) stops.push_back({.kind = Kind::FlatCycle, .name = last, .first = first});
         }
     }
-    if (r.survey.ranges.ownSpriteMarkers) stops.push_back({.kind = Kind::SpriteRange});
+    if (r.survey.ranges.ownSpriteMarkers && !OwnSpritesDrawTheIwads(r)) stops.push_back({.kind = Kind::SpriteRange});
     return stops;
 }
 
@@ -393,6 +417,12 @@ void CheckStartUp(const Reader& r, Findings& found, ConversionReport& report) {
     report.ownPnamesRenumbers = std::any_of(stops.begin(), stops.end(), [](const StartUpStop& stop) {
         return stop.kind == StartUpStop::Kind::ForeignPnames;
     });
+    // The merge gives the file one F_START..F_END and one S_START..S_END holding DOOM II's and its own.
+    for (const StartUpStop& stop : stops) {
+        report.ownFlatsOutOfRange |=
+            stop.kind == StartUpStop::Kind::FlatRange || stop.kind == StartUpStop::Kind::FlatCycle;
+        report.ownSpritesOutOfRange |= stop.kind == StartUpStop::Kind::SpriteRange;
+    }
 }
 
 // Wall textures: as they stand in a DOOM II file; in a DOOM file, beside what
@@ -476,6 +506,7 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
                 "(\"W_CacheLumpNum: ... >= numlumps\") on",
                 r.EveryMap());
         report.engineStops = true;
+        report.ownFlatsOutOfRange = true;
     }
 }
 
@@ -747,6 +778,19 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
                     "` fixes the PWAD's own PNAMES: it writes DOOM II's textures numbered to it");
     }
     AddSection(lines, "What stops the engine on a map:", found.stops);
+    if (report.ownFlatsOutOfRange || report.ownSpritesOutOfRange) {
+        const bool both = report.ownFlatsOutOfRange && report.ownSpritesOutOfRange;
+        AddText(lines, " ",
+                std::string("`") + std::string(MergeCommand) + "` fixes the PWAD's own " +
+                    (both                        ? "flats and sprites"
+                     : report.ownFlatsOutOfRange ? "flats"
+                                                 : "sprites") +
+                    ": it puts them in one " +
+                    (both                        ? "F_START..F_END and one S_START..S_END"
+                     : report.ownFlatsOutOfRange ? "F_START..F_END"
+                                                 : "S_START..S_END") +
+                    " with the IWAD's");
+    }
     AddSection(lines, "Warnings:", found.warnings);
     const bool lowerCase = r.doomForm && doom2::HoldsLowerCaseMarker(survey.directory);
     if (lowerCase) {

@@ -41,8 +41,13 @@ struct ConversionReport {
     // The PWAD's own PNAMES, without a texture lump of its own, renumbers
     // DOOM II's textures: the texture merge fixes that too.
     bool ownPnamesRenumbers = false;
-    // Either: a stop the texture merge fixes.
-    bool MergeFixes() const { return ownTexturesLackDoomTwo || ownPnamesRenumbers; }
+    // The PWAD's own flats or sprites stand outside the engine's ranges, or
+    // its own markers hide DOOM II's: the merge puts them in one range each.
+    bool ownFlatsOutOfRange = false, ownSpritesOutOfRange = false;
+    // Any: a stop the merge fixes.
+    bool MergeFixes() const {
+        return ownTexturesLackDoomTwo || ownPnamesRenumbers || ownFlatsOutOfRange || ownSpritesOutOfRange;
+    }
 };
 
 // `fileName` is shown as it is given: the caller makes it safe to show.

@@ -183,8 +183,69 @@ TEST(TextureMerge, APwadWithoutTextureLumpsIsLeftAlone) {
     scratch.WriteFile("MAPS.WAD", bytes);
     const MergeRun run = Merge({"DOOM2.WAD", "MAPS.WAD"});
     EXPECT_EQ(run.status, vorn::merge::EngineLoads);
-    EXPECT_EQ(run.out, "MAPS.WAD has no texture lumps: nothing to merge.\n");
+    EXPECT_EQ(run.out, "MAPS.WAD has no texture lumps, flats or sprites of its own: nothing to merge.\n");
     EXPECT_EQ(scratch.ReadFile("MAPS.WAD"), bytes);
+}
+
+// The lump names of a WAD in directory order.
+std::vector<std::string> DirectoryNames(const std::string& path) {
+    vorn::platform::FileSystem files;
+    const auto file = files.OpenBinary(path, vorn::platform::BinaryAccess::Read);
+    std::vector<std::string> names;
+    for (const auto& entry : vorn::wad::ReadWadDirectory(file).entries) names.push_back(entry.name);
+    return names;
+}
+
+TEST(TextureMerge, ThePwadsOwnFlatsAndSpritesJoinTheIwadsInOneRangeEachReadFromBothFiles) {
+    ScratchDirectory scratch;
+    PwadBuilder iwad("IWAD");
+    iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+        .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
+        .AddLump("TEXTURE1", TextureLumpBytes({TextureRecordBytes("STARTAN3", {0})}))
+        .AddLump("F_START", "")
+        .AddLump("NUKAGE1", "iwad nukage1")
+        .AddLump("NUKAGE2", "iwad nukage2")
+        .AddLump("F_END", "")
+        .AddLump("S_START", "")
+        .AddLump("POSSA1", "iwad possa1")
+        .AddLump("POSSA2A8", "iwad possa2a8")
+        .AddLump("TROOA0", "iwad trooa0")
+        .AddLump("S_END", "");
+    scratch.WriteFile("DOOM2.WAD", iwad.Build());
+    PwadBuilder pwad;
+    pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+        .AddLump("FF_START", "")
+        .AddLump("OWNFLAT", "own flat")
+        .AddLump("NUKAGE1", "own nukage1")
+        .AddLump("FF_END", "")
+        .AddLump("DEHACKED", "kept as it is")
+        .AddLump("SS_START", "")
+        .AddLump("POSSA0", "own possa0")
+        .AddLump("SS_END", "");
+    scratch.WriteFile("OWN.WAD", pwad.Build());
+
+    const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
+    EXPECT_EQ(run.out,
+              "Merged the flats of DOOM2.WAD into OWN.WAD between F_START and F_END: 3 flats, 2 of them the PWAD's.\n"
+              "Merged the sprites of DOOM2.WAD into OWN.WAD between S_START and S_END: 2 sprite lumps, 1 of them the "
+              "PWAD's.\n"
+              "Play it with DOOM2.WAD: the PWAD now holds its flats and sprites.\n");
+    auto names = DirectoryNames("OWN.WAD");
+    names.erase(names.begin(), std::ranges::find(names, "DEHACKED"));  // MAP01 and its lumps
+    EXPECT_EQ(names, (std::vector<std::string>{"DEHACKED", "F_START", "NUKAGE1", "NUKAGE2", "OWNFLAT", "F_END",
+                                               "S_START", "TROOA0", "POSSA0", "S_END"}));
+    const auto lumps = Lumps("OWN.WAD");
+    EXPECT_EQ(lumps.at("NUKAGE1"), "own nukage1");
+    EXPECT_EQ(lumps.at("NUKAGE2"), "iwad nukage2");
+    EXPECT_EQ(lumps.at("TROOA0"), "iwad trooa0");
+    EXPECT_EQ(lumps.at("DEHACKED"), "kept as it is");
+
+    const std::string merged = scratch.ReadFile("OWN.WAD");
+    const MergeRun again = Merge({"DOOM2.WAD", "OWN.WAD"});
+    EXPECT_EQ(again.status, vorn::merge::EngineLoads);
+    EXPECT_EQ(again.out, "OWN.WAD already holds the merge with DOOM2.WAD: nothing changed.\n");
+    EXPECT_EQ(scratch.ReadFile("OWN.WAD"), merged);
 }
 
 TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {

@@ -1,0 +1,59 @@
+// The flats and sprites of an IWAD and of a PWAD merged into one
+// F_START..F_END range and one S_START..S_END range, as a vanilla engine
+// reads them with a plain -file: it numbers flats and sprites only between
+// the last F_START and F_END, and the last S_START and S_END, so a PWAD's own
+// range, of either marker style, would otherwise hide the IWAD's or be
+// passed over. Only the directories are read; the lumps stay in their files.
+#pragma once
+
+#include "wad/WadDirectory.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vorn::merge {
+
+// One lump of a merged range: an entry of the PWAD's directory or of the IWAD's.
+struct RangeLump {
+    bool fromIwad = false;
+    std::size_t entry = 0;
+};
+
+struct RangeMerge {
+    std::vector<RangeLump> flats, sprites;  // empty: the PWAD ships none of its own
+    std::vector<bool> moved;                // per PWAD entry: it goes into a merged range or, a marker, away
+    // Frames of the IWAD's (sprite and frame letter) that lose a rotation: a
+    // lump that draws one of them mirrored as another frame the PWAD ships
+    // goes with that frame, and a lump's name cannot keep only its mirror.
+    std::vector<std::string> framesLeftShort;
+    bool Any() const { return !flats.empty() || !sprites.empty(); }
+};
+
+// A sprite lump's name read as the engine reads it: four letters of the
+// sprite, a frame letter and a rotation digit 0-8, and optionally a second
+// frame and rotation for the same picture mirrored. Nullopt for a name the
+// engine would refuse.
+struct SpriteFrames {
+    std::string sprite;
+    std::vector<char> frames;  // one or two frame letters
+};
+std::optional<SpriteFrames> ReadSpriteName(const std::string& name);
+
+// The flats: the IWAD's in its order, a PWAD flat of the same name in its
+// place (so that an animation's frames stay in order), the PWAD's new ones
+// behind them in the PWAD's order. The sprites: the IWAD's, less each lump
+// that draws a frame the PWAD ships (a frame is replaced whole, with all its
+// rotations, since the engine stops on a frame with a rotation 0 lump and
+// rotations beside it), then the PWAD's. The PWAD's own lumps are those
+// between F_START or FF_START and F_END or FF_END, and S_START or SS_START
+// and S_END or SS_END; the markers, and empty sub-markers inside, go.
+RangeMerge MergeRanges(const wad::WadDirectory& iwad, const wad::WadDirectory& pwad);
+
+// True when `merge` would give the PWAD what its directory holds already:
+// every lump of both ranges its own, in its order, in single ranges.
+bool HoldsRanges(const wad::WadDirectory& pwad, const RangeMerge& merge);
+
+}  // namespace vorn::merge
