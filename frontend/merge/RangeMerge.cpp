@@ -7,6 +7,7 @@
 
 namespace vorn::merge {
 
+using doom2::ReadSpriteName;
 using wad::WadDirectory;
 using wad::WadEntry;
 
@@ -126,19 +127,6 @@ std::vector<RangeLump> MergeSprites(const WadDirectory& iwad, const WadDirectory
 }
 
 }  // namespace
-
-std::optional<SpriteFrames> ReadSpriteName(const std::string& name) {
-    auto frameAt = [&](std::size_t at) {
-        return name[at] >= 'A' && name[at] <= ']' && name[at + 1] >= '0' && name[at + 1] <= '8';
-    };
-    if ((name.size() != 6 && name.size() != 8) || !frameAt(4)) return std::nullopt;
-    SpriteFrames read{name.substr(0, 4), {name[4]}};
-    if (name.size() == 8) {
-        if (!frameAt(6)) return std::nullopt;
-        read.frames.push_back(name[6]);
-    }
-    return read;
-}
 
 RangeMerge MergeRanges(const WadDirectory& iwad, const WadDirectory& pwad) {
     RangeMerge merge;

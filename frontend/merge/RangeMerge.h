@@ -6,6 +6,7 @@
 // passed over. Only the directories are read; the lumps stay in their files.
 #pragma once
 
+#include "frontend/doom2/SpriteNames.h"
 #include "wad/WadDirectory.h"
 
 #include <array>
@@ -31,16 +32,6 @@ struct RangeMerge {
     std::vector<std::string> framesLeftShort;
     bool Any() const { return !flats.empty() || !sprites.empty(); }
 };
-
-// A sprite lump's name read as the engine reads it: four letters of the
-// sprite, a frame letter and a rotation digit 0-8, and optionally a second
-// frame and rotation for the same picture mirrored. Nullopt for a name the
-// engine would refuse.
-struct SpriteFrames {
-    std::string sprite;
-    std::vector<char> frames;  // one or two frame letters
-};
-std::optional<SpriteFrames> ReadSpriteName(const std::string& name);
 
 // The flats: the IWAD's in its order, a PWAD flat of the same name in its
 // place (so that an animation's frames stay in order), the PWAD's new ones

@@ -2,7 +2,7 @@
 
 #include "frame/WordWrap.h"
 #include "frontend/doom2/MapSlots.h"
-#include "frontend/merge/RangeMerge.h"
+#include "frontend/doom2/SpriteNames.h"
 #include "importer/SidedefConversion.h"
 #include "wad/WadWriter.h"
 
@@ -260,13 +260,13 @@ bool OwnSpritesDrawTheIwads(const Reader& r) {
     if (r.facts.sprites.empty() || !start || !end || *end < *start) return false;
     std::set<std::string> frames;
     for (std::size_t i = *start + 1; i < *end; ++i) {
-        const auto read = merge::ReadSpriteName(r.survey.directory.entries[i].name);
+        const auto read = doom2::ReadSpriteName(r.survey.directory.entries[i].name);
         if (read) {
             for (const char frame : read->frames) frames.insert(read->sprite + frame);
         }
     }
     return std::ranges::all_of(r.facts.sprites, [&](const std::string& name) {
-        const auto read = merge::ReadSpriteName(name);
+        const auto read = doom2::ReadSpriteName(name);
         return !read || std::ranges::all_of(read->frames, [&](char f) { return frames.contains(read->sprite + f); });
     });
 }

@@ -12,7 +12,7 @@ using vorn::merge::HoldsRanges;
 using vorn::merge::MergeRanges;
 using vorn::merge::RangeLump;
 using vorn::merge::RangeMerge;
-using vorn::merge::ReadSpriteName;
+using vorn::doom2::ReadSpriteName;
 using vorn::wad::WadDirectory;
 
 // A directory of `names`; a name with a '/' suffix is a marker of no bytes.
