@@ -1,6 +1,8 @@
 #include "platform/KeptOriginal.h"
 
 #include "platform/DosError.h"
+#include "platform/DosFile.h"
+#include "platform/FreeNames.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,8 +17,6 @@ namespace vorn::platform {
 
 namespace {
 
-constexpr int MaxAttempts = 999;
-
 // The folder of `path`, made absolute, with its "/".
 std::string FolderOf(const std::string& path) {
     const auto slash = path.find_last_of('/');
@@ -25,16 +25,6 @@ std::string FolderOf(const std::string& path) {
     std::vector<char> here(4096);
     if (::getcwd(here.data(), here.size()) == nullptr) return folder;
     return std::string(here.data()) + "/" + folder;
-}
-
-void WriteWhole(int fd, const char* bytes, std::size_t size) {
-    while (size > 0) {
-        const ssize_t wrote = ::write(fd, bytes, size);
-        if (wrote < 0 && errno == EINTR) continue;
-        if (wrote < 0) ThrowDosErrorFromErrno(errno);
-        bytes += wrote;
-        size -= static_cast<std::size_t>(wrote);
-    }
 }
 
 // A copy under `name` in the folder, made only where no file has that name;
@@ -48,13 +38,12 @@ bool CopyUnder(const ReplacementTarget& target, const std::string& name) {
     if (to < 0) ThrowDosErrorFromErrno(errno);
     OpenDescriptor copy(to, name, nullptr);
     try {
-        std::vector<char> block(256 * 1024);
-        for (;;) {
-            const ssize_t got = ::read(from, block.data(), block.size());
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0) ThrowDosErrorFromErrno(errno);
+        std::vector<std::uint8_t> block(256 * 1024);
+        for (std::uint64_t at = 0;;) {
+            const std::size_t got = ReadUpTo(from, block.data(), block.size(), at);
             if (got == 0) break;
-            WriteWhole(to, block.data(), static_cast<std::size_t>(got));
+            WriteAll(to, block.data(), got, at, true);
+            at += got;
         }
         if (::fsync(to) != 0) ThrowDosErrorFromErrno(errno);
     } catch (...) {
@@ -66,17 +55,11 @@ bool CopyUnder(const ReplacementTarget& target, const std::string& name) {
 
 }  // namespace
 
-std::string KeptOriginalName(const std::string& name, int attempt) {
-    const auto dot = name.find_last_of('.');
-    const bool hasExtension = dot != std::string::npos && dot != 0;
-    const std::string stem = hasExtension ? name.substr(0, dot) : name;
-    const std::string extension = hasExtension ? name.substr(dot) : "";
-    return stem + ".original" + (attempt > 1 ? "-" + std::to_string(attempt) : "") + extension;
-}
+std::string KeptOriginalName(const std::string& name, int attempt) { return NumberedName(name, ".original", attempt); }
 
 std::string KeepOriginal(const ReplacementTarget& target) {
     if (!target.exists) throw DosError(DosErrorCode::FileNotFound);
-    for (int attempt = 1; attempt <= MaxAttempts; ++attempt) {
+    for (int attempt = 1; attempt <= MaxFreeNameTries; ++attempt) {
         const std::string name = KeptOriginalName(target.name, attempt);
         if (::linkat(target.folder.fd, target.name.c_str(), target.folder.fd, name.c_str(), 0) == 0) {
             return FolderOf(target.resolvedPath) + name;
@@ -96,7 +79,7 @@ void WriteKeptNote(const std::string& notePath, const std::string& keptPath) {
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
     const std::string line = keptPath + "\n";
-    WriteWhole(fd, line.data(), line.size());
+    WriteAll(fd, line.data(), line.size(), 0, false);
 }
 
 std::string NewKeptNote() {

@@ -3,6 +3,7 @@
 #include "frontend/archive/ArchiveExtract.h"
 
 #include "platform/DosError.h"
+#include "platform/FreeNames.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -23,7 +24,6 @@ namespace vorn::archive {
 namespace {
 
 constexpr std::size_t BlockBytes = 64 * 1024;
-constexpr int MaxFreeNameTries = 999;
 
 struct ArchiveCloser {
     void operator()(struct archive* a) const { archive_read_free(a); }
@@ -120,35 +120,6 @@ private:
     int error = 0;
     int count = 0;
 };
-
-// "NAME.EXT", else "NAME-2.EXT", "NAME-3.EXT" ...
-std::string Candidate(const std::string& name, int k) {
-    if (k == 1) return name;
-    const auto dot = name.find_last_of('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-    const std::string extension = dot == std::string::npos || dot == 0 ? "" : name.substr(dot);
-    return stem + "-" + std::to_string(k) + extension;
-}
-
-// Moves `from` to the first free name in `folder` for `name`: never over a
-// file that is there, even one that appears meanwhile.
-std::string MoveToFreeName(const std::string& from, const std::string& folder, const std::string& name, int& error) {
-    for (int k = 1; k <= MaxFreeNameTries; ++k) {
-        const std::string target = folder + "/" + Candidate(name, k);
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
-        if (errno == EEXIST) continue;
-        // A file system without the no-replace rename: a hard link refuses a taken name just as well.
-        if (errno != EINVAL && errno != ENOSYS) break;
-        if (::link(from.c_str(), target.c_str()) == 0) {
-            ::unlink(from.c_str());
-            return target;
-        }
-        if (errno == EEXIST) continue;
-        break;
-    }
-    error = errno == EEXIST ? EEXIST : errno;
-    return {};
-}
 
 struct Member {
     std::string shown;
@@ -284,8 +255,11 @@ Extraction TakeOutWads(const std::string& path, const ArchiveLimits& limits, con
     }
     if (stop && stop()) return refuse("interrupted");
     for (std::size_t k = 0; k < members.size(); ++k) {
-        int error = 0;
-        const std::string target = MoveToFreeName(staging.Member(static_cast<int>(k)), folder, members[k].name, error);
+        // "NAME.EXT", else "NAME-2.EXT", "NAME-3.EXT" ...
+        const std::string target = platform::MoveToFreeName(staging.Member(static_cast<int>(k)), [&](int attempt) {
+            return folder + "/" + platform::NumberedName(members[k].name, "", attempt);
+        });
+        const int error = errno;
         if (target.empty()) {
             // What was moved stays: each is whole, under a name nobody had.
             result.refusal = "member " + members[k].shown + " cannot be put beside it: " + SystemText(error);

@@ -3,6 +3,7 @@
 #include "frame/CommandLine.h"
 #include "importer/ImportLog.h"
 #include "platform/DosError.h"
+#include "platform/FreeNames.h"
 #include "platform/KeptOriginal.h"
 #include "platform/LastScreen.h"
 
@@ -29,7 +30,6 @@ constexpr const char* KeyScriptName = "keys";
 constexpr const char* LastScreenName = "last-screen";
 constexpr const char* SnapshotName = "snapshot";
 constexpr const char* KeptNoteName = "kept";
-constexpr int MaxFreeNameTries = 999;
 
 std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -72,9 +72,8 @@ std::string TypedName(const std::string& pwadPath) {
 }
 
 std::string LogName(const std::string& pwadName, int attempt) {
-    const auto dot = pwadName.find_last_of('.');
-    const std::string stem = dot == std::string::npos || dot == 0 ? pwadName : pwadName.substr(0, dot);
-    return stem + ".import" + (attempt > 1 ? "-" + std::to_string(attempt) : "") + ".log";
+    static const std::string extension = ".log";
+    return platform::NumberedName(pwadName, ".import", attempt, &extension);
 }
 
 ImportJob::ImportJob(const std::string& pwadPath, const ImportAnswers& answers) : pwadPath(pwadPath), answers(answers) {
@@ -183,17 +182,9 @@ std::string ImportJob::MoveLog(std::string& why, bool evenEmpty) {
     struct stat info {};
     if (::lstat(log.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || (info.st_size == 0 && !evenEmpty)) return {};
     const std::string name = BaseName(pwadPath);
-    for (int attempt = 1; attempt <= MaxFreeNameTries; ++attempt) {
-        const std::string target = Folder(pwadPath) + "/" + LogName(name, attempt);
-        if (::renameat2(AT_FDCWD, log.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return target;
-        if (errno == EEXIST) continue;
-        if ((errno == EINVAL || errno == ENOSYS) && ::link(log.c_str(), target.c_str()) == 0) {
-            ::unlink(log.c_str());
-            return target;
-        }
-        if (errno == EEXIST) continue;
-        break;
-    }
+    const std::string target =
+        platform::MoveToFreeName(log, [&](int attempt) { return Folder(pwadPath) + "/" + LogName(name, attempt); });
+    if (!target.empty()) return target;
     why = platform::DosErrorText(platform::DosErrorCodeFromErrno(errno));
     return {};
 }
