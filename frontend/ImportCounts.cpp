@@ -18,15 +18,6 @@ namespace vorn::frontend {
 
 namespace {
 
-std::string Upper(std::string_view name) {
-    std::string upper;
-    for (char c : name) {
-        if (c == '\0') break;
-        upper += platform::UpperCaseLetter(c);
-    }
-    return upper;
-}
-
 // The names of the thing types the import converts, and of those it makes.
 struct ThingName {
     int type;
@@ -243,7 +234,8 @@ void FixedSlots::Add(const importer::LogLine& said) {
 void FixedSlots::Close() {
     if (!open) return;
     open = false;
-    const std::string end = run.known ? Upper(run.name) : std::string();
+    const std::string end =
+        run.known ? platform::UpperCaseLetters(run.name.substr(0, run.name.find('\0'))) : std::string();
     Tally& tally = tallies[{run.first, end}];
     ++tally.slots;
     // The slot's name began with the first old name, upper-cased as it was compared.
