@@ -26,6 +26,8 @@ std::uint16_t TextureDefinition::PatchIndex(std::size_t patch) const {
         FieldValue(bytes, TextureRecord::Size + patch * PatchRecord::Size, PatchRecord::Patch));
 }
 
+int TextureDefinition::Height() const { return static_cast<std::int16_t>(FieldValue(bytes, 0, TextureRecord::Height)); }
+
 void TextureDefinition::SetPatchIndex(std::size_t patch, std::uint16_t index) {
     const std::size_t at = TextureRecord::Size + patch * PatchRecord::Size + PatchRecord::Patch.offset;
     bytes[at] = static_cast<std::uint8_t>(index & 0xFF);

@@ -65,6 +65,8 @@ struct TextureDefinition {
     std::vector<std::uint8_t> bytes;  // the record as stored, with its patch records
     std::size_t PatchCount() const { return (bytes.size() - TextureRecord::Size) / PatchRecord::Size; }
     std::uint16_t PatchIndex(std::size_t patch) const;
+    // In pixels, a signed number as the engine reads it.
+    int Height() const;
     void SetPatchIndex(std::size_t patch, std::uint16_t index);
 };
 

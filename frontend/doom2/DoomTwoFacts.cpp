@@ -143,6 +143,10 @@ DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& da
     } catch (const std::runtime_error& error) {
         throw FactsError("cannot read " + tablePath + ": " + error.what());
     }
+    std::string wrong;
+    auto heights = ParseTextureHeights(read(TextureHeightsFileName), wrong);
+    if (!heights) throw FactsError("unreadable texture height: " + wrong);
+    facts.heights = std::move(*heights);
     return facts;
 }
 

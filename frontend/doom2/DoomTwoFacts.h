@@ -2,6 +2,7 @@
 // doom2-textures.txt, doom2-flats.txt, doom2-patches.txt and doom2-maps.txt.
 #pragma once
 
+#include "frontend/doom2/TextureHeights.h"
 #include "importer/SubstitutionData.h"
 #include "platform/FileSystem.h"
 
@@ -66,6 +67,8 @@ struct DoomTwoFacts {
     std::vector<BossAction> doomBoss;               // DOOM's, which DOOM II does not run
     // VORNPWI's table, for what it puts in place of a name; none: not told.
     std::shared_ptr<const importer::SubstitutionTable> substitutions;
+    // Wall texture heights; DOOM II's are the IWAD's when one is named.
+    TextureHeights heights;
     // A map on `slot` the engine can load by the slot's name: one that has music.
     bool LoadsSlot(std::optional<int> slot) const { return slot && *slot <= lastWithMusic; }
     // A thing type (as the engine reads it, a signed 16-bit number) that it

@@ -7,6 +7,7 @@
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
 
+#include <map>
 #include <new>
 #include <optional>
 
@@ -47,18 +48,25 @@ void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoF
         throw FactsError(shown + " has no " + (pnames ? "TEXTURE1" : "PNAMES") + ": no DOOM II engine starts with it");
     const std::vector<wad::PatchName> patchNames = wad::ReadPatchNames(wad::ReadLump(file, directory.entries[*pnames]));
     std::vector<std::string> order, order2;
+    std::map<std::string, int> heights;
     for (const auto& texture :
-         wad::ReadTextureLump(wad::ReadLump(file, directory.entries[*texture1]), "TEXTURE1", patchNames.size()))
+         wad::ReadTextureLump(wad::ReadLump(file, directory.entries[*texture1]), "TEXTURE1", patchNames.size())) {
         order.push_back(texture.name);
+        heights.emplace(texture.name, texture.Height());
+    }
     if (const auto texture2 = wad::LastEntryNamed(directory, "TEXTURE2")) {
         for (const auto& texture :
-             wad::ReadTextureLump(wad::ReadLump(file, directory.entries[*texture2]), "TEXTURE2", patchNames.size()))
+             wad::ReadTextureLump(wad::ReadLump(file, directory.entries[*texture2]), "TEXTURE2", patchNames.size())) {
             order2.push_back(texture.name);
+            heights.emplace(texture.name, texture.Height());
+        }
     }
     auto flats = RangeNames(directory, "F_START", "F_END");
     if (!flats) throw FactsError(shown + " has no flats between F_START and F_END: no DOOM II engine starts with it");
     facts.textureOrder = std::move(order);
     facts.texture2Order = std::move(order2);
+    facts.heights.doomTwo = std::move(heights);
+    facts.heights.doomTwoZero = facts.textureOrder.empty() ? std::string() : facts.textureOrder.front();
     facts.textures.clear();
     facts.textures.insert(facts.textureOrder.begin(), facts.textureOrder.end());
     facts.textures.insert(facts.texture2Order.begin(), facts.texture2Order.end());

@@ -3,6 +3,7 @@
 #include "frame/WordWrap.h"
 #include "frontend/doom2/MapSlots.h"
 #include "frontend/doom2/SpriteNames.h"
+#include "frontend/report/PlaysAsInDoom.h"
 #include "importer/SidedefConversion.h"
 #include "wad/WadWriter.h"
 
@@ -689,6 +690,22 @@ void CheckSecretExits(const Reader& r, Findings& found) {
     }
 }
 
+// The maps that load and play after the import, to be weighed against DOOM.
+std::vector<PlayedMap> PlayedMaps(const Reader& r, const std::set<std::size_t>& stopped, const Findings& found) {
+    std::vector<PlayedMap> maps;
+    if (found.startUpStops) return maps;
+    for (std::size_t k = 0; k < r.survey.maps.size(); ++k) {
+        if (!r.Loadable(k) || stopped.contains(k) || found.skyStops.contains(k) || found.thingStops.contains(k))
+            continue;
+        const std::vector<BossClaim> claims = BossClaims(r, k);
+        const bool asInDoom = std::none_of(claims.begin(), claims.end(), [](const BossClaim& claim) {
+            return claim.kind == BossClaim::Kind::DoomOnly || claim.newly;
+        });
+        maps.push_back({.index = k, .place = r.Place(k), .bossAsInDoom = asInDoom});
+    }
+    return maps;
+}
+
 std::string Verdict(const Reader& r, std::size_t k, const std::set<std::size_t>& stopped, const Findings& found) {
     const auto& slot = r.slots[k];
     if (!slot) return "none: DOOM II never loads a map of this name";
@@ -799,6 +816,8 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
                 "would pass over, leaving its map unconverted");
     }
     AddSection(lines, "Notes:", found.notes);
+    if (r.doomForm)
+        AddSection(lines, std::string(PlayHeading), PlayAgainstDoom(survey, facts, PlayedMaps(r, stopped, found)));
     if (!survey.maps.empty() && r.EveryMapUnreachable()) {
         // Not one map loads, whatever else the report says.
         report.engineStops = true;

@@ -109,6 +109,8 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
             if (part == surveyed.end()) part = surveyed.emplace(key, SurveyMapLump(file, lump)).first;
             AddPart(map, part->second);
         }
+        if (map.lineSpecials.contains(RaiseToTextureOnce) || map.lineSpecials.contains(RaiseToTextureAgain))
+            map.raiseToTexture = SurveyRaiseToTexture(file, survey.directory, found.marker);
         survey.maps.push_back(std::move(map));
     }
     return survey;

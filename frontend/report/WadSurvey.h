@@ -4,6 +4,7 @@
 #pragma once
 
 #include "frontend/doom2/StartUpLookups.h"
+#include "frontend/report/RaiseToTexture.h"
 #include "platform/FileSystem.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
@@ -27,6 +28,9 @@ struct MapSurvey {
     std::map<int, int> thingTypes;      // type -> number of things
     std::map<int, int> thingFlags;      // type, as the engine reads it (signed) -> the union of its things' flags
     std::map<int, int> lineSpecials;    // special -> number of lines
+
+    // Read only for a map with such lines.
+    RaiseToTextureSurvey raiseToTexture;
 };
 
 struct WadSurvey {
