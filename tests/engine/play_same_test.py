@@ -20,20 +20,25 @@ converted; a floor raised "by the shortest lower texture" (line special
 30) rises to another height once method 1 has replaced its COMPUTE2 (56
 tall) by COMPTALL (128), and to another where its lower textures are
 missing, which the engine counts as texture 0 (72 tall in DOOM, 64 in
-DOOM II); and DOOM run as the Ultimate executable desyncs first on a lost
-soul, which is why the DOOM side runs as 1.9.
+DOOM II), by exactly what vornhalder's report says of that map, those
+lines, that sector and the two heights, while the report says the three
+maps play as in DOOM under method 1 and the two fixtures do not; and DOOM
+run as the Ultimate executable desyncs first on a lost soul, which is why
+the DOOM side runs as 1.9.
 
 Only each demo's first level is compared: the two games' intermissions
 last a different number of tics.
 
-Usage: play_same_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST
+Usage: play_same_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
 Exit 0 passed, 1 failed (one line per verdict), 77 skipped (engine or
 Freedoom not installed).
 """
 import concurrent.futures
 import os
+import re
 import shutil
 import struct
+import subprocess
 import sys
 import tempfile
 import traceback
@@ -52,6 +57,11 @@ MAPS = [("E1M1", 1, 1), ("E3M2", 3, 2), ("E2M9", 2, 9)]
 EVERY = 70  # tics between save points
 CHANGED_TICCMD = 1000  # the ticcmd turned one step further
 RAISE_TO_TEXTURE, RAISED_WALL = 30, "COMPUTE2"
+# What the report must say of each raising-floor fixture: (DOOM, DOOM II)
+# heights of the shortest lower texture, with the textures that give them.
+REPORTED_RISE = {"raise": ((56, "COMPUTE2"), (128, "COMPTALL")),
+                 "raise-none": ((72, '"-", texture 0'), (64, '"-", texture 0'))}
+REPORT_SECONDS = 60
 LOST_SOUL = 3006
 HERE = os.path.dirname(os.path.abspath(__file__))
 
@@ -98,21 +108,70 @@ def raising_floor(lumps, wall):
     """The map with every plain two-sided line around the start sector a
     walk-over "raise floor to the shortest lower texture" of that sector,
     whose lower walls all show wall: the floor rises as the player first
-    leaves it, by wall's height. Returns (lumps, sector)."""
+    leaves it, by wall's height. Returns (lumps, sector, lines, tag)."""
     sector = start_sector(lumps)
     wad = {n: bytearray(d) for n, d in lumps}
     tag = 1 + max(struct.unpack_from("<H", r, 24)[0] for r in numbering.records(bytes(wad["SECTORS"]), 26))
     struct.pack_into("<H", wad["SECTORS"], 26 * sector + 24, tag)
     side_sector = [struct.unpack_from("<H", r, 28)[0] for r in numbering.records(bytes(wad["SIDEDEFS"]), 30)]
+    lines = []
     for number, record in enumerate(numbering.records(bytes(wad["LINEDEFS"]), 14)):
         special = struct.unpack_from("<H", record, 6)[0]
         sides = struct.unpack_from("<HH", record, 10)
         if special or 0xFFFF in sides or sector not in (side_sector[sides[0]], side_sector[sides[1]]):
             continue
         struct.pack_into("<HH", wad["LINEDEFS"], 14 * number + 6, RAISE_TO_TEXTURE, tag)
+        lines.append(number)
         for side in sides:
             numbering.set_name(wad["SIDEDEFS"], 30 * side + 12, wall)
-    return [[n, bytes(wad[n])] for n, _ in lumps], sector
+    return [[n, bytes(wad[n])] for n, _ in lumps], sector, lines, tag
+
+
+def report_section(vornhalder, iwad, pwad):
+    """The entries of the report's comparison with DOOM, each wrapped entry joined into one line."""
+    done = subprocess.run([vornhalder, "--report", "--iwad", iwad, pwad], stdout=subprocess.PIPE,
+                          stderr=subprocess.STDOUT, timeout=REPORT_SECONDS)
+    text = done.stdout.decode("utf-8", "replace")
+    entries, inside = [], False
+    for line in text.splitlines():
+        if line == "How the maps play after the import, against DOOM:":
+            inside = True
+        elif inside and line.startswith("   "):
+            entries[-1] += " " + line.strip()
+        elif inside and line.startswith("  "):
+            entries.append(line.strip())
+        else:
+            inside = False
+    return entries, text
+
+
+RISE = re.compile(r"(.+?): linedefs? ([\d, ]+) \(special (\d+), tag (\d+)\) raises? sectors? ([\d, ]+) by "
+                  r"(?:its|their) shortest lower texture: (\d+) \((.+?)\) in DOOM, (\d+) \((.+?)\) in DOOM II "
+                  r"under every method$")
+
+
+def check_report(name, place, entries, text, rise, failures):
+    """The report names the fixture's map, lines, sector and heights, and says
+    the map plays as in DOOM exactly where no such floor is (rise None)."""
+    plays = "under method 1 %s plays as in DOOM" % place
+    said_plays = any(e.startswith(plays) for e in entries)
+    if said_plays != (rise is None):
+        failures.append("FAILED: %s: the report %s that it plays as in DOOM:\n%s" % (
+            name, "says" if said_plays else "does not say", text))
+    if rise is None:
+        return
+    sector, lines, tag, (doom, doom2) = rise
+    expected = (place, lines, RAISE_TO_TEXTURE, tag, [sector], doom, doom2)
+    found = []
+    for entry in entries:
+        m = RISE.match(entry)
+        if m:
+            found.append((m.group(1), [int(n) for n in m.group(2).split(", ")], int(m.group(3)), int(m.group(4)),
+                          [int(n) for n in m.group(5).split(", ")], (int(m.group(6)), m.group(7)),
+                          (int(m.group(8)), m.group(9))))
+    if found != [expected]:
+        failures.append("FAILED: %s: the report does not name %s, linedefs %s, sector %d, %d in DOOM and %d in "
+                        "DOOM II:\n%s" % (name, place, lines, sector, doom[0], doom2[0], text))
 
 
 def changed_slots(before, after):
@@ -181,7 +240,7 @@ def play_all(program, plays, scratch):
     return games
 
 
-def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, failures, table_rows):
+def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, vornhalder, failures, table_rows):
     doom_names, doom2_names = set(read_names(doom_list)), read_names(doom2_list)
     scratch = tempfile.mkdtemp(prefix="vorn-playsame-")
     try:
@@ -193,12 +252,19 @@ def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, failures,
         sources = {marker: source_map(freedoom1, marker, doom_names) for marker, _, _ in MAPS}
         # COMPUTE2 becomes COMPTALL; a missing lower texture counts as
         # texture 0, AASTINKY (72 tall) in DOOM and AASHITTY (64) in DOOM II.
-        sources["raise"], raised_sector = raising_floor(sources["E1M1"], RAISED_WALL)
-        sources["raise-none"], _ = raising_floor(sources["E1M1"], "-")
+        rises = {}
+        for fixture, wall in (("raise", RAISED_WALL), ("raise-none", "-")):
+            sources[fixture], sector, lines, tag = raising_floor(sources["E1M1"], wall)
+            rises[fixture] = (sector, lines, tag, REPORTED_RISE[fixture])
         paths = {}
         for name, lumps in sources.items():
             paths[name] = os.path.join(scratch, "%s.wad" % name)
             wadfile.write_wad(paths[name], b"PWAD", lumps)
+        # What the report says of each source, before any engine runs.
+        for name in [m for m, _, _ in MAPS] + list(rises):
+            entries, text = report_section(vornhalder, doom2_iwad, paths[name])
+            check_report(name, "MAP01 (%s)" % ("E1M1" if name in rises else name), entries, text, rises.get(name),
+                         failures)
         conversions = [(name, "1") for name in sources] + [(m, method) for m, _, _ in MAPS for method in ("2", "3")]
         with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
             imported = dict(zip(conversions, pool.map(
@@ -247,15 +313,18 @@ def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, failures,
         games = play_all(program, plays, scratch)
         for what, marker, played, first_label, second_label, expected in checks:
             outcome = compare.compare(played.tics(), games[first_label], games[second_label], expected)
-            judge(what, marker, played, outcome, expected, games[first_label], failures, table_rows,
+            judge(what, marker, played, outcome, expected, games[first_label], games[second_label], failures,
+                  table_rows,
                   converted=converted_things(sources[marker], imported_lumps[(marker, what[-1])])
                   if what in ("method 2", "method 3") else None,
-                  raised_sector=raised_sector if what.startswith("raising") else None)
+                  rise=rises["raise" if what == "raising floor, method 1" else "raise-none"]
+                  if what.startswith("raising") else None)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
 
 
-def judge(what, marker, played, outcome, expected, first_games, failures, table_rows, converted, raised_sector):
+def judge(what, marker, played, outcome, expected, first_games, second_games, failures, table_rows, converted,
+          rise):
     """The verdict of one comparison, and its row of the table."""
     second_name = "the other run" if what in ("same setup", "one ticcmd turned") else "DOOM II"
     first_name = "DOOM" if second_name == "DOOM II" else "the first run"
@@ -298,12 +367,22 @@ def judge(what, marker, played, outcome, expected, first_games, failures, table_
         if game is None or first.key[0] != "mobj" or game.mobjs[first.key[1]][3] != LOST_SOUL:
             failures.append("FAILED: %s: the first difference is not a lost soul: %s" % (
                 name, first.words(first_name, second_name) if first else "none"))
-    elif raised_sector is not None:
+    elif rise is not None:
+        raised_sector, (doom, doom2) = rise[0], rise[3]
         floor = {k for k in outcome.first_keys if k[0] == "special" and k[2] == "floordestheight"} | \
             ({("sector", raised_sector, "floorheight")} & outcome.first_keys)
         if not floor:
             failures.append("FAILED: %s: the raised floor of sector %d does not differ first: %s" % (
                 name, raised_sector, first.words(first_name, second_name) if first else "no difference"))
+        # Once risen, the two floors stand apart by the difference of the
+        # two heights the report gives.
+        last = [(a, b) for a, b in zip(first_games, second_games) if a is not None and b is not None][-1]
+        heights = [dict(game.parts["sector"])[raised_sector][0] for game in last]
+        if heights[1] - heights[0] != doom2[0] - doom[0]:
+            failures.append("FAILED: %s: at tic %d the floor of sector %d stands at %s in DOOM and %s in DOOM II, "
+                            "not %d apart as the report's %d and %d say" % (
+                                name, last[0].tic, raised_sector, heights[0], heights[1], doom2[0] - doom[0],
+                                doom[0], doom2[0]))
 
 
 def print_table(rows):
@@ -330,9 +409,9 @@ def main():
     failures, rows = [], []
     try:
         program, wads = find_peers()
-        vornpwi, keyword, table, doom_list, doom2_list = sys.argv[1:6]
+        vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
         run(program, wads, os.path.abspath(vornpwi), keyword, os.path.abspath(table), doom_list, doom2_list,
-            failures, rows)
+            os.path.abspath(vornhalder), failures, rows)
     except Skipped as reason:
         print("SKIPPED: %s" % reason)
         return SKIP
