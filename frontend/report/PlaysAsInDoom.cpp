@@ -31,6 +31,7 @@ std::string HeightText(const ShortestLower& shortest) {
 }
 
 std::string Outcome(const RaiseComparison& c) {
+    if (c.tooMany) return "cannot be told: more lower textures stand around the sectors than the report weighs";
     if (c.sideless) {
         return "cannot be told: linedef " + std::to_string(*c.sideless) +
                " is two-sided without a back side, and the engine reads a side that is not there";
@@ -55,9 +56,11 @@ std::string FloorText(const RaiseComparison& c) {
             specials.push_back(line.special);
     }
     std::sort(specials.begin(), specials.end());
-    const bool oneLine = c.lines.size() == 1, oneSector = c.sectors.size() == 1;
+    const bool oneLine = c.lineCount == 1, oneSector = c.sectors.size() == 1;
+    const std::string more =
+        c.lineCount > c.lines.size() ? " and " + std::to_string(c.lineCount - c.lines.size()) + " more" : "";
     return std::string(oneLine ? "linedef " : "linedefs ") +
-           Listed(c.lines, [](const auto& line) { return std::to_string(line.number); }) +
+           Listed(c.lines, [](const auto& line) { return std::to_string(line.number); }) + more +
            (specials.size() == 1 ? " (special " : " (specials ") +
            Listed(specials, [](int special) { return std::to_string(special); }) + ", tag " +
            std::to_string(c.lines.front().tag) + (oneLine ? ") raises " : ") raise ") +
@@ -85,8 +88,10 @@ std::vector<std::string> PlayAgainstDoom(const WadSurvey& survey, const doom2::D
     for (const PlayedMap& played : maps) {
         const MapSurvey& map = survey.maps[played.index];
         bool differs = false;
-        for (const RaiseComparison& c :
-             CompareRaiseToTexture(map.raiseToTexture, {survey.texture1, survey.texture2}, facts)) {
+        const std::vector<RaiseComparison> floors =
+            map.raiseToTexture ? CompareRaiseToTexture(*map.raiseToTexture, {survey.texture1, survey.texture2}, facts)
+                               : std::vector<RaiseComparison>{};
+        for (const RaiseComparison& c : floors) {
             if (!c.Differs()) continue;
             AddText(lines, "  " + played.place + ":", FloorText(c));
             differs = differs || c.DiffersUnderMethodOne();

@@ -28,16 +28,15 @@ struct LinedefFields {
 constexpr wad::Field SidedefSector{28, 2};
 constexpr wad::Field SectorTag{24, 2};
 constexpr int TwoSided = 4;
-constexpr std::size_t NoSide = 0xFFFF;
 
 int Number(Span record, wad::Field field) {
     return static_cast<int>(wad::DecodeLittleEndian(wad::FieldBytes(record, field)));
 }
 
-struct LineRecord {
-    int flags = 0;
-    std::size_t front = NoSide, back = NoSide;
-};
+// The sides and sectors a 16-bit number can name; 0xFFFF names no side.
+constexpr std::size_t Addressable = 0xFFFF;
+// At most this many (sector, lower texture) pairs are weighed.
+constexpr std::size_t WeighedPairs = 1 << 18;
 
 struct SideRecord {
     std::string lower;
@@ -63,58 +62,76 @@ RaiseToTextureSurvey SurveyRaiseToTexture(const platform::BinaryFile& file, cons
     const wad::WadEntry* sectors = entry(SectorsPlace);
     if (!linedefs || !sidedefs || !sectors) return survey;
 
-    std::vector<LineRecord> lines;
-    std::set<int> tags;
+    std::size_t number = 0;
     Records(file, *linedefs, LinedefFields::Size, [&](Span record) {
         const int special = Number(record, LinedefFields::Special);
         if (special == RaiseToTextureOnce || special == RaiseToTextureAgain) {
             const int tag = Number(record, LinedefFields::Tag);
-            survey.lines.push_back({.number = lines.size(), .special = special, .tag = tag});
-            tags.insert(tag);
+            if (++survey.linesOfTag[tag] <= RaiseToTextureSurvey::KeptLines) {
+                survey.lines.push_back({.number = number, .special = special, .tag = tag});
+            }
         }
-        lines.push_back({.flags = Number(record, LinedefFields::Flags),
-                         .front = static_cast<std::size_t>(Number(record, LinedefFields::Front)),
-                         .back = static_cast<std::size_t>(Number(record, LinedefFields::Back))});
+        ++number;
     });
     if (survey.lines.empty()) return survey;
 
+    std::map<std::size_t, RaiseToTextureSurvey::Sector> tagged;
+    number = 0;
+    Records(file, *sectors, wad::SectorRecord::Size, [&](Span record) {
+        const int tag = Number(record, SectorTag);
+        if (number < Addressable && survey.linesOfTag.contains(tag)) {
+            tagged[number] = {.number = number, .tag = tag, .lowers = {}, .sideless = {}};
+        }
+        ++number;
+    });
     std::vector<SideRecord> sides;
     Records(file, *sidedefs, wad::SidedefRecord::Size, [&](Span record) {
+        if (sides.size() >= Addressable) return;
         sides.push_back({.lower = wad::LookupName(wad::FieldBytes(record, wad::SidedefRecord::LowerTexture)),
                          .sector = static_cast<std::size_t>(Number(record, SidedefSector))});
     });
-    std::map<std::size_t, RaiseToTextureSurvey::Sector> tagged;
-    std::size_t number = 0;
-    Records(file, *sectors, wad::SectorRecord::Size, [&](Span record) {
-        const int tag = Number(record, SectorTag);
-        if (tags.contains(tag)) tagged[number] = {.number = number, .tag = tag, .lowers = {}, .sideless = {}};
-        ++number;
-    });
 
     // A sector's lines are those whose front or back side stands in it.
-    const auto sectorOf = [&](std::size_t side) -> std::optional<std::size_t> {
-        if (side >= sides.size()) return std::nullopt;
-        return sides[side].sector;
-    };
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const LineRecord& line = lines[k];
-        if (!(line.flags & TwoSided)) continue;
+    std::size_t weighed = 0;
+    number = 0;
+    Records(file, *linedefs, LinedefFields::Size, [&](Span record) {
+        const std::size_t line = number++;
+        if (!(Number(record, LinedefFields::Flags) & TwoSided)) return;
+        const std::size_t front = static_cast<std::size_t>(Number(record, LinedefFields::Front));
+        const std::size_t back = static_cast<std::size_t>(Number(record, LinedefFields::Back));
         std::set<std::size_t> touched;
-        for (const std::size_t side : {line.front, line.back}) {
-            if (const auto sector = sectorOf(side); sector && tagged.contains(*sector)) touched.insert(*sector);
+        for (const std::size_t side : {front, back}) {
+            if (side < sides.size() && tagged.contains(sides[side].sector)) touched.insert(sides[side].sector);
         }
         for (const std::size_t sector : touched) {
-            RaiseToTextureSurvey::Sector& weighed = tagged[sector];
-            for (const std::size_t side : {line.front, line.back}) {
-                if (side < sides.size()) {
-                    weighed.lowers.push_back(sides[side].lower);
-                } else if (!weighed.sideless) {
-                    weighed.sideless = k;
+            RaiseToTextureSurvey::Sector& around = tagged[sector];
+            for (const std::size_t side : {front, back}) {
+                if (side >= sides.size()) {
+                    if (!around.sideless) around.sideless = line;
+                } else if (weighed >= WeighedPairs) {
+                    survey.tooMany = true;
+                } else if (around.lowers.insert(sides[side].lower).second) {
+                    ++weighed;
                 }
             }
         }
-    }
+    });
     for (auto& [_, sector] : tagged) survey.sectors.push_back(std::move(sector));
+    return survey;
+}
+
+std::shared_ptr<const RaiseToTextureSurvey> RaiseToTextureSurveys::Of(const platform::BinaryFile& file,
+                                                                      const wad::WadDirectory& directory,
+                                                                      std::size_t marker) {
+    std::vector<std::uint64_t> key;
+    for (const std::size_t place : {LinedefsPlace, SidedefsPlace, SectorsPlace}) {
+        if (marker + place < directory.entries.size()) {
+            key.push_back(directory.entries[marker + place].offset);
+            key.push_back(directory.entries[marker + place].size);
+        }
+    }
+    auto& survey = made[key];
+    if (!survey) survey = std::make_shared<const RaiseToTextureSurvey>(SurveyRaiseToTexture(file, directory, marker));
     return survey;
 }
 
@@ -185,14 +202,17 @@ std::vector<RaiseComparison> CompareRaiseToTexture(const RaiseToTextureSurvey& s
         std::vector<RaiseComparison> ofTag;
         for (const auto& sector : survey.sectors) {
             if (sector.tag != tag) continue;
+            const std::vector<std::string> lowers(sector.lowers.begin(), sector.lowers.end());
             RaiseComparison compared{.lines = lines,
+                                     .lineCount = survey.linesOfTag.at(tag),
                                      .sectors = {sector.number},
                                      .sideless = sector.sideless,
-                                     .doom = Shortest(sector.lowers, doom),
-                                     .methodsOneTwo = Shortest(Imported(facts, sector.lowers, true), doomTwo),
-                                     .methodThree = Shortest(Imported(facts, sector.lowers, false), doomTwo)};
+                                     .tooMany = survey.tooMany,
+                                     .doom = Shortest(lowers, doom),
+                                     .methodsOneTwo = Shortest(Imported(facts, lowers, true), doomTwo),
+                                     .methodThree = Shortest(Imported(facts, lowers, false), doomTwo)};
             auto same = std::find_if(ofTag.begin(), ofTag.end(), [&](const RaiseComparison& other) {
-                return !other.sideless && !compared.sideless && other.doom == compared.doom &&
+                return !other.sideless && !compared.sideless && !compared.tooMany && other.doom == compared.doom &&
                        other.doom.name == compared.doom.name && other.methodsOneTwo == compared.methodsOneTwo &&
                        other.methodsOneTwo.name == compared.methodsOneTwo.name &&
                        other.methodThree == compared.methodThree && other.methodThree.name == compared.methodThree.name;

@@ -98,6 +98,7 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
 
     // Entries that share a lump (offset and size) are read once.
     std::map<std::tuple<std::string, std::uint64_t, std::uint64_t>, MapSurvey> surveyed;
+    RaiseToTextureSurveys raising;
     for (const wad::MapEntries& found : wad::FindMaps(survey.directory)) {
         MapSurvey map;
         map.marker = wad::StoredName(entries[found.marker]);
@@ -110,7 +111,7 @@ WadSurvey SurveyWad(const platform::BinaryFile& file) {
             AddPart(map, part->second);
         }
         if (map.lineSpecials.contains(RaiseToTextureOnce) || map.lineSpecials.contains(RaiseToTextureAgain))
-            map.raiseToTexture = SurveyRaiseToTexture(file, survey.directory, found.marker);
+            map.raiseToTexture = raising.Of(file, survey.directory, found.marker);
         survey.maps.push_back(std::move(map));
     }
     return survey;

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,8 +30,8 @@ struct MapSurvey {
     std::map<int, int> thingFlags;      // type, as the engine reads it (signed) -> the union of its things' flags
     std::map<int, int> lineSpecials;    // special -> number of lines
 
-    // Read only for a map with such lines.
-    RaiseToTextureSurvey raiseToTexture;
+    // Read only for a map with such lines; none without.
+    std::shared_ptr<const RaiseToTextureSurvey> raiseToTexture;
 };
 
 struct WadSurvey {

@@ -123,6 +123,70 @@ TEST(HostileWad, AGigabyteSidedefsLumpIsReadInBlocks) {
     EXPECT_LT(ProcField("status", "VmHWM") - peakBefore, 64u * 1024) << "kB more at the peak for a 1 GB lump";
 }
 
+// A two-room map whose line 0 raises the west room (tag 7) by its shortest lower texture.
+MapLumps RaisingFloorMap() {
+    MapLumps map = TwoRoomMap({{.type = 1}}, std::vector<SidedefSpec>(TwoRoomSidedefCount, {.middle = "STARTAN3"}),
+                              {.tag = 7}, {});
+    PutLittleEndian(map.linedefs, 6, 30, 2);
+    PutLittleEndian(map.linedefs, 8, 7, 2);
+    return map;
+}
+
+TEST(HostileWad, RaisingFloorsReadAGigabyteSidedefsLumpInBlocksAndSharedLumpsOnce) {
+    // A sparse file: the map's SIDEDEFS, 1 GB of zeros, stands last.
+    const MapLumps map = RaisingFloorMap();
+    const std::uint32_t huge = (1u << 30) / 30 * 30;
+    const std::vector<std::pair<std::string, const std::string*>> lumps = {
+        {"THINGS", &map.things}, {"LINEDEFS", &map.linedefs}, {"SIDEDEFS", nullptr}, {"VERTEXES", &map.vertexes},
+        {"SEGS", &map.segs},     {"SSECTORS", &map.ssectors}, {"NODES", &map.nodes}, {"SECTORS", &map.sectors}};
+    std::string data;
+    std::vector<Entry> entries = {{12, 0, "E1M1"}};
+    for (const auto& [name, bytes] : lumps) {
+        entries.push_back({static_cast<std::uint32_t>(12 + data.size()),
+                           bytes ? static_cast<std::uint32_t>(bytes->size()) : 0, name});
+        if (bytes) data += *bytes;
+    }
+    entries[3] = {static_cast<std::uint32_t>(12 + data.size()), huge, "SIDEDEFS"};
+    ScratchDirectory scratch;
+    WriteWad("HUGE.WAD", entries, data, data.size() + huge);
+    const std::uint64_t peakBefore = ProcField("status", "VmHWM");  // kB
+    std::string out, err;
+    EXPECT_EQ(Report("HUGE.WAD", out, err), vorn::report::EngineStops) << err;
+    EXPECT_LT(ProcField("status", "VmHWM") - peakBefore, 64u * 1024) << "kB more at the peak for a 1 GB lump";
+
+    // 1,000 maps whose entries all name the same lumps, of 3 MB sidedefs.
+    MapLumps shared = RaisingFloorMap();
+    std::string sidedefs;
+    while (sidedefs.size() < 3'000'000) sidedefs += shared.sidedefs;
+    shared.sidedefs = sidedefs;
+    data.clear();
+    std::vector<Entry> once;
+    for (const auto& [name, bytes] :
+         std::vector<std::pair<std::string, const std::string*>>{{"THINGS", &shared.things},
+                                                                 {"LINEDEFS", &shared.linedefs},
+                                                                 {"SIDEDEFS", &shared.sidedefs},
+                                                                 {"VERTEXES", &shared.vertexes},
+                                                                 {"SEGS", &shared.segs},
+                                                                 {"SSECTORS", &shared.ssectors},
+                                                                 {"NODES", &shared.nodes},
+                                                                 {"SECTORS", &shared.sectors}}) {
+        once.push_back({static_cast<std::uint32_t>(12 + data.size()), static_cast<std::uint32_t>(bytes->size()), name});
+        data += *bytes;
+    }
+    entries.clear();
+    for (int n = 1; n <= 1000; ++n) {
+        entries.push_back({12, 0, "E1M" + std::to_string(n % 10)});
+        entries.insert(entries.end(), once.begin(), once.end());
+    }
+    WriteWad("SHARED.WAD", entries, data, data.size());
+    const std::uint64_t fileSize = std::filesystem::file_size("SHARED.WAD");
+    const std::uint64_t before = ProcField("io", "rchar");
+    Report("SHARED.WAD", out, err);
+    EXPECT_EQ(err, "");
+    const std::uint64_t read = ProcField("io", "rchar") - before;
+    EXPECT_LT(read, 3 * fileSize) << read << " bytes read for a file of " << fileSize;
+}
+
 TEST(HostileWad, AFailedWriteOfTheReportIsStatusTwo) {
     ScratchDirectory scratch;
     scratch.WriteFile("TEST.WAD", PwadBuilder().AddMap("MAP01", TwoRoomMap({{.type = 1}}, {}, {}, {})).Build());

@@ -118,7 +118,7 @@ TEST(PlaysAsInDoom, AFloorRisingByTheShortestLowerTextureIsNamedWithItsHeightInE
         {"the back side counts as the front does, lower case as upper",
          {.frontLower = "STARTAN3", .backLower = "compute2"},
          "  MAP01 (E1M1): linedef 0 (special 30, tag 7) raises sector 0 by its shortest lower texture: 56 (COMPUTE2) "
-         "in DOOM, 128 (STARTAN3) in DOOM II under every method"},
+         "in DOOM, 128 (COMPTALL) in DOOM II under every method"},
         {"only method 3 replaces BIGDOOR1",
          {.frontLower = "BIGDOOR1", .backLower = "STARTAN3"},
          "  MAP01 (E1M1): linedef 0 (special 30, tag 7) raises sector 0 by its shortest lower texture: 96 (BIGDOOR1) "
