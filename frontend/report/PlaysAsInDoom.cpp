@@ -39,7 +39,9 @@ std::string Outcome(const RaiseComparison& c) {
     for (const auto& [shortest, game] :
          {std::pair{&c.doom, "DOOM"}, std::pair{&c.methodsOneTwo, "DOOM II"}, std::pair{&c.methodThree, "DOOM II"}}) {
         if (shortest->Unknown()) {
-            return "cannot be told: the height of " + SafeText(shortest->unknown) + " in " + game + " is not known";
+            // An all-NUL name is one too.
+            const std::string name = shortest->unknown.empty() ? "(blank name)" : SafeText(shortest->unknown);
+            return "cannot be told: the height of " + name + " in " + game + " is not known";
         }
     }
     if (c.methodsOneTwo == c.methodThree && c.methodsOneTwo.name == c.methodThree.name) {

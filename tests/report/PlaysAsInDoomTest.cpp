@@ -35,18 +35,18 @@ struct RaiseMap {
     std::function<void(MapLumps&)> change{};
 };
 
-MapLumps Lumps(const RaiseMap& spec) {
+MapLumps Lumps(const RaiseMap& wanted) {
     std::vector<SidedefSpec> walls(TwoRoomSidedefCount);
-    walls[4].lower = spec.frontLower;
-    walls[5].lower = spec.backLower;
+    walls[4].lower = wanted.frontLower;
+    walls[5].lower = wanted.backLower;
     std::vector<ThingSpec> things{{.x = 64, .y = 64, .type = 1}};
-    for (const std::uint16_t type : spec.things) things.push_back({.x = 96, .y = 96, .type = type, .flags = 7});
+    for (const std::uint16_t type : wanted.things) things.push_back({.x = 96, .y = 96, .type = type, .flags = 7});
     MapLumps lumps = TwoRoomMap(things, walls, {.tag = 7}, {.floorHeight = 16});
-    PutLittleEndian(lumps.linedefs, 6, spec.special, 2);
+    PutLittleEndian(lumps.linedefs, 6, wanted.special, 2);
     PutLittleEndian(lumps.linedefs, 8, 7, 2);
     // An exit, so that no map is left without an end.
     PutLittleEndian(lumps.linedefs, 14 + 6, 11, 2);
-    if (spec.change) spec.change(lumps);
+    if (wanted.change) wanted.change(lumps);
     return lumps;
 }
 
