@@ -19,21 +19,9 @@ struct RangeKind {
 constexpr RangeKind Flats{"F_START", "F_END", "FF_START", "FF_END"};
 constexpr RangeKind Sprites{"S_START", "S_END", "SS_START", "SS_END"};
 
-bool IsMarker(const WadEntry& entry) {
-    const std::string& n = entry.name;
-    return entry.size == 0 && (n.ends_with("_START") || n.ends_with("_END"));
-}
-
-// The IWAD's range as the engine reads it: from the last start to the last end.
+// The IWAD's range as the engine reads it.
 std::vector<std::size_t> EngineRange(const WadDirectory& directory, const RangeKind& kind) {
-    const auto start = wad::LastEntryNamed(directory, kind.start);
-    const auto end = wad::LastEntryNamed(directory, kind.end);
-    std::vector<std::size_t> lumps;
-    if (!start || !end) return lumps;
-    for (std::size_t i = *start + 1; i < *end; ++i) {
-        if (!IsMarker(directory.entries[i])) lumps.push_back(i);
-    }
-    return lumps;
+    return wad::EngineRange(directory, kind.start, kind.end).value_or(std::vector<std::size_t>{});
 }
 
 // Every lump of the PWAD inside a range of either marker style, closed by an
@@ -55,7 +43,7 @@ std::vector<std::size_t> OwnRange(const WadDirectory& directory, const RangeKind
             lumps.insert(lumps.end(), open.begin(), open.end());
             start = None;
             open.clear();
-        } else if (start != None && !IsMarker(directory.entries[i])) {
+        } else if (start != None && !wad::IsSubRangeMarker(directory.entries[i])) {
             open.push_back(i);
         }
     }

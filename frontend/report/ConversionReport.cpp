@@ -248,29 +248,29 @@ void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unche
     }
 }
 
-// What the engine looks up before any map: the switch list, the animations,
-// the skies of the slots a game can begin on, and every patch of the file's
-// own texture definitions. `unchecked` tells of patches taken from DOOM II's
-// PNAMES by number, which cannot be checked.
-// With the IWAD's sprites known, a range of the file's own that draws every
-// frame of them, as the merge writes it, leaves none out.
+// The engine looks up each sprite it knows by the lumps from the last
+// S_START to the last S_END, and stops at start-up on a frame left out
+// between two it finds, or as it draws a frame it lacks: the player's weapon
+// as the first map begins. A range of the file's own that draws every frame
+// of the IWAD's sprites (the shipped list's without one), as the merge
+// writes it, leaves none out.
 bool OwnSpritesDrawTheIwads(const Reader& r) {
-    const auto start = wad::LastEntryNamed(r.survey.directory, "S_START");
-    const auto end = wad::LastEntryNamed(r.survey.directory, "S_END");
-    if (r.facts.sprites.empty() || !start || !end || *end < *start) return false;
+    const auto lumps = wad::EngineRange(r.survey.directory, "S_START", "S_END");
+    if (r.facts.spriteFrames.empty() || !lumps) return false;
     std::set<std::string> frames;
-    for (std::size_t i = *start + 1; i < *end; ++i) {
+    for (const std::size_t i : *lumps) {
         const auto read = doom2::ReadSpriteName(r.survey.directory.entries[i].name);
         if (read) {
             for (const char frame : read->frames) frames.insert(read->sprite + frame);
         }
     }
-    return std::ranges::all_of(r.facts.sprites, [&](const std::string& name) {
-        const auto read = doom2::ReadSpriteName(name);
-        return !read || std::ranges::all_of(read->frames, [&](char f) { return frames.contains(read->sprite + f); });
-    });
+    return std::ranges::includes(frames, r.facts.spriteFrames);
 }
 
+// What the engine looks up before any map: the switch list, the animations,
+// the skies of the slots a game can begin on, and every patch of the file's
+// own texture definitions. `unchecked` tells of patches taken from DOOM II's
+// PNAMES by number, which cannot be checked.
 std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     using Kind = StartUpStop::Kind;
     std::vector<StartUpStop> stops;
