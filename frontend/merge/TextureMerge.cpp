@@ -215,6 +215,7 @@ struct MergeOutcome {
     std::vector<std::string> missingFlats;  // the maps' flats the engine cannot draw
     bool texturesMerged = false;
     std::vector<std::string> framesLeftShort;  // sprite frames of the IWAD's that lose a rotation
+    std::vector<std::string> framesAlone;      // IWAD lumps put under the one frame they still draw
     std::size_t flats = 0, ownFlats = 0, sprites = 0, ownSprites = 0;  // in the merged ranges
 };
 
@@ -354,6 +355,30 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
     return MergeOutcome::Pwad::Written;
 }
 
+// The IWAD's pictures that the merged sprites draw mirrored under a name of
+// their own, read and mirrored; a frame whose picture cannot be is left short.
+void MirrorPictures(const OpenedWad& iwad, const std::string& iwadShown, RangeMerge& ranges) {
+    for (auto lump = ranges.sprites.begin(); lump != ranges.sprites.end();) {
+        if (!lump->mirrored) {
+            ++lump;
+            continue;
+        }
+        std::optional<std::vector<std::uint8_t>> mirrored;
+        try {
+            mirrored = MirroredPicture(wad::ReadLump(iwad.file, iwad.directory.entries[lump->entry]));
+        } catch (const platform::DosError& error) {
+            throw Refusal{iwadShown + " cannot be read: " + error.what()};
+        }
+        if (mirrored) {
+            lump->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*mirrored));
+            ++lump;
+        } else {
+            ranges.framesLeftShort.push_back(lump->name.substr(0, 5));
+            lump = ranges.sprites.erase(lump);
+        }
+    }
+}
+
 void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
     auto own = [](const std::vector<RangeLump>& lumps) {
         return static_cast<std::size_t>(std::ranges::count_if(lumps, [](const RangeLump& l) { return !l.fromIwad; }));
@@ -362,6 +387,9 @@ void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
     outcome.ownFlats = own(ranges.flats);
     outcome.sprites = ranges.sprites.size();
     outcome.framesLeftShort = ranges.framesLeftShort;
+    for (const RangeLump& lump : ranges.sprites) {
+        if (!lump.name.empty()) outcome.framesAlone.push_back(lump.name);
+    }
     outcome.ownSprites = own(ranges.sprites);
 }
 
@@ -390,7 +418,7 @@ MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const
     // What the engine will find is judged against this IWAD's own lumps.
     doom2::TakeIwadLumps(files, iwadPath, facts);
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
-    const RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
+    RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
     const bool hasTextures = HasTextureLumps(pwad.directory);
     if (!hasTextures && !ranges.Any()) return outcome;
     LockFolderOf(files, pwadPath, pwadShown);
@@ -411,6 +439,7 @@ MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const
         outcome.missingFlats = MissingFlats(facts, iwad, pwad, ranges,
                                             ReadMapUses(facts, pwad.file, pwad.directory, false, pwadShown).flats);
     }
+    MirrorPictures(iwad, outcome.iwadShown, ranges);
     CountRanges(ranges, outcome);
     outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwad, iwad, merged ? &*merged : nullptr, iwadHasTexture2,
                               ranges, stopRequested);
@@ -457,6 +486,13 @@ void AddDone(const MergeOutcome& outcome, MergeResult& result) {
                                                                  (outcome.flats == 0     ? "sprites."
                                                                   : outcome.sprites == 0 ? "flats."
                                                                                          : "flats and sprites.")));
+            if (!outcome.framesAlone.empty()) {
+                result.lines.push_back(
+                    SafeText("Note: rotations of the IWAD's sprite frames drawn by a lump shared with a frame the "
+                             "PWAD replaces, kept under names of their own (mirrored where the lump drew them so): " +
+                             JoinedNames(outcome.framesAlone)) +
+                    ".");
+            }
             // Kept as the IWAD defines them, they are there for the engine: a note.
             if (!outcome.replaced.empty()) {
                 result.lines.push_back(
@@ -496,8 +532,8 @@ void AddStops(const MergeOutcome& outcome, MergeResult& result) {
     if (!outcome.framesLeftShort.empty()) {
         // The engine stops at start-up on a frame with some of its eight rotations.
         const std::string text = SafeText(
-            "sprite frames of the IWAD's left without a rotation, drawn mirrored by a "
-            "lump of a frame the PWAD replaces: " +
+            "sprite frames of the IWAD's left without a rotation: a lump of a frame the PWAD replaces draws it "
+            "mirrored, and its picture cannot be read to be mirrored: " +
             JoinedNames(outcome.framesLeftShort));
         stop("The " + text + ".", text);
     }
