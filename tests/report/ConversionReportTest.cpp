@@ -403,6 +403,19 @@ const std::vector<Case>& Cases() {
          1,
          {"  MAP01    -> MAP01: the engine stops at start-up", SpriteRangeStop},
          {"flats"}},
+        {"own F_START..F_END holding every flat of DOOM II's behind a sub-range of its own",
+         [] {
+             Lumps lumps = {{"F_START", ""}, {"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}};
+             std::istringstream list(ReadWholeFile(SourcePath("data/doom2-flats.txt")));
+             for (std::string line; std::getline(list, line);) {
+                 if (!line.empty() && line[0] != '#') lumps.push_back({line, std::string(4096, '\0')});
+             }
+             lumps.push_back({"F_END", ""});
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })}, lumps);
+         },
+         0,
+         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."},
+         {"What stops"}},
         {"own sprites between S_START and S_END drawing every frame of DOOM II's, as the merge writes them",
          [] { return Pwad({{"MAP01"}}, EverySpriteFrame()); },
          0,
