@@ -250,6 +250,57 @@ TEST(TextureMerge, ThePwadsOwnFlatsAndSpritesJoinTheIwadsInOneRangeEachReadFromB
     EXPECT_EQ(scratch.ReadFile("OWN.WAD"), merged);
 }
 
+// SARGB2C8 draws frame B and, mirrored, frame C: with frame B replaced,
+// frame C keeps that rotation from a mirrored copy of its own.
+TEST(TextureMerge, AFrameDrawnMirroredByALumpOfAReplacedFrameKeepsItsRotation) {
+    // Width 2, height 1, no offsets, two columns.
+    const std::string picture = std::string("\2\0\1\0\0\0\0\0\x10\0\0\0\x20\0\0\0", 16) + "xy";
+    const struct {
+        const char* what;
+        std::string pair;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"a picture", picture, vorn::merge::EngineLoads,
+         "Note: rotations of the IWAD's sprite frames drawn by a lump shared with a frame the PWAD replaces, kept "
+         "under names of their own (mirrored where the lump drew them so): SARGC8.\n"},
+        {"no picture", "short", vorn::merge::EngineStops, "and its picture cannot be read to be mirrored: SARGC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        PwadBuilder iwad("IWAD");
+        iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+            .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
+            .AddLump("TEXTURE1", TextureLumpBytes({TextureRecordBytes("STARTAN3", {0})}))
+            .AddLump("F_START", "")
+            .AddLump("FLOOR4_8", "iwad floor4_8")
+            .AddLump("CEIL3_5", "iwad ceil3_5")
+            .AddLump("F_END", "")
+            .AddLump("S_START", "")
+            .AddLump("SARGB1", "iwad sargb1")
+            .AddLump("SARGB2C8", c.pair)
+            .AddLump("SARGC1", "iwad sargc1")
+            .AddLump("S_END", "");
+        scratch.WriteFile("DOOM2.WAD", iwad.Build());
+        PwadBuilder pwad;
+        pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+            .AddLump("S_START", "")
+            .AddLump("SARGB0", "own sargb0")
+            .AddLump("S_END", "");
+        scratch.WriteFile("OWN.WAD", pwad.Build());
+        const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << run.out << run.err;
+        const auto lumps = Lumps("OWN.WAD");
+        EXPECT_FALSE(lumps.contains("SARGB2C8"));
+        if (c.status == vorn::merge::EngineLoads) {
+            EXPECT_EQ(lumps.at("SARGC8"), std::string("\2\0\1\0\0\0\0\0\x20\0\0\0\x10\0\0\0", 16) + "xy");
+            EXPECT_EQ(lumps.at("SARGC1"), "iwad sargc1");
+        }
+    }
+}
+
 TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
     const struct {
         const char* what;
