@@ -25,10 +25,9 @@ std::optional<std::set<std::string>> RangeNames(const wad::WadDirectory& directo
     return names;
 }
 
-void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+void ReadIwad(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+              DoomTwoFacts& facts) {
     const std::string shown = SafeText(iwadPath);
-    const platform::BinaryFile file = files.OpenBinary(iwadPath, platform::BinaryAccess::Read);
-    const wad::WadDirectory directory = wad::ReadWadDirectory(file);
     if (!directory.IsIwad())
         throw FactsError(shown + " is a PWAD, not an IWAD: name DOOM II's IWAD (DOOM2.WAD, freedoom2.wad)");
     if (!IsDoomTwoForm(directory))
@@ -75,12 +74,12 @@ void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoF
     facts.iwadPath = iwadPath;
 }
 
-}  // namespace
-
-void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+// Each fault of the IWAD in words for the player.
+template <typename Read>
+void Worded(const std::string& iwadPath, Read read) {
     const std::string shown = SafeText(iwadPath);
     try {
-        ReadIwad(files, iwadPath, facts);
+        read();
     } catch (const platform::DosError& error) {
         throw FactsError("cannot read the IWAD " + shown + ": " + SafeText(error.what()));
     } catch (const wad::WadFormatError& error) {
@@ -90,6 +89,20 @@ void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, Doo
     } catch (const std::bad_alloc&) {
         throw FactsError("the IWAD " + shown + " is too large to read");
     }
+}
+
+}  // namespace
+
+void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+    Worded(iwadPath, [&] {
+        const platform::BinaryFile file = files.OpenBinary(iwadPath, platform::BinaryAccess::Read);
+        ReadIwad(file, wad::ReadWadDirectory(file), iwadPath, facts);
+    });
+}
+
+void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+                   DoomTwoFacts& facts) {
+    Worded(iwadPath, [&] { ReadIwad(file, directory, iwadPath, facts); });
 }
 
 DoomTwoFacts ReadFactsAgainst(platform::FileSystem& files, const std::string& dataDirectory,

@@ -5,6 +5,7 @@
 
 #include "frontend/doom2/DoomTwoFacts.h"
 #include "platform/FileSystem.h"
+#include "wad/WadDirectory.h"
 
 #include <string>
 
@@ -19,6 +20,9 @@ namespace vorn::doom2 {
 // the player, for a file that cannot be read, a PWAD, a DOOM IWAD, and an
 // IWAD without the texture lumps or the flat range a DOOM II engine needs.
 void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts);
+// The same of an IWAD its caller has open and whose directory it has read.
+void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+                   DoomTwoFacts& facts);
 
 // The shipped facts from `dataDirectory`, with the IWAD's lumps when
 // `iwadPath` is not empty.

@@ -416,7 +416,7 @@ MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const
     if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
     const OpenedWad iwad = OpenIwad(files, iwadPath, outcome.iwadShown);
     // What the engine will find is judged against this IWAD's own lumps.
-    doom2::TakeIwadLumps(files, iwadPath, facts);
+    doom2::TakeIwadLumps(iwad.file, iwad.directory, iwadPath, facts);
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
     RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
     const bool hasTextures = HasTextureLumps(pwad.directory);
