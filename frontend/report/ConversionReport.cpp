@@ -95,10 +95,11 @@ struct Reader {
     const DoomTwoFacts& facts;
     bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::vector<std::string> numbered{};     // the wall textures the engine will have, in number order
-    std::set<std::string> known{};           // the same names
-    std::set<std::string> flats;             // the flats the engine can draw
-    std::set<std::string> flatsPastRange{};  // names of lumps of the file's own, outside the engine's flats
+    std::vector<std::string> numbered{};      // the wall textures the engine will have, in number order
+    std::set<std::string> known{};            // the same names
+    std::set<std::string> flats;              // the flats the engine can draw
+    std::set<std::string> flatsPastRange{};   // names of lumps of the file's own, outside the engine's flats
+    std::set<std::string> flatsMergeMoves{};  // of them, those the merge puts in its range: in a range, or 64 by 64
 
     std::string Place(std::size_t k) const {
         const std::string marker = SafeText(survey.maps[k].marker);
@@ -178,6 +179,14 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
     for (const std::string& name : survey.lumpNameSet) {
         if (name == "F_SKY1") continue;
         if (r.flats.erase(name) > 0 || survey.ranges.flats.contains(name)) r.flatsPastRange.insert(name);
+    }
+    // The merge moves a lump of a range of the file's own, or one of a
+    // flat's size; a lump of another size outside every range is no flat.
+    for (const std::string& name : r.flatsPastRange) {
+        const auto last = wad::LastEntryNamed(survey.directory, name);
+        if (survey.ranges.flats.contains(name) || (last && survey.directory.entries[*last].size == 64 * 64)) {
+            r.flatsMergeMoves.insert(name);
+        }
     }
     return r;
 }
@@ -506,7 +515,7 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
                 "(\"W_CacheLumpNum: ... >= numlumps\") on",
                 r.EveryMap());
         report.engineStops = true;
-        report.ownFlatsOutOfRange = true;
+        if (r.flatsMergeMoves.contains(name)) report.ownFlatsOutOfRange = true;
     }
 }
 

@@ -308,6 +308,22 @@ const std::vector<Case>& Cases() {
            "between the IWAD's F_START and F_END, and with -file stops as it draws this one "
            "(\"W_CacheLumpNum: ... >= numlumps\") on: MAP02"},
           {MapStops, "  FLAT1 is a flat of the file's own"}}},
+        {"a bare lump of a flat's name and size: the merge puts it in its range, so the report names it",
+         [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "FLAT1"; })},
+                         {{"FLAT1", std::string(4096, '\0')}});
+         },
+         1,
+         {"  FLAT1 is a flat of the file's own",
+          "  `vornhalder --merge-textures IWAD PWAD` fixes the PWAD's own flats"},
+         {}},
+        {"a bare lump of a flat's name and another size is no flat: no merge mends it",
+         [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "FLAT1"; })}, {{"FLAT1", "not a flat"}});
+         },
+         1,
+         {"  FLAT1 is a flat of the file's own"},
+         {"--merge-textures"}},
         {"an animated flat's first frame of the PWAD's own stands past the IWAD's last",
          [] {
              return Pwad({{"MAP01"}}, {{"FF_START", ""}, {"NUKAGE1", std::string(4096, '\0')}, {"FF_END", ""}});
