@@ -100,6 +100,22 @@ std::optional<std::size_t> LastEntryNamed(const WadDirectory& directory, std::st
     return std::nullopt;
 }
 
+bool IsSubRangeMarker(const WadEntry& entry) {
+    return entry.size == 0 && (entry.name.ends_with("_START") || entry.name.ends_with("_END"));
+}
+
+std::optional<std::vector<std::size_t>> EngineRange(const WadDirectory& directory, std::string_view start,
+                                                    std::string_view end) {
+    const auto first = LastEntryNamed(directory, start);
+    const auto last = LastEntryNamed(directory, end);
+    if (!first || !last || *last < *first) return std::nullopt;
+    std::vector<std::size_t> lumps;
+    for (std::size_t i = *first + 1; i < *last; ++i) {
+        if (!IsSubRangeMarker(directory.entries[i])) lumps.push_back(i);
+    }
+    return lumps;
+}
+
 std::vector<std::uint8_t> ReadLump(const platform::BinaryFile& file, const WadEntry& entry) {
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(entry.size));
     file.ReadAt(entry.offset, bytes);

@@ -51,6 +51,19 @@ bool DirectoryFitsFile(const platform::BinaryFile& file, std::uint64_t lumpCount
 // it looks names up from the end of the directory.
 std::optional<std::size_t> LastEntryNamed(const WadDirectory& directory, std::string_view name);
 
+// A marker of a sub-range inside a flat or sprite range (F1_START, FF_END,
+// S2_START ...): a lump of no bytes whose name ends in _START or _END. The
+// engine numbers it with the lumps around it but never draws it; a lump of
+// such a name that holds bytes is a picture like any other.
+bool IsSubRangeMarker(const WadEntry& entry);
+
+// The entries the engine draws as its flats or its sprites: those from the
+// last `start` to the last `end` (each the one its lookup finds), less the
+// sub-range markers. Nullopt when either marker is missing or the end comes
+// before the start, as then the engine has no such range.
+std::optional<std::vector<std::size_t>> EngineRange(const WadDirectory& directory, std::string_view start,
+                                                    std::string_view end);
+
 // The whole lump, whose bounds ReadWadDirectory checked.
 std::vector<std::uint8_t> ReadLump(const platform::BinaryFile& file, const WadEntry& entry);
 

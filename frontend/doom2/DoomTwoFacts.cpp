@@ -130,10 +130,25 @@ DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view m
     return facts;
 }
 
+std::set<std::string> ParseSpriteFrames(std::string_view text) {
+    std::set<std::string> frames;
+    for (const std::string& line : Lines(text)) {
+        std::istringstream words(line);
+        std::string sprite, letters, more;
+        const bool ok = words >> sprite >> letters && !(words >> more) && sprite.size() == 4 &&
+                        std::ranges::all_of(letters, [](char c) { return c >= 'A' && c <= ']'; });
+        if (!ok) throw FactsError("not a sprite and its frames: " + line);
+        for (const char frame : letters) frames.insert(platform::UpperCaseLetters(sprite) + frame);
+    }
+    if (frames.empty()) throw FactsError("no DOOM II sprite frames");
+    return frames;
+}
+
 DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory) {
     auto read = [&](std::string_view name) { return ReadLines(files, dataDirectory + "/" + std::string(name)); };
     DoomTwoFacts facts =
         ParseDoomTwoFacts(read(TexturesFileName), read(MapsFileName), read(FlatsFileName), read(PatchesFileName));
+    facts.spriteFrames = ParseSpriteFrames(read(SpritesFileName));
     const std::string tablePath = dataDirectory + "/" + importer::SubstitutionFileName;
     try {
         auto table = std::make_shared<importer::SubstitutionTable>();

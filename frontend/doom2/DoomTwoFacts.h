@@ -1,5 +1,6 @@
 // What a DOOM II engine accepts and does with a map, as shipped in
-// doom2-textures.txt, doom2-flats.txt, doom2-patches.txt and doom2-maps.txt.
+// doom2-textures.txt, doom2-flats.txt, doom2-patches.txt, doom2-sprites.txt
+// and doom2-maps.txt.
 #pragma once
 
 #include "frontend/doom2/TextureHeights.h"
@@ -21,6 +22,7 @@ inline constexpr std::string_view TexturesFileName = "doom2-textures.txt";
 inline constexpr std::string_view MapsFileName = "doom2-maps.txt";
 inline constexpr std::string_view FlatsFileName = "doom2-flats.txt";
 inline constexpr std::string_view PatchesFileName = "doom2-patches.txt";
+inline constexpr std::string_view SpritesFileName = "doom2-sprites.txt";
 
 enum class BossEffect { LowerFloor, RaiseFloor, OpenDoor, Exit };
 
@@ -44,10 +46,13 @@ struct DoomTwoFacts {
     std::vector<std::string> texture2Order;  // its TEXTURE2, which DOOM2.WAD has none of
     std::set<std::string> textures;          // upper case
     std::set<std::string> flats, patches;
+    // The sprite frames the engine draws, each the sprite's four letters and
+    // a frame letter ("POSSA"): the shipped list's, or the IWAD's.
+    std::set<std::string> spriteFrames;
     // Empty for the shipped lists; else the IWAD (IwadFacts) whose lumps
-    // these are, and its sprites and map markers.
+    // these are, and its map markers.
     std::string iwadPath;
-    std::set<std::string> sprites, iwadMaps;
+    std::set<std::string> iwadMaps;
     std::vector<std::pair<std::string, std::string>> switches;        // looked up at start-up
     std::vector<std::pair<std::string, std::string>> animations;      // first, last
     std::vector<std::pair<std::string, std::string>> flatAnimations;  // first, last
@@ -84,7 +89,11 @@ struct FactsError : std::runtime_error {
 DoomTwoFacts ParseDoomTwoFacts(std::string_view texturesText, std::string_view mapsText, std::string_view flatsText,
                                std::string_view patchesText);
 
-// Reads the four files and VORNPWI's table from `dataDirectory`; a file that
+// The frames of doom2-sprites.txt: a sprite's four letters and its frame
+// letters ('A' to ']') a line. A line of another form raises FactsError.
+std::set<std::string> ParseSpriteFrames(std::string_view text);
+
+// Reads the five files and VORNPWI's table from `dataDirectory`; a file that
 // cannot be read raises FactsError.
 DoomTwoFacts ReadDoomTwoFacts(platform::FileSystem& files, const std::string& dataDirectory);
 

@@ -2,6 +2,7 @@
 
 #include "frontend/doom2/MapSlots.h"
 #include "frontend/doom2/SafeText.h"
+#include "frontend/doom2/SpriteNames.h"
 #include "platform/DosError.h"
 #include "wad/Maps.h"
 #include "wad/TextureLumps.h"
@@ -15,27 +16,19 @@ namespace vorn::doom2 {
 
 namespace {
 
-// The lumps from the last `start` to the last `end`, as the engine numbers
-// its flats and sprites; the markers of sub-ranges (F1_START ...) are no
-// flats or sprites of their own.
+// The names of the lumps the engine draws as its flats or sprites.
 std::optional<std::set<std::string>> RangeNames(const wad::WadDirectory& directory, std::string_view start,
                                                 std::string_view end) {
-    const auto first = wad::LastEntryNamed(directory, start);
-    const auto last = wad::LastEntryNamed(directory, end);
-    if (!first || !last || *last < *first) return std::nullopt;
+    const auto lumps = wad::EngineRange(directory, start, end);
+    if (!lumps) return std::nullopt;
     std::set<std::string> names;
-    for (std::size_t i = *first + 1; i < *last; ++i) {
-        const std::string& name = directory.entries[i].name;
-        if (name.ends_with("_START") || name.ends_with("_END")) continue;
-        names.insert(name);
-    }
+    for (const std::size_t i : *lumps) names.insert(directory.entries[i].name);
     return names;
 }
 
-void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+void ReadIwad(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+              DoomTwoFacts& facts) {
     const std::string shown = SafeText(iwadPath);
-    const platform::BinaryFile file = files.OpenBinary(iwadPath, platform::BinaryAccess::Read);
-    const wad::WadDirectory directory = wad::ReadWadDirectory(file);
     if (!directory.IsIwad())
         throw FactsError(shown + " is a PWAD, not an IWAD: name DOOM II's IWAD (DOOM2.WAD, freedoom2.wad)");
     if (!IsDoomTwoForm(directory))
@@ -71,7 +64,16 @@ void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoF
     facts.textures.insert(facts.textureOrder.begin(), facts.textureOrder.end());
     facts.textures.insert(facts.texture2Order.begin(), facts.texture2Order.end());
     facts.flats = std::move(*flats);
-    facts.sprites = RangeNames(directory, "S_START", "S_END").value_or(std::set<std::string>{});
+    // Each frame a sprite lump draws, mirrored ones too; an IWAD without
+    // sprites leaves the shipped frames as they are.
+    if (const auto sprites = wad::EngineRange(directory, "S_START", "S_END")) {
+        facts.spriteFrames.clear();
+        for (const std::size_t i : *sprites) {
+            if (const auto read = ReadSpriteName(directory.entries[i].name)) {
+                for (const char frame : read->frames) facts.spriteFrames.insert(read->sprite + frame);
+            }
+        }
+    }
     facts.patches.clear();
     for (const wad::WadEntry& entry : directory.entries) facts.patches.insert(entry.name);
     facts.iwadMaps.clear();
@@ -80,12 +82,12 @@ void ReadIwad(platform::FileSystem& files, const std::string& iwadPath, DoomTwoF
     facts.iwadPath = iwadPath;
 }
 
-}  // namespace
-
-void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+// Each fault of the IWAD in words for the player.
+template <typename Read>
+void Worded(const std::string& iwadPath, Read read) {
     const std::string shown = SafeText(iwadPath);
     try {
-        ReadIwad(files, iwadPath, facts);
+        read();
     } catch (const platform::DosError& error) {
         throw FactsError("cannot read the IWAD " + shown + ": " + SafeText(error.what()));
     } catch (const wad::WadFormatError& error) {
@@ -95,6 +97,20 @@ void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, Doo
     } catch (const std::bad_alloc&) {
         throw FactsError("the IWAD " + shown + " is too large to read");
     }
+}
+
+}  // namespace
+
+void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts) {
+    Worded(iwadPath, [&] {
+        const platform::BinaryFile file = files.OpenBinary(iwadPath, platform::BinaryAccess::Read);
+        ReadIwad(file, wad::ReadWadDirectory(file), iwadPath, facts);
+    });
+}
+
+void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+                   DoomTwoFacts& facts) {
+    Worded(iwadPath, [&] { ReadIwad(file, directory, iwadPath, facts); });
 }
 
 DoomTwoFacts ReadFactsAgainst(platform::FileSystem& files, const std::string& dataDirectory,

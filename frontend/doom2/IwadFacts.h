@@ -5,6 +5,7 @@
 
 #include "frontend/doom2/DoomTwoFacts.h"
 #include "platform/FileSystem.h"
+#include "wad/WadDirectory.h"
 
 #include <string>
 
@@ -13,12 +14,15 @@ namespace vorn::doom2 {
 // Puts the lumps of the DOOM II IWAD at `iwadPath` in place of the shipped
 // lists of `facts`: TEXTURE1's and TEXTURE2's textures in number order,
 // every lump name as a patch (the engine finds a patch by any lump's name),
-// the flats from the last F_START to the last F_END, the sprites from the
-// last S_START to the last S_END, and its map markers. The engine's rules
+// the flats from the last F_START to the last F_END, the sprite frames of
+// the lumps from the last S_START to the last S_END, and its map markers. The engine's rules
 // (switches, skies, things) stay as shipped. Raises FactsError, in words for
 // the player, for a file that cannot be read, a PWAD, a DOOM IWAD, and an
 // IWAD without the texture lumps or the flat range a DOOM II engine needs.
 void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts);
+// The same of an IWAD its caller has open and whose directory it has read.
+void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+                   DoomTwoFacts& facts);
 
 // The shipped facts from `dataDirectory`, with the IWAD's lumps when
 // `iwadPath` is not empty.

@@ -68,6 +68,10 @@ LumpRanges ReadLumpRanges(const wad::WadDirectory& directory) {
             ranges.flats.insert(entry.name);
         }
     }
+    // The engine's own range runs on past a sub-range's end marker inside it.
+    if (const auto engine = wad::EngineRange(directory, "F_START", "F_END")) {
+        for (const std::size_t i : *engine) ranges.flats.insert(directory.entries[i].name);
+    }
     return ranges;
 }
 

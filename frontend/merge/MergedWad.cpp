@@ -152,8 +152,14 @@ RebuiltLayout Rebuilt(const WadDirectory& directory, std::uint64_t fileSize, con
                 continue;
             }
             const WadEntry& theirs = iwad.entries[lump.entry];
-            layout.Place(theirs.storedName, theirs.size);
-            pieces.Old(theirs.offset, theirs.size, true);
+            const auto name = lump.name.empty() ? theirs.storedName : wad::PaddedName(lump.name);
+            if (lump.bytes) {
+                layout.Place(name, lump.bytes->size());
+                pieces.Own(lump.bytes);
+            } else {
+                layout.Place(name, theirs.size);
+                pieces.Old(theirs.offset, theirs.size, true);
+            }
         }
         layout.Entry(layout.Size(), 0, wad::PaddedName(end));
     };
@@ -196,7 +202,10 @@ std::optional<RebuiltLayout> RebuiltWad(const WadDirectory& directory, std::uint
     if (textures) added += textures->texture1.size() + textures->patchNames.size() + wad::WriteTextureLump({}).size();
     for (const auto* lumps : {&ranges.flats, &ranges.sprites}) {
         for (const RangeLump& lump : *lumps) {
-            added += (lump.fromIwad ? iwad.entries[lump.entry].size : 0) + wad::DirectoryEntry::Size;
+            added += (lump.bytes      ? lump.bytes->size()
+                      : lump.fromIwad ? iwad.entries[lump.entry].size
+                                      : 0) +
+                     wad::DirectoryEntry::Size;
         }
     }
     if (fileSize + added > MaxWadSize) return std::nullopt;

@@ -19,21 +19,9 @@ struct RangeKind {
 constexpr RangeKind Flats{"F_START", "F_END", "FF_START", "FF_END"};
 constexpr RangeKind Sprites{"S_START", "S_END", "SS_START", "SS_END"};
 
-bool IsMarker(const WadEntry& entry) {
-    const std::string& n = entry.name;
-    return entry.size == 0 && (n.ends_with("_START") || n.ends_with("_END"));
-}
-
-// The IWAD's range as the engine reads it: from the last start to the last end.
+// The IWAD's range as the engine reads it.
 std::vector<std::size_t> EngineRange(const WadDirectory& directory, const RangeKind& kind) {
-    const auto start = wad::LastEntryNamed(directory, kind.start);
-    const auto end = wad::LastEntryNamed(directory, kind.end);
-    std::vector<std::size_t> lumps;
-    if (!start || !end) return lumps;
-    for (std::size_t i = *start + 1; i < *end; ++i) {
-        if (!IsMarker(directory.entries[i])) lumps.push_back(i);
-    }
-    return lumps;
+    return wad::EngineRange(directory, kind.start, kind.end).value_or(std::vector<std::size_t>{});
 }
 
 // Every lump of the PWAD inside a range of either marker style, closed by an
@@ -55,7 +43,7 @@ std::vector<std::size_t> OwnRange(const WadDirectory& directory, const RangeKind
             lumps.insert(lumps.end(), open.begin(), open.end());
             start = None;
             open.clear();
-        } else if (start != None && !IsMarker(directory.entries[i])) {
+        } else if (start != None && !wad::IsSubRangeMarker(directory.entries[i])) {
             open.push_back(i);
         }
     }
@@ -92,7 +80,7 @@ std::vector<RangeLump> MergeFlats(const WadDirectory& iwad, const WadDirectory& 
 }
 
 std::vector<RangeLump> MergeSprites(const WadDirectory& iwad, const WadDirectory& pwad,
-                                    const std::vector<std::size_t>& own, std::vector<std::string>& leftShort) {
+                                    const std::vector<std::size_t>& own) {
     // A frame is the sprite's four letters and the frame letter.
     std::set<std::string> ownFrames;
     for (const std::size_t i : own) {
@@ -114,16 +102,30 @@ std::vector<RangeLump> MergeSprites(const WadDirectory& iwad, const WadDirectory
             merged.push_back({true, i});
             continue;
         }
-        if (!read) continue;
-        for (const char frame : read->frames) {
-            const std::string key = read->sprite + frame;
-            if (!ownFrames.contains(key) && std::ranges::find(leftShort, key) == leftShort.end()) {
-                leftShort.push_back(key);
-            }
+        if (!read || read->frames.size() != 2) continue;
+        // One frame of the pair replaced: the lump still draws the other,
+        // under that frame's name alone, mirrored when it was the second.
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (ownFrames.contains(read->sprite + read->frames[k])) continue;
+            merged.push_back(
+                {.fromIwad = true, .entry = i, .name = read->sprite + name.substr(4 + 2 * k, 2), .mirrored = k == 1});
         }
     }
     for (const std::size_t i : own) merged.push_back({false, i});
     return merged;
+}
+
+// The lumps outside every range that carry a flat's name of the IWAD's and
+// a flat's size: the engine would find them past its table.
+std::vector<std::size_t> BareFlats(const WadDirectory& iwad, const WadDirectory& pwad, const std::vector<bool>& moved) {
+    constexpr std::uint64_t FlatBytes = 64 * 64;
+    std::unordered_set<std::string> flats;
+    for (const std::size_t i : EngineRange(iwad, Flats)) flats.insert(iwad.entries[i].name);
+    std::vector<std::size_t> bare;
+    for (std::size_t i = 0; i < pwad.entries.size(); ++i) {
+        if (!moved[i] && pwad.entries[i].size == FlatBytes && flats.contains(pwad.entries[i].name)) bare.push_back(i);
+    }
+    return bare;
 }
 
 }  // namespace
@@ -131,13 +133,31 @@ std::vector<RangeLump> MergeSprites(const WadDirectory& iwad, const WadDirectory
 RangeMerge MergeRanges(const WadDirectory& iwad, const WadDirectory& pwad) {
     RangeMerge merge;
     merge.moved.assign(pwad.entries.size(), false);
-    const std::vector<std::size_t> ownFlats = LastOfEachName(pwad, OwnRange(pwad, Flats, merge.moved));
+    std::vector<std::size_t> inRanges = OwnRange(pwad, Flats, merge.moved);
     const std::vector<std::size_t> ownSprites = LastOfEachName(pwad, OwnRange(pwad, Sprites, merge.moved));
+    const std::vector<std::size_t> bare = BareFlats(iwad, pwad, merge.moved);
+    for (const std::size_t i : bare) merge.moved[i] = true;
+    inRanges.insert(inRanges.end(), bare.begin(), bare.end());
+    std::ranges::sort(inRanges);
+    const std::vector<std::size_t> ownFlats = LastOfEachName(pwad, inRanges);
     if (!ownFlats.empty()) merge.flats = MergeFlats(iwad, pwad, ownFlats);
-    if (!ownSprites.empty()) merge.sprites = MergeSprites(iwad, pwad, ownSprites, merge.framesLeftShort);
+    if (!ownSprites.empty()) merge.sprites = MergeSprites(iwad, pwad, ownSprites);
     // A range of no lumps leaves its markers where they stand.
     if (!merge.Any()) merge.moved.assign(pwad.entries.size(), false);
     return merge;
+}
+
+std::optional<std::vector<std::uint8_t>> MirroredPicture(std::span<const std::uint8_t> picture) {
+    constexpr std::size_t Header = 8;
+    if (picture.size() < Header) return std::nullopt;
+    const std::size_t width = picture[0] | (picture[1] << 8);
+    if (width == 0 || width > 0x7fff || picture.size() < Header + 4 * width) return std::nullopt;
+    std::vector<std::uint8_t> mirrored(picture.begin(), picture.end());
+    for (std::size_t column = 0; column < width; ++column) {
+        const auto from = picture.subspan(Header + 4 * (width - 1 - column), 4);
+        std::ranges::copy(from, mirrored.begin() + static_cast<std::ptrdiff_t>(Header + 4 * column));
+    }
+    return mirrored;
 }
 
 bool HoldsRanges(const WadDirectory& pwad, const RangeMerge& merge) {

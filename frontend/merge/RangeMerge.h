@@ -11,7 +11,9 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,13 @@ namespace vorn::merge {
 struct RangeLump {
     bool fromIwad = false;
     std::size_t entry = 0;
+    // Not empty: an IWAD's lump that draws two frames, one of them replaced,
+    // goes under the name of the one frame and rotation it still draws
+    // ("BSPID1" of "BSPIA1D1"); `mirrored` when that is its second, drawn
+    // mirrored, whose picture the merge writes with its columns reversed.
+    std::string name{};
+    bool mirrored = false;
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes{};  // the mirrored picture, once read
 };
 
 struct RangeMerge {
@@ -28,7 +37,7 @@ struct RangeMerge {
     std::vector<bool> moved;                // per PWAD entry: it goes into a merged range or, a marker, away
     // Frames of the IWAD's (sprite and frame letter) that lose a rotation: a
     // lump that draws one of them mirrored as another frame the PWAD ships
-    // goes with that frame, and a lump's name cannot keep only its mirror.
+    // goes with that frame, and its picture cannot be read to be mirrored.
     std::vector<std::string> framesLeftShort;
     bool Any() const { return !flats.empty() || !sprites.empty(); }
 };
@@ -38,10 +47,20 @@ struct RangeMerge {
 // behind them in the PWAD's order. The sprites: the IWAD's, less each lump
 // that draws a frame the PWAD ships (a frame is replaced whole, with all its
 // rotations, since the engine stops on a frame with a rotation 0 lump and
-// rotations beside it), then the PWAD's. The PWAD's own lumps are those
-// between F_START or FF_START and F_END or FF_END, and S_START or SS_START
-// and S_END or SS_END; the markers, and empty sub-markers inside, go.
+// rotations beside it), then the PWAD's; an IWAD lump that draws a replaced
+// frame and one that is not stays for the other alone (RangeLump::name). The
+// PWAD's own lumps are those between F_START or FF_START and F_END or FF_END,
+// and S_START or SS_START and S_END or SS_END, and each lump of a flat's name
+// of the IWAD's outside them that is a flat (4096 bytes, 64 by 64), which
+// the engine would find past its table; the markers, and empty sub-markers
+// inside, go.
 RangeMerge MergeRanges(const wad::WadDirectory& iwad, const wad::WadDirectory& pwad);
+
+// A picture (a patch: width, height, offsets, then a column offset for each
+// column) with its columns in reverse order, as the engine draws a frame
+// mirrored: the offsets stay, since the engine places the mirrored picture
+// where it places the picture. Nullopt for a picture too short for its columns.
+std::optional<std::vector<std::uint8_t>> MirroredPicture(std::span<const std::uint8_t> picture);
 
 // True when `merge` would give the PWAD what its directory holds already:
 // every lump of both ranges its own, in its order, in single ranges.

@@ -1,6 +1,7 @@
 #include "frontend/merge/TextureMerge.h"
 
 #include "frontend/doom2/DoomTwoFacts.h"
+#include "frontend/doom2/IwadFacts.h"
 #include "frontend/doom2/MapSlots.h"
 #include "frontend/doom2/SafeText.h"
 #include "frontend/merge/EngineLookups.h"
@@ -8,6 +9,7 @@
 #include "frontend/merge/RangeMerge.h"
 #include "frontend/merge/TextureSetMerge.h"
 #include "platform/DosError.h"
+#include "wad/LumpRecords.h"
 #include "wad/Maps.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadDirectory.h"
@@ -92,41 +94,92 @@ bool HasTextureLumps(const WadDirectory& directory) {
     return false;
 }
 
+struct OpenedWad {
+    platform::BinaryFile file;
+    WadDirectory directory;
+};
+
 struct MapUses {
-    std::vector<MapTextureUse> textures;
+    std::vector<MapTextureUse> textures, flats;
     std::vector<std::optional<int>> slots;
 };
 
-// Every name the sidedefs of the maps the engine loads use, with the maps
-// that use it, and the slot of every map.
+constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
+
+// The floor and ceiling flats of a SECTORS lump, each once.
+std::set<std::string> SectorFlatNames(const platform::BinaryFile& file, const WadEntry& sectors) {
+    std::set<std::string> names;
+    wad::DistinctNames flats(names, false);
+    wad::ForEachRecord(file, sectors.offset, sectors.size, wad::SectorRecord::Size,
+                       [&](std::span<const std::uint8_t> record) {
+                           flats.Add(wad::FieldBytes(record, wad::SectorRecord::FloorFlat));
+                           flats.Add(wad::FieldBytes(record, SectorCeilingFlat));
+                       });
+    return names;
+}
+
+// Every name the sidedefs (with `walls`) and the sectors of the maps the
+// engine loads use, with the maps that use it, and the slot of every map.
 MapUses ReadMapUses(const doom2::DoomTwoFacts& facts, const platform::BinaryFile& file, const WadDirectory& directory,
-                    const std::string& shown) {
+                    bool walls, const std::string& shown) {
     MapUses uses;
     const std::vector<wad::MapEntries> found = wad::FindMaps(directory);
     std::vector<std::size_t> markers;
     for (const wad::MapEntries& map : found) markers.push_back(map.marker);
     uses.slots = doom2::MapSlots(directory, markers);
-    std::map<std::string, std::set<std::string>> maps;
+    std::map<std::string, std::set<std::string>> wallMaps, flatMaps;
     try {
         for (std::size_t k = 0; k < found.size(); ++k) {
             if (!facts.LoadsSlot(uses.slots[k])) continue;
             const std::string& marker = directory.entries[found[k].marker].name;
             for (const std::size_t lump : found[k].lumps) {
-                if (directory.entries[lump].name != "SIDEDEFS") continue;
-                for (const std::string& name : wad::SidedefTextureNames(file, directory.entries[lump])) {
-                    maps[name].insert(marker);
+                const WadEntry& entry = directory.entries[lump];
+                if (walls && entry.name == "SIDEDEFS") {
+                    for (const std::string& name : wad::SidedefTextureNames(file, entry)) wallMaps[name].insert(marker);
+                } else if (entry.name == "SECTORS") {
+                    for (const std::string& name : SectorFlatNames(file, entry)) flatMaps[name].insert(marker);
                 }
             }
         }
     } catch (const platform::DosError& error) {
         throw Refusal{shown + " cannot be read: " + error.what()};
     }
-    for (const auto& [name, users] : maps) {
-        std::string list;
-        for (const std::string& map : users) list += (list.empty() ? "" : " ") + map;
-        uses.textures.push_back({name, list});
-    }
+    auto listed = [](const std::map<std::string, std::set<std::string>>& maps) {
+        std::vector<MapTextureUse> list;
+        for (const auto& [name, users] : maps) {
+            std::string places;
+            for (const std::string& map : users) places += (places.empty() ? "" : " ") + map;
+            list.push_back({name, places});
+        }
+        return list;
+    };
+    uses.textures = listed(wallMaps);
+    uses.flats = listed(flatMaps);
     return uses;
+}
+
+// The flats the maps name that the engine cannot draw once the merge is
+// loaded: it numbers those of the merged range, or without one the IWAD's,
+// and finds a flat by the last lump of its name, so a lump of the PWAD's of
+// that name left outside the range is past its table. F_SKY1 is never drawn.
+std::vector<std::string> MissingFlats(const doom2::DoomTwoFacts& facts, const OpenedWad& iwad, const OpenedWad& pwad,
+                                      const RangeMerge& ranges, const std::vector<MapTextureUse>& used) {
+    std::unordered_set<std::string> drawn;
+    if (ranges.flats.empty()) {
+        drawn.insert(facts.flats.begin(), facts.flats.end());
+    } else {
+        for (const RangeLump& lump : ranges.flats) {
+            drawn.insert((lump.fromIwad ? iwad.directory : pwad.directory).entries[lump.entry].name);
+        }
+    }
+    for (std::size_t i = 0; i < pwad.directory.entries.size(); ++i) {
+        if (!ranges.moved[i]) drawn.erase(pwad.directory.entries[i].name);
+    }
+    std::vector<std::string> missing;
+    for (const MapTextureUse& use : used) {
+        if (use.name != "F_SKY1" && !drawn.contains(use.name)) missing.push_back(use.name + " (" + use.maps + ")");
+    }
+    return missing;
 }
 
 std::string JoinedNames(const std::vector<std::string>& names) {
@@ -134,11 +187,6 @@ std::string JoinedNames(const std::vector<std::string>& names) {
     for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
     return text;
 }
-
-struct OpenedWad {
-    platform::BinaryFile file;
-    WadDirectory directory;
-};
 
 OpenedWad OpenWad(platform::FileSystem& files, const std::string& path, const std::string& shown) {
     try {
@@ -161,11 +209,13 @@ struct MergeOutcome {
     std::size_t textures = 0;  // in the merge
     std::size_t own = 0;       // of them the PWAD's own
     std::size_t patchNames = 0;
-    std::vector<std::string> dropped;   // left out: no WAD holds a patch of theirs
-    std::vector<std::string> replaced;  // the PWAD's own, kept as the IWAD defines them
-    std::vector<std::string> missing;   // what the engine looks up and nothing defines
+    std::vector<std::string> dropped;       // left out: no WAD holds a patch of theirs
+    std::vector<std::string> replaced;      // the PWAD's own, kept as the IWAD defines them
+    std::vector<std::string> missing;       // what the engine looks up and nothing defines
+    std::vector<std::string> missingFlats;  // the maps' flats the engine cannot draw
     bool texturesMerged = false;
     std::vector<std::string> framesLeftShort;  // sprite frames of the IWAD's that lose a rotation
+    std::vector<std::string> framesAlone;      // IWAD lumps put under the one frame they still draw
     std::size_t flats = 0, ownFlats = 0, sprites = 0, ownSprites = 0;  // in the merged ranges
 };
 
@@ -305,6 +355,30 @@ MergeOutcome::Pwad WriteMerge(platform::FileSystem& files, const std::string& pw
     return MergeOutcome::Pwad::Written;
 }
 
+// The IWAD's pictures that the merged sprites draw mirrored under a name of
+// their own, read and mirrored; a frame whose picture cannot be is left short.
+void MirrorPictures(const OpenedWad& iwad, const std::string& iwadShown, RangeMerge& ranges) {
+    for (auto lump = ranges.sprites.begin(); lump != ranges.sprites.end();) {
+        if (!lump->mirrored) {
+            ++lump;
+            continue;
+        }
+        std::optional<std::vector<std::uint8_t>> mirrored;
+        try {
+            mirrored = MirroredPicture(wad::ReadLump(iwad.file, iwad.directory.entries[lump->entry]));
+        } catch (const platform::DosError& error) {
+            throw Refusal{iwadShown + " cannot be read: " + error.what()};
+        }
+        if (mirrored) {
+            lump->bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(*mirrored));
+            ++lump;
+        } else {
+            ranges.framesLeftShort.push_back(lump->name.substr(0, 5));
+            lump = ranges.sprites.erase(lump);
+        }
+    }
+}
+
 void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
     auto own = [](const std::vector<RangeLump>& lumps) {
         return static_cast<std::size_t>(std::ranges::count_if(lumps, [](const RangeLump& l) { return !l.fromIwad; }));
@@ -313,6 +387,9 @@ void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
     outcome.ownFlats = own(ranges.flats);
     outcome.sprites = ranges.sprites.size();
     outcome.framesLeftShort = ranges.framesLeftShort;
+    for (const RangeLump& lump : ranges.sprites) {
+        if (!lump.name.empty()) outcome.framesAlone.push_back(lump.name);
+    }
     outcome.ownSprites = own(ranges.sprites);
 }
 
@@ -330,7 +407,7 @@ void CountMerge(const wad::TextureSet& iwadSet, const TextureMerge& merge, Merge
     }
 }
 
-MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts, const std::string& iwadPath,
+MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const std::string& iwadPath,
                    const std::string& pwadPath, const StopRequested& stopRequested) {
     MergeOutcome outcome;
     outcome.iwadShown = SafeText(iwadPath);
@@ -338,8 +415,10 @@ MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts
     const std::string& pwadShown = outcome.pwadShown;
     if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
     const OpenedWad iwad = OpenIwad(files, iwadPath, outcome.iwadShown);
+    // What the engine will find is judged against this IWAD's own lumps.
+    doom2::TakeIwadLumps(iwad.file, iwad.directory, iwadPath, facts);
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
-    const RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
+    RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
     const bool hasTextures = HasTextureLumps(pwad.directory);
     if (!hasTextures && !ranges.Any()) return outcome;
     LockFolderOf(files, pwadPath, pwadShown);
@@ -350,12 +429,17 @@ MergeOutcome Merge(platform::FileSystem& files, const doom2::DoomTwoFacts& facts
         const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
         const wad::TextureSet pwadSet = ReadPwadTextures(pwad.file, pwad.directory, iwadSet.patchNames, pwadShown);
         const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
-        const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, pwadShown);
+        const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, true, pwadShown);
         outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
+        outcome.missingFlats = MissingFlats(facts, iwad, pwad, ranges, uses.flats);
         CountMerge(iwadSet, merge, outcome);
         outcome.texturesMerged = true;
         merged = merge.merged;
+    } else {
+        outcome.missingFlats = MissingFlats(facts, iwad, pwad, ranges,
+                                            ReadMapUses(facts, pwad.file, pwad.directory, false, pwadShown).flats);
     }
+    MirrorPictures(iwad, outcome.iwadShown, ranges);
     CountRanges(ranges, outcome);
     outcome.pwad = WriteMerge(files, pwadPath, pwadShown, pwad, iwad, merged ? &*merged : nullptr, iwadHasTexture2,
                               ranges, stopRequested);
@@ -402,6 +486,13 @@ void AddDone(const MergeOutcome& outcome, MergeResult& result) {
                                                                  (outcome.flats == 0     ? "sprites."
                                                                   : outcome.sprites == 0 ? "flats."
                                                                                          : "flats and sprites.")));
+            if (!outcome.framesAlone.empty()) {
+                result.lines.push_back(
+                    SafeText("Note: rotations of the IWAD's sprite frames drawn by a lump shared with a frame the "
+                             "PWAD replaces, kept under names of their own (mirrored where the lump drew them so): " +
+                             JoinedNames(outcome.framesAlone)) +
+                    ".");
+            }
             // Kept as the IWAD defines them, they are there for the engine: a note.
             if (!outcome.replaced.empty()) {
                 result.lines.push_back(
@@ -431,11 +522,18 @@ void AddStops(const MergeOutcome& outcome, MergeResult& result) {
             "DOOM II still stops on textures nothing defines: " + SafeText(JoinedNames(outcome.missing));
         stop(text + ".", text);
     }
+    if (!outcome.missingFlats.empty()) {
+        // "R_FlatNumForName: ... not found" as the map loads, or a flat past
+        // the engine's table as it is drawn.
+        const std::string text =
+            "DOOM II still stops on flats it cannot draw: " + SafeText(JoinedNames(outcome.missingFlats));
+        stop(text + ".", text);
+    }
     if (!outcome.framesLeftShort.empty()) {
         // The engine stops at start-up on a frame with some of its eight rotations.
         const std::string text = SafeText(
-            "sprite frames of the IWAD's left without a rotation, drawn mirrored by a "
-            "lump of a frame the PWAD replaces: " +
+            "sprite frames of the IWAD's left without a rotation: a lump of a frame the PWAD replaces draws it "
+            "mirrored, and its picture cannot be read to be mirrored: " +
             JoinedNames(outcome.framesLeftShort));
         stop("The " + text + ".", text);
     }

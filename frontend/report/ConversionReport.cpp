@@ -96,10 +96,11 @@ struct Reader {
     const DoomTwoFacts& facts;
     bool doomForm;
     std::vector<std::optional<int>> slots;
-    std::vector<std::string> numbered{};     // the wall textures the engine will have, in number order
-    std::set<std::string> known{};           // the same names
-    std::set<std::string> flats;             // the flats the engine can draw
-    std::set<std::string> flatsPastRange{};  // names of lumps of the file's own, outside the engine's flats
+    std::vector<std::string> numbered{};      // the wall textures the engine will have, in number order
+    std::set<std::string> known{};            // the same names
+    std::set<std::string> flats;              // the flats the engine can draw
+    std::set<std::string> flatsPastRange{};   // names of lumps of the file's own, outside the engine's flats
+    std::set<std::string> flatsMergeMoves{};  // of them, those the merge puts in its range: in a range, or 64 by 64
 
     std::string Place(std::size_t k) const {
         const std::string marker = SafeText(survey.maps[k].marker);
@@ -180,6 +181,14 @@ Reader MakeReader(const WadSurvey& survey, const DoomTwoFacts& facts) {
         if (name == "F_SKY1") continue;
         if (r.flats.erase(name) > 0 || survey.ranges.flats.contains(name)) r.flatsPastRange.insert(name);
     }
+    // The merge moves a lump of a range of the file's own, or one of a
+    // flat's size; a lump of another size outside every range is no flat.
+    for (const std::string& name : r.flatsPastRange) {
+        const auto last = wad::LastEntryNamed(survey.directory, name);
+        if (survey.ranges.flats.contains(name) || (last && survey.directory.entries[*last].size == 64 * 64)) {
+            r.flatsMergeMoves.insert(name);
+        }
+    }
     return r;
 }
 
@@ -249,29 +258,29 @@ void AddPatchStops(const Reader& r, std::vector<StartUpStop>& stops, bool& unche
     }
 }
 
-// What the engine looks up before any map: the switch list, the animations,
-// the skies of the slots a game can begin on, and every patch of the file's
-// own texture definitions. `unchecked` tells of patches taken from DOOM II's
-// PNAMES by number, which cannot be checked.
-// With the IWAD's sprites known, a range of the file's own that draws every
-// frame of them, as the merge writes it, leaves none out.
+// The engine looks up each sprite it knows by the lumps from the last
+// S_START to the last S_END, and stops at start-up on a frame left out
+// between two it finds, or as it draws a frame it lacks: the player's weapon
+// as the first map begins. A range of the file's own that draws every frame
+// of the IWAD's sprites (the shipped list's without one), as the merge
+// writes it, leaves none out.
 bool OwnSpritesDrawTheIwads(const Reader& r) {
-    const auto start = wad::LastEntryNamed(r.survey.directory, "S_START");
-    const auto end = wad::LastEntryNamed(r.survey.directory, "S_END");
-    if (r.facts.sprites.empty() || !start || !end || *end < *start) return false;
+    const auto lumps = wad::EngineRange(r.survey.directory, "S_START", "S_END");
+    if (r.facts.spriteFrames.empty() || !lumps) return false;
     std::set<std::string> frames;
-    for (std::size_t i = *start + 1; i < *end; ++i) {
+    for (const std::size_t i : *lumps) {
         const auto read = doom2::ReadSpriteName(r.survey.directory.entries[i].name);
         if (read) {
             for (const char frame : read->frames) frames.insert(read->sprite + frame);
         }
     }
-    return std::ranges::all_of(r.facts.sprites, [&](const std::string& name) {
-        const auto read = doom2::ReadSpriteName(name);
-        return !read || std::ranges::all_of(read->frames, [&](char f) { return frames.contains(read->sprite + f); });
-    });
+    return std::ranges::includes(frames, r.facts.spriteFrames);
 }
 
+// What the engine looks up before any map: the switch list, the animations,
+// the skies of the slots a game can begin on, and every patch of the file's
+// own texture definitions. `unchecked` tells of patches taken from DOOM II's
+// PNAMES by number, which cannot be checked.
 std::vector<StartUpStop> StartUpStops(const Reader& r, bool& unchecked) {
     using Kind = StartUpStop::Kind;
     std::vector<StartUpStop> stops;
@@ -507,7 +516,7 @@ void CheckFlats(const Reader& r, Findings& found, std::set<std::size_t>& stopped
                 "(\"W_CacheLumpNum: ... >= numlumps\") on",
                 r.EveryMap());
         report.engineStops = true;
-        report.ownFlatsOutOfRange = true;
+        if (r.flatsMergeMoves.contains(name)) report.ownFlatsOutOfRange = true;
     }
 }
 

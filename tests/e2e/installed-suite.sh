@@ -26,7 +26,7 @@ check_tree() {
   grep -q '^Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' \
       "$root/share/doc/vornhalder/copyright" || fail "no machine-readable copyright file"
   gzip -t "$root/share/doc/vornhalder/changelog.gz" 2>/dev/null || fail "no compressed changelog"
-  for data in vornpwi.dat vornhald.hlp doom2-textures.txt doom2-maps.txt doom2-flats.txt doom2-patches.txt texture-heights.txt; do
+  for data in vornpwi.dat vornhald.hlp doom2-textures.txt doom2-maps.txt doom2-flats.txt doom2-patches.txt doom2-sprites.txt texture-heights.txt; do
     cmp -s "$root/share/vornhalder/$data" "$source/data/$data" || fail "$data not installed as shipped"
   done
   ls "$root"/share/vornhalder/samples/*.wad >/dev/null 2>&1 || fail "no sample PWAD installed"

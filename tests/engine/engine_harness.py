@@ -140,10 +140,12 @@ class Engine:
 
 
 def first_error(output):
-    """The engine's line that says why it stopped, else its last line."""
+    """The engine's line that says why it stopped, else its last line. The
+    engine writes its error to stderr, unbuffered, so that it comes before the
+    start-up lines it had written to stdout."""
     for line in output.splitlines():
         if any(words in line for words in ("not found", "Error", "Missing", "bad cycle", "without a patch", "numlumps",
-                                          "invalid sprite frame")):
+                                          "invalid sprite frame", "R_InitSprites")):
             return line.strip()
     return output.strip().splitlines()[-1] if output.strip() else "no output"
 

@@ -14,7 +14,9 @@ map under the cut DOOM II IWAD:
 - "ff-range": the same flats alone;
 - "f-range": a floor flat of its own between F_START and F_END.
 Each stops the engine before the merge, and the report says so and names the
-merge; `vornhalder --merge-textures` exits
+merge, judged against that IWAD and against the shipped lists alike (they
+hold DOOM II's sprite frames, so a merged S_START range passes them too);
+`vornhalder --merge-textures` exits
 0, the merged PWAD holds one F_START..F_END and one S_START..S_END with the
 animation's frames in order, its own lumps in place of the IWAD's, none of
 the IWAD's lumps of a replaced frame, and it plays under that IWAD with
@@ -23,11 +25,26 @@ a second merge changes nothing. As a control, one of the IWAD's
 rotations of the replaced frame put back beside POSSA0 stops the engine,
 which shows that a frame is replaced whole.
 
+Then three cases of what the merge does with lumps of no range or of two:
+- "bare-flat": a lump of FLOOR0_1's name and a flat's size, outside every
+  range, drawn on every floor: the engine finds it past its flats and stops;
+  merged, it stands in the range in the IWAD's FLOOR0_1's place, and plays;
+- "mirrored-pair": BSPIA0, a frame A of the arachnotron's own, with one on
+  the map: the IWAD's BSPIA1D1 and BSPIA5D5 draw frame A and, mirrored,
+  rotations 1 and 5 of frame D. Merged, frame D keeps them as BSPID1 and
+  BSPID5, their pictures mirrored, and it plays; as a control, without them
+  the engine stops at start-up ("frame D is missing rotations");
+- "sub-ranges": a merged range with an FF_START..FF_END inside it, holding a
+  flat named VORN_END drawn on every floor: the engine numbers every lump
+  from the last F_START to the last F_END, sub-markers and all, and draws
+  the flat of that name; the report agrees.
+
 Usage: flat_sprite_merge_test.py VORNHALDER DOOM2_LIST SAMPLE
 Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom not
 installed).
 """
 import os
+import struct
 import subprocess
 import sys
 import tempfile
@@ -36,7 +53,7 @@ from engine_harness import ENGINE_SECONDS, Engine, cut_iwad, first_error, main, 
 from verdict_test import FLAT, play, sample_map, with_floors, with_things
 
 OWN_FLAT = b"VORNFLAT"
-STIMPACK, ZOMBIEMAN = 2011, 3004
+STIMPACK, ZOMBIEMAN, ARACHNOTRON = 2011, 3004, 68
 ALL_SKILLS = 7
 
 
@@ -55,6 +72,21 @@ def fixtures(sample, iwad, doom2_names):
     return {"ff-range": (base() + ff, "numlumps"),
             "ff-range-and-sprites": (base() + ff + sprites, "invalid sprite frame"),
             "f-range": (base() + [["F_START", b""], ["VORNFLAT", own_flat], ["F_END", b""]], "numlumps")}
+
+
+def report(vornhalder, path, iwad=None):
+    """(status, text) of the report, against iwad or the shipped lists."""
+    done = subprocess.run([vornhalder, "--report"] + (["--iwad", iwad] if iwad else []) + [path],
+                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS,
+                          cwd=os.path.dirname(path))
+    return done.returncode, done.stdout.decode("utf-8", "replace")
+
+
+def mirrored(picture):
+    """A picture with its columns in reverse order, as the engine draws it mirrored."""
+    width = struct.unpack_from("<h", picture, 0)[0]
+    columns = struct.unpack_from("<%dI" % width, picture, 8)
+    return picture[:8] + struct.pack("<%dI" % width, *reversed(columns)) + picture[8 + 4 * width:]
 
 
 def merge(vornhalder, iwad, path):
@@ -102,11 +134,11 @@ def test(engine_program, wads, failures):
             if loaded or before not in output:
                 failures.append("%s: before the merge the engine did not stop with \"%s\": %s"
                                 % (name, before, first_error(output)))
-            done = subprocess.run([vornhalder, "--report", "--iwad", iwad, path], stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-            if done.returncode != 1 or "--merge-textures" not in done.stdout.decode("utf-8", "replace"):
-                failures.append("%s: the report before the merge gave %d or names no merge:\n%s"
-                                % (name, done.returncode, done.stdout.decode("utf-8", "replace")))
+            for against in (iwad, None):
+                status, text = report(vornhalder, path, against)
+                if status != 1 or "--merge-textures" not in text:
+                    failures.append("%s: the report before the merge (against %s) gave %d or names no merge:\n%s"
+                                    % (name, against or "the shipped lists", status, text))
             status, text = merge(vornhalder, iwad, path)
             loaded, output = play(engine, path, 1, 3)
             print("%s: merge exit %d; merged: %s" % (name, status, "loaded" if loaded else first_error(output)))
@@ -114,12 +146,13 @@ def test(engine_program, wads, failures):
                 failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
                                 % (name, status, "loaded" if loaded else first_error(output), text))
             # The report's flat verdicts agree with the engine on the merged file.
-            done = subprocess.run([vornhalder, "--report", "--iwad", iwad, path], stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-            print("%s: the report on the merged PWAD: exit %d" % (name, done.returncode))
-            if done.returncode != 0:
-                failures.append("%s: the report on the merged PWAD gave %d:\n%s"
-                                % (name, done.returncode, done.stdout.decode("utf-8", "replace")))
+            for against in (iwad, None):
+                status, text = report(vornhalder, path, against)
+                print("%s: the report on the merged PWAD against %s: exit %d"
+                      % (name, against and "the IWAD" or "the shipped lists", status))
+                if status != 0:
+                    failures.append("%s: the report on the merged PWAD against %s gave %d:\n%s"
+                                    % (name, against or "the shipped lists", status, text))
             merged = read_wad(path)[1]
             check_ranges(name, merged, lumps, iwad_names, failures)
             if "S_START" in dict(lumps):
@@ -138,6 +171,76 @@ def test(engine_program, wads, failures):
             with open(path, "rb") as f:
                 if status != 0 or f.read() != once or "nothing changed" not in text:
                     failures.append("%s: a second merge gave %d or changed the file:\n%s" % (name, status, text))
+
+        pair_and_bare(vornhalder, engine, iwad, sample, doom2_names, failures)
+
+
+def played(engine, name, what, path, failures, words=None):
+    """Plays path; words: the engine must stop with them, else it must play."""
+    loaded, output = play(engine, path, 1, 3)
+    print("%s: %s: %s" % (name, what, "loaded" if loaded else first_error(output)))
+    if words is None and not loaded:
+        failures.append("%s: %s: the engine stopped: %s" % (name, what, first_error(output)))
+    if words is not None and (loaded or words not in output):
+        failures.append("%s: %s: the engine did not stop with \"%s\": %s" % (name, what, words, first_error(output)))
+
+
+def merged_plays(vornhalder, engine, iwad, name, path, failures):
+    status, text = merge(vornhalder, iwad, path)
+    print("%s: merge exit %d" % (name, status))
+    if status != 0:
+        failures.append("%s: the merge gave %d:\n%s" % (name, status, text))
+    played(engine, name, "merged", path, failures)
+    status, text = report(vornhalder, path, iwad)
+    if status != 0:
+        failures.append("%s: the report on the merged PWAD gave %d:\n%s" % (name, status, text))
+    return read_wad(path)[1]
+
+
+def pair_and_bare(vornhalder, engine, iwad, sample, doom2_names, failures):
+    scratch = engine.scratch
+    iwad_lumps = read_wad(iwad)[1]
+    pictures = dict(iwad_lumps)
+    own_flat = bytes(reversed(FLAT))
+
+    name, path = "bare-flat", os.path.join(scratch, "bare-flat.wad")
+    write_wad(path, b"PWAD", with_floors(sample_map(sample, "MAP01", doom2_names), b"FLOOR0_1") + [["FLOOR0_1", own_flat]])
+    played(engine, name, "before the merge", path, failures, "numlumps")
+    merged = merged_plays(vornhalder, engine, iwad, name, path, failures)
+    names = [n for n, _ in merged]
+    flats = names[names.index("F_START") + 1:names.index("F_END")]
+    iwad_flats = [n for n, _ in iwad_lumps]
+    iwad_flats = [n for n in iwad_flats[iwad_flats.index("F_START") + 1:iwad_flats.index("F_END")] if n in flats]
+    if names.count("FLOOR0_1") != 1 or dict(merged)["FLOOR0_1"] != own_flat or flats != iwad_flats:
+        failures.append("%s: the merged flats are not the IWAD's in order with the PWAD's FLOOR0_1 in its place" % name)
+
+    name, path = "mirrored-pair", os.path.join(scratch, "mirrored-pair.wad")
+    write_wad(path, b"PWAD", with_things(sample_map(sample, "MAP01", doom2_names), [(ARACHNOTRON, ALL_SKILLS)])
+              + [["S_START", b""], ["BSPIA0", pictures["BSPIA2A8"]], ["S_END", b""]])
+    played(engine, name, "before the merge", path, failures, "invalid sprite frame")
+    merged = merged_plays(vornhalder, engine, iwad, name, path, failures)
+    lumps = dict(merged)
+    for alone, pair in (("BSPID1", "BSPIA1D1"), ("BSPID5", "BSPIA5D5")):
+        if lumps.get(alone) != mirrored(pictures[pair]) or pair in lumps:
+            failures.append("%s: the merged PWAD does not draw %s as %s mirrored, alone" % (name, alone, pair))
+    control = os.path.join(scratch, "mirrored-pair-control.wad")
+    write_wad(control, b"PWAD", [lump for lump in merged if lump[0] not in ("BSPID1", "BSPID5")])
+    played(engine, name, "without BSPID1 and BSPID5", control, failures, "frame D is missing rotations")
+
+    name, path = "sub-ranges", os.path.join(scratch, "sub-ranges.wad")
+    write_wad(path, b"PWAD", sample_map(sample, "MAP01", doom2_names) + [["FF_START", b""], ["NUKAGE2", own_flat],
+                                                                        ["FF_END", b""]])
+    merge(vornhalder, iwad, path)
+    merged = read_wad(path)[1]
+    at = [n for n, _ in merged].index("F_START") + 1
+    merged = merged[:at] + [["FF_START", b""], ["VORN_END", own_flat], ["FF_END", b""]] + merged[at:]
+    write_wad(path, b"PWAD", with_floors(merged, b"VORN_END"))
+    played(engine, name, "VORN_END inside an FF_START..FF_END inside the range", path, failures)
+    for against in (iwad, None):
+        status, text = report(vornhalder, path, against)
+        if status != 0:
+            failures.append("%s: the report against %s gave %d:\n%s" % (name, against or "the shipped lists", status,
+                                                                       text))
 
 
 if __name__ == "__main__":

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace {
 
+using vorn::doom2::ReadSpriteName;
 using vorn::merge::HoldsRanges;
 using vorn::merge::MergeRanges;
 using vorn::merge::RangeLump;
 using vorn::merge::RangeMerge;
-using vorn::doom2::ReadSpriteName;
 using vorn::wad::WadDirectory;
 
 // A directory of `names`; a name with a '/' suffix is a marker of no bytes.
@@ -25,12 +27,14 @@ WadDirectory Directory(const char* identification, const std::vector<std::string
     return directory;
 }
 
-// A merged range as "name" for the IWAD's lumps and "+name" for the PWAD's.
+// A merged range as "name" for the IWAD's lumps and "+name" for the PWAD's;
+// an IWAD lump put under another name as "name>new", and "name>new~" mirrored.
 std::vector<std::string> Shown(const std::vector<RangeLump>& lumps, const WadDirectory& iwad,
                                const WadDirectory& pwad) {
     std::vector<std::string> shown;
     for (const RangeLump& lump : lumps) {
         shown.push_back(lump.fromIwad ? iwad.entries[lump.entry].name : "+" + pwad.entries[lump.entry].name);
+        if (!lump.name.empty()) shown.back() += ">" + lump.name + (lump.mirrored ? "~" : "");
     }
     return shown;
 }
@@ -73,15 +77,56 @@ TEST(RangeMerge, FlatsOfEitherMarkerStyleTakeTheirNamesakesPlaceAndNewOnesComeBe
 }
 
 TEST(RangeMerge, ASpriteFrameOfThePwadReplacesEveryLumpOfTheIwadThatDrawsThatFrame) {
-    const WadDirectory pwad = Directory("PWAD", {"SS_START", "POSSA0", "SARGC1", "VORNA0", "SS_END"});
+    const struct {
+        const char* what;
+        std::vector<std::string> pwad;
+        std::vector<std::string> sprites;
+    } cases[] = {
+        // POSSA's five lumps give way to POSSA0; SARGB2C8 draws frame C too,
+        // so it stays for frame B alone, as SARGB2; POSSB1 and TROOA0 stay.
+        {"the second frame of a pair replaced",
+         {"SS_START", "POSSA0", "SARGC1", "VORNA0", "SS_END"},
+         {"POSSB1", "TROOA0", "SARGB2C8>SARGB2", "+POSSA0", "+SARGC1", "+VORNA0"}},
+        // The engine drew C8 as SARGB2C8 mirrored: a mirrored copy draws it now.
+        {"the first frame of a pair replaced",
+         {"S_START", "SARGB0", "S_END"},
+         {"POSSA1", "POSSA2A8", "POSSA3A7", "POSSA4A6", "POSSA5", "POSSB1", "TROOA0", "SARGB2C8>SARGC8~", "SARGC1",
+          "+SARGB0"}},
+        {"both frames of a pair replaced",
+         {"S_START", "SARGB0", "SARGC0", "S_END"},
+         {"POSSA1", "POSSA2A8", "POSSA3A7", "POSSA4A6", "POSSA5", "POSSB1", "TROOA0", "+SARGB0", "+SARGC0"}},
+    };
+    for (const auto& c : cases) {
+        const WadDirectory pwad = Directory("PWAD", c.pwad);
+        const RangeMerge merge = MergeRanges(TheIwad, pwad);
+        EXPECT_EQ(Shown(merge.sprites, TheIwad, pwad), c.sprites) << c.what;
+        EXPECT_TRUE(merge.framesLeftShort.empty()) << c.what;
+        EXPECT_TRUE(merge.flats.empty()) << c.what;
+    }
+}
+
+TEST(RangeMerge, AMirroredPictureHasItsColumnsInReverseOrderAndItsOffsetsKept) {
+    // Width 3, height 1, offsets 1 and 2, columns at 20, 25 and 30.
+    const std::vector<std::uint8_t> picture = {3, 0, 1, 0, 1, 0, 2, 0, 20, 0, 0, 0, 25, 0, 0, 0, 30, 0, 0, 0, 0xff};
+    EXPECT_EQ(vorn::merge::MirroredPicture(picture),
+              (std::vector<std::uint8_t>{3, 0, 1, 0, 1, 0, 2, 0, 30, 0, 0, 0, 25, 0, 0, 0, 20, 0, 0, 0, 0xff}));
+    // A picture shorter than its column table, or of no columns, is none.
+    EXPECT_FALSE(vorn::merge::MirroredPicture(std::span(picture).first(16)));
+    EXPECT_FALSE(vorn::merge::MirroredPicture(std::vector<std::uint8_t>(8, 0)));
+}
+
+// The engine finds a flat by the last lump of its name, and a bare one stands
+// past its table: one of a flat's size goes into the range in its place.
+TEST(RangeMerge, ALumpOfAFlatsNameAndSizeOutsideEveryRangeJoinsTheRange) {
+    WadDirectory pwad =
+        Directory("PWAD", {"MAP01", "NUKAGE2", "FLOOR4_8", "VORNFLAT", "FF_START", "NUKAGE3", "FF_END"});
+    pwad.entries[2].size = 10;  // no flat
     const RangeMerge merge = MergeRanges(TheIwad, pwad);
-    // POSSA's five lumps give way to POSSA0; SARGB2C8 draws frame C too, so it
-    // goes with SARGC1; POSSB1 and TROOA0 stay.
-    EXPECT_EQ(Shown(merge.sprites, TheIwad, pwad),
-              (std::vector<std::string>{"POSSB1", "TROOA0", "+POSSA0", "+SARGC1", "+VORNA0"}));
-    // SARGB2C8 drew SARGB's rotations 2 and 8 too, which the engine now misses.
-    EXPECT_EQ(merge.framesLeftShort, std::vector<std::string>{"SARGB"});
-    EXPECT_TRUE(merge.flats.empty());
+    EXPECT_EQ(Shown(merge.flats, TheIwad, pwad),
+              (std::vector<std::string>{"FLOOR4_8", "NUKAGE1", "+NUKAGE2", "+NUKAGE3"}));
+    EXPECT_EQ(merge.moved, (std::vector<bool>{false, true, false, false, true, true, true}));
+    // Alone it makes a merge too.
+    EXPECT_TRUE(MergeRanges(TheIwad, Directory("PWAD", {"MAP01", "NUKAGE1"})).Any());
 }
 
 TEST(RangeMerge, APwadWithoutFlatsOrSpritesOfItsOwnMovesNothing) {

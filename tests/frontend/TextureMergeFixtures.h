@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn::testing {
@@ -19,10 +20,14 @@ inline std::vector<SidedefSpec> Walls(const std::string& name) {
 // The shipped data directory, whose facts the merge checks against.
 inline std::string DataDirectory() { return SourcePath("data").string(); }
 
-// A DOOM II IWAD in little: MAP01, and every texture the engine looks up at
+// A DOOM II IWAD in little: MAP01, every texture the engine looks up at
 // start-up (the switch list of the shipped facts, the skies), besides
-// STARTAN3 and SHARED, all of one patch.
-inline std::string Iwad(const std::function<bool(const std::string&)>& keep = [](const std::string&) { return true; }) {
+// STARTAN3 and SHARED, all of one patch, and a flat range of `flats` (none:
+// no range), by default the flats of the maps' sectors and F_SKY1.
+inline const std::vector<std::string> IwadFlats = {"FLOOR4_8", "CEIL3_5", "F_SKY1"};
+inline std::string Iwad(
+    const std::function<bool(const std::string&)>& keep = [](const std::string&) { return true; },
+    const std::vector<std::string>& flats = IwadFlats) {
     std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0})};
     vorn::platform::FileSystem files;
     for (const auto& [on, off] : vorn::doom2::ReadDoomTwoFacts(files, DataDirectory()).switches) {
@@ -38,11 +43,18 @@ inline std::string Iwad(const std::function<bool(const std::string&)>& keep = []
         .AddLump("TEXTURE1", TextureLumpBytes(records))
         .AddLump("WALL00_1", "patch")
         .AddLump("RSKY1", "sky");
+    if (!flats.empty()) {
+        iwad.AddLump("F_START", "");
+        for (const std::string& flat : flats) iwad.AddLump(flat, std::string(4096, static_cast<char>(flat[0])));
+        iwad.AddLump("F_END", "");
+    }
     return iwad.Build();
 }
 
 struct PwadParts {
     std::string wall = "OWN1";
+    std::string floor = "FLOOR4_8";                              // the west room's
+    std::vector<std::pair<std::string, std::string>> more = {};  // lumps behind the others
     std::string texture1 =
         TextureLumpBytes({TextureRecordBytes("AASTINKY", {0}), TextureRecordBytes("STARTAN3", {0}),
                           TextureRecordBytes("SHARED", {1, 0}, 72), TextureRecordBytes("OWN1", {1})});
@@ -52,12 +64,13 @@ struct PwadParts {
 
 inline std::string Pwad(const PwadParts& parts = {}) {
     PwadBuilder pwad;
-    pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls(parts.wall), {}, {}))
+    pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls(parts.wall), {.floorFlat = parts.floor}, {}))
         .AddLump("TEXTURE1", parts.texture1)
         .AddLump("TEXTURE2", parts.texture2)
         .AddLump("PNAMES", parts.patchNames)
         .AddLump("OWNPAT", "own patch")
         .AddLump("DEHACKED", "kept as it is");
+    for (const auto& [name, data] : parts.more) pwad.AddLump(name, data);
     return pwad.Build();
 }
 

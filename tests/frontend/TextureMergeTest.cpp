@@ -205,6 +205,8 @@ TEST(TextureMerge, ThePwadsOwnFlatsAndSpritesJoinTheIwadsInOneRangeEachReadFromB
         .AddLump("F_START", "")
         .AddLump("NUKAGE1", "iwad nukage1")
         .AddLump("NUKAGE2", "iwad nukage2")
+        .AddLump("FLOOR4_8", "iwad floor4_8")
+        .AddLump("CEIL3_5", "iwad ceil3_5")
         .AddLump("F_END", "")
         .AddLump("S_START", "")
         .AddLump("POSSA1", "iwad possa1")
@@ -227,14 +229,14 @@ TEST(TextureMerge, ThePwadsOwnFlatsAndSpritesJoinTheIwadsInOneRangeEachReadFromB
     const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
     EXPECT_EQ(run.status, vorn::merge::EngineLoads) << run.err;
     EXPECT_EQ(run.out,
-              "Merged the flats of DOOM2.WAD into OWN.WAD between F_START and F_END: 3 flats, 2 of them the PWAD's.\n"
+              "Merged the flats of DOOM2.WAD into OWN.WAD between F_START and F_END: 5 flats, 2 of them the PWAD's.\n"
               "Merged the sprites of DOOM2.WAD into OWN.WAD between S_START and S_END: 2 sprite lumps, 1 of them the "
               "PWAD's.\n"
               "Play it with DOOM2.WAD: the PWAD now holds its flats and sprites.\n");
     auto names = DirectoryNames("OWN.WAD");
     names.erase(names.begin(), std::ranges::find(names, "DEHACKED"));  // MAP01 and its lumps
-    EXPECT_EQ(names, (std::vector<std::string>{"DEHACKED", "F_START", "NUKAGE1", "NUKAGE2", "OWNFLAT", "F_END",
-                                               "S_START", "TROOA0", "POSSA0", "S_END"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"DEHACKED", "F_START", "NUKAGE1", "NUKAGE2", "FLOOR4_8", "CEIL3_5",
+                                               "OWNFLAT", "F_END", "S_START", "TROOA0", "POSSA0", "S_END"}));
     const auto lumps = Lumps("OWN.WAD");
     EXPECT_EQ(lumps.at("NUKAGE1"), "own nukage1");
     EXPECT_EQ(lumps.at("NUKAGE2"), "iwad nukage2");
@@ -246,6 +248,57 @@ TEST(TextureMerge, ThePwadsOwnFlatsAndSpritesJoinTheIwadsInOneRangeEachReadFromB
     EXPECT_EQ(again.status, vorn::merge::EngineLoads);
     EXPECT_EQ(again.out, "OWN.WAD already holds the merge with DOOM2.WAD: nothing changed.\n");
     EXPECT_EQ(scratch.ReadFile("OWN.WAD"), merged);
+}
+
+// SARGB2C8 draws frame B and, mirrored, frame C: with frame B replaced,
+// frame C keeps that rotation from a mirrored copy of its own.
+TEST(TextureMerge, AFrameDrawnMirroredByALumpOfAReplacedFrameKeepsItsRotation) {
+    // Width 2, height 1, no offsets, two columns.
+    const std::string picture = std::string("\2\0\1\0\0\0\0\0\x10\0\0\0\x20\0\0\0", 16) + "xy";
+    const struct {
+        const char* what;
+        std::string pair;
+        int status;
+        std::string said;
+    } cases[] = {
+        {"a picture", picture, vorn::merge::EngineLoads,
+         "Note: rotations of the IWAD's sprite frames drawn by a lump shared with a frame the PWAD replaces, kept "
+         "under names of their own (mirrored where the lump drew them so): SARGC8.\n"},
+        {"no picture", "short", vorn::merge::EngineStops, "and its picture cannot be read to be mirrored: SARGC"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        PwadBuilder iwad("IWAD");
+        iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+            .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
+            .AddLump("TEXTURE1", TextureLumpBytes({TextureRecordBytes("STARTAN3", {0})}))
+            .AddLump("F_START", "")
+            .AddLump("FLOOR4_8", "iwad floor4_8")
+            .AddLump("CEIL3_5", "iwad ceil3_5")
+            .AddLump("F_END", "")
+            .AddLump("S_START", "")
+            .AddLump("SARGB1", "iwad sargb1")
+            .AddLump("SARGB2C8", c.pair)
+            .AddLump("SARGC1", "iwad sargc1")
+            .AddLump("S_END", "");
+        scratch.WriteFile("DOOM2.WAD", iwad.Build());
+        PwadBuilder pwad;
+        pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+            .AddLump("S_START", "")
+            .AddLump("SARGB0", "own sargb0")
+            .AddLump("S_END", "");
+        scratch.WriteFile("OWN.WAD", pwad.Build());
+        const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << run.out << run.err;
+        const auto lumps = Lumps("OWN.WAD");
+        EXPECT_FALSE(lumps.contains("SARGB2C8"));
+        if (c.status == vorn::merge::EngineLoads) {
+            EXPECT_EQ(lumps.at("SARGC8"), std::string("\2\0\1\0\0\0\0\0\x20\0\0\0\x10\0\0\0", 16) + "xy");
+            EXPECT_EQ(lumps.at("SARGC1"), "iwad sargc1");
+        }
+    }
 }
 
 TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
@@ -288,6 +341,53 @@ TEST(TextureMerge, WhatStillStopsTheEngineIsListedWithExitOne) {
         EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
         EXPECT_NE(scratch.ReadFile("OWN.WAD"), Pwad(c.pwad)) << "the merge is written all the same";
+    }
+}
+
+// The engine draws a map's flat from the merged range, or without one from
+// the IWAD's, by the last lump of its name: the flats the merge leaves the
+// maps are judged against the IWAD merged with, not against DOOM II's list.
+TEST(TextureMerge, TheMapsFlatsAreJudgedAgainstTheIwadMergedWith) {
+    const auto all = [](const std::string&) { return true; };
+    std::vector<std::string> withOwn = vorn::testing::IwadFlats;
+    withOwn.push_back("VORNIWAD");
+    const struct {
+        const char* what;
+        std::string iwad;
+        PwadParts pwad;
+        int status;
+        const char* said;
+    } cases[] = {
+        {"a flat only this IWAD has",
+         Iwad(all, withOwn),
+         {.wall = "STARTAN3", .floor = "VORNIWAD"},
+         vorn::merge::EngineLoads,
+         ""},
+        {"a flat no WAD holds",
+         Iwad(),
+         {.wall = "STARTAN3", .floor = "NOSUCH"},
+         vorn::merge::EngineStops,
+         "DOOM II still stops on flats it cannot draw: NOSUCH (MAP01)"},
+        {"a lump of a flat's name that is no flat, outside any range",
+         Iwad(),
+         {.wall = "STARTAN3", .more = {{"FLOOR4_8", "not 4096 bytes"}}},
+         vorn::merge::EngineStops,
+         "flats it cannot draw: FLOOR4_8 (MAP01)"},
+        {"an IWAD without a flat range",
+         Iwad(all, {}),
+         {.wall = "STARTAN3"},
+         vorn::merge::MergeRefused,
+         "DOOM2.WAD has no flats between F_START and F_END"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("DOOM2.WAD", c.iwad);
+        scratch.WriteFile("OWN.WAD", Pwad(c.pwad));
+        const MergeRun run = Merge({"DOOM2.WAD", "OWN.WAD"});
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.empty(), c.status == vorn::merge::EngineLoads) << run.err;
     }
 }
 

@@ -379,6 +379,8 @@ Outcome MergeWhileAnotherUsersRunHoldsTheFolder(const fs::path& directory) {
                                                .AddLump("MAP01", "")
                                                .AddLump("TEXTURE1", std::string(8, '\0'))
                                                .AddLump("PNAMES", std::string(4, '\0'))
+                                               .AddLump("F_START", "")
+                                               .AddLump("F_END", "")
                                                .Build());
     const HeldBy lock(user, directory / ".vornlock-Held01");
     std::ostringstream out, err;

@@ -136,6 +136,20 @@ const std::string FlatRangeStop =
     "  a game stops as it draws one of DOOM II's flats (\"W_CacheLumpNum: ... >= numlumps\"): the engine takes its "
     "flats from the last F_START to the last F_END, and the file's own F_START leaves DOOM II's out; FF_START and "
     "FF_END keep them";
+// An S_START..S_END range of one rotation-0 lump for each sprite frame of
+// DOOM II's shipped list, and one sprite the engine does not know.
+Lumps EverySpriteFrame() {
+    Lumps lumps = {{"S_START", ""}, {"VORNA0", std::string(16, '\0')}};
+    std::istringstream list(ReadWholeFile(SourcePath("data/doom2-sprites.txt")));
+    for (std::string line; std::getline(list, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        for (const char frame : line.substr(5))
+            lumps.push_back({line.substr(0, 4) + frame + "0", std::string(16, '\0')});
+    }
+    lumps.push_back({"S_END", ""});
+    return lumps;
+}
+
 const std::string SpriteRangeStop =
     "  a game stops as it draws a sprite the file lacks (\"R_ProjectSprite: invalid sprite frame\"), or as it reads "
     "the sprites: the engine takes its sprites from the last S_START to the last S_END, and the file's own S_START or "
@@ -294,6 +308,22 @@ const std::vector<Case>& Cases() {
            "between the IWAD's F_START and F_END, and with -file stops as it draws this one "
            "(\"W_CacheLumpNum: ... >= numlumps\") on: MAP02"},
           {MapStops, "  FLAT1 is a flat of the file's own"}}},
+        {"a bare lump of a flat's name and size: the merge puts it in its range, so the report names it",
+         [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "FLAT1"; })},
+                         {{"FLAT1", std::string(4096, '\0')}});
+         },
+         1,
+         {"  FLAT1 is a flat of the file's own",
+          "  `vornhalder --merge-textures IWAD PWAD` fixes the PWAD's own flats"},
+         {}},
+        {"a bare lump of a flat's name and another size is no flat: no merge mends it",
+         [] {
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "FLAT1"; })}, {{"FLAT1", "not a flat"}});
+         },
+         1,
+         {"  FLAT1 is a flat of the file's own"},
+         {"--merge-textures"}},
         {"an animated flat's first frame of the PWAD's own stands past the IWAD's last",
          [] {
              return Pwad({{"MAP01"}}, {{"FF_START", ""}, {"NUKAGE1", std::string(4096, '\0')}, {"FF_END", ""}});
@@ -389,6 +419,33 @@ const std::vector<Case>& Cases() {
          1,
          {"  MAP01    -> MAP01: the engine stops at start-up", SpriteRangeStop},
          {"flats"}},
+        {"own F_START..F_END holding every flat of DOOM II's behind a sub-range of its own",
+         [] {
+             Lumps lumps = {{"F_START", ""}, {"FF_START", ""}, {"MYFLAT", std::string(4096, '\0')}, {"FF_END", ""}};
+             std::istringstream list(ReadWholeFile(SourcePath("data/doom2-flats.txt")));
+             for (std::string line; std::getline(list, line);) {
+                 if (!line.empty() && line[0] != '#') lumps.push_back({line, std::string(4096, '\0')});
+             }
+             lumps.push_back({"F_END", ""});
+             return Pwad({With({"MAP01"}, [](MapSpec& m) { m.westFloor = "MYFLAT"; })}, lumps);
+         },
+         0,
+         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."},
+         {"What stops"}},
+        {"own sprites between S_START and S_END drawing every frame of DOOM II's, as the merge writes them",
+         [] { return Pwad({{"MAP01"}}, EverySpriteFrame()); },
+         0,
+         {"  MAP01    -> MAP01: loads", "Every map will load in DOOM II."},
+         {"What stops"}},
+        {"the same without one frame of DOOM II's",
+         [] {
+             Lumps lumps = EverySpriteFrame();
+             std::erase_if(lumps, [](const auto& lump) { return lump.first == "TROOU0"; });
+             return Pwad({{"MAP01"}}, lumps);
+         },
+         1,
+         {SpriteRangeStop},
+         {}},
         {"an own S_END alone",
          [] {
              return Pwad({{"MAP01"}}, {{"TROOA1", std::string(16, '\0')}, {"S_END", ""}});

@@ -11,6 +11,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,6 +100,30 @@ TEST(WadDirectory, RefusesAHeaderDirectoryOrLumpThatDoesNotFitTheFile) {
             EXPECT_NE(std::string(error.what()).find(c.refusal), std::string::npos) << error.what();
         }
     }
+}
+
+// The engine takes a range from the last start marker to the last end
+// marker; the sub-ranges' markers inside it are lumps of no bytes.
+TEST(EngineRange, RunsFromTheLastStartToTheLastEndLessTheSubRangesMarkers) {
+    auto directory = [](const std::vector<std::pair<std::string, std::uint64_t>>& entries) {
+        vorn::wad::WadDirectory wad{"PWAD", {}};
+        for (const auto& [name, size] : entries) wad.entries.push_back({name, {}, 0, size});
+        return wad;
+    };
+    const auto wad = directory({{"F_START", 0},
+                                {"OLD", 4096},
+                                {"F_START", 0},
+                                {"F1_START", 0},
+                                {"FLAT", 4096},
+                                {"MY_END", 4096},
+                                {"F1_END", 0},
+                                {"F_END", 0},
+                                {"AFTER", 4096}});
+    EXPECT_EQ(vorn::wad::EngineRange(wad, "F_START", "F_END"), (std::vector<std::size_t>{4, 5}));
+    EXPECT_FALSE(vorn::wad::EngineRange(wad, "S_START", "S_END"));
+    EXPECT_FALSE(vorn::wad::EngineRange(directory({{"F_END", 0}, {"F_START", 0}}), "F_START", "F_END"));
+    EXPECT_EQ(vorn::wad::EngineRange(directory({{"F_START", 0}, {"F_END", 0}}), "F_START", "F_END"),
+              std::vector<std::size_t>{});
 }
 
 TEST(DecodeLittleEndian, ReadsTheBytesLeastSignificantFirstAndUnsigned) {
