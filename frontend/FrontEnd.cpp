@@ -236,28 +236,27 @@ private:
 
     void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
     void Import() {
-        // The importer is told where to say the name it kept the original
-        // under, and which archive it refused.
-        const std::string note = state.keepOriginals ? platform::NewKeptNote() : std::string();
-        const std::string archiveNote = platform::NewKeptNote();
-        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt},
-                                  {importer::RefusedArchiveSetting, std::nullopt}};
-        if (!note.empty()) settings[platform::KeepOriginalSetting] = note;
-        if (!archiveNote.empty()) settings[importer::RefusedArchiveSetting] = archiveNote;
+        // The importer keeps the original when asked; it names the kept file,
+        // and a file it refused, on its last screen's report.
+        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt}};
+        if (state.keepOriginals) settings[platform::KeepOriginalSetting] = platform::KeepOriginalAsked;
         ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
-        outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
+        outcome.keptOriginal = ShownFromHere(outcome.keptOriginal);
         if (!outcome.replacedFiles.empty()) {
             outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
             lastConverted = ShownFromHere(outcome.replacedFiles.back());
         }
-        const std::string archive = platform::TakeKeptNote(archiveNote);
         if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
         SayReportVerdict(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
-        if (archive.empty() || outcome.ending != ToolEnding::Refused) return;
-        // Each WAD taken out is imported as any other; the importer asks for its name.
-        const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
-        for (std::size_t k = 0; k < wads.size(); ++k) Import();
+        const std::string& refused = outcome.refusedFile;
+        if (refused.empty() || outcome.ending != ToolEnding::Refused) return;
+        // The importer hints at the menu's taking apart only for an archive.
+        if (outcome.lastMessage == importer::ArchiveHint) {
+            // Each WAD taken out is imported as any other; the importer asks for its name.
+            const std::vector<std::string> wads = OfferArchiveImport(pc, refused);
+            for (std::size_t k = 0; k < wads.size(); ++k) Import();
+        }
     }
     // The IWAD a converted PWAD is played on: the player's kept one while it
     // is there, else the one the merge offer would take.

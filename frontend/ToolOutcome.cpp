@@ -208,6 +208,8 @@ ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd
     outcome.exitCode = end.exitCode;
     outcome.meaning = ExitCodeMeaning(end.exitCode);
     outcome.replacedFiles = end.replacedFiles;
+    if (!end.keptFiles.empty()) outcome.keptOriginal = end.keptFiles.back();
+    if (!end.refusedFiles.empty()) outcome.refusedFile = end.refusedFiles.back();
     const LastWords words = ReadLastWords(end.lastScreen);
     outcome.lastMessage = words.message;
     // A progress line last: the work it names was done when files were written, cut short otherwise.

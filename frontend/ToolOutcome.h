@@ -25,6 +25,7 @@ struct ToolOutcome {
     std::string meaning;                     // how it ended and the exit code
     std::vector<std::string> replacedFiles;  // absolute paths of the files it replaced
     std::string keptOriginal;                // the importer's: where the original of the file it replaced is kept
+    std::string refusedFile;                 // the importer's: the file it refused, as an absolute path
     std::string playLine;                    // the importer's: the command that plays the file it converted
 };
 

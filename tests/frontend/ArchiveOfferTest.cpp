@@ -32,9 +32,10 @@ public:
         }
         const auto result = run.Run(importer::RunImporter, arguments);
         ++runs;
-        const auto report =
-            platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
-        return {result.scriptRanOut ? 3 : result.exitCode, report.rows, report.replacedFiles};
+        const auto report = platform::ReadLastScreenReport(
+            platform::LastScreenReport(run.Screen(), platform::ReportedFilesOf(run.files)));
+        return {result.scriptRanOut ? 3 : result.exitCode, report.rows, report.files.replaced, report.files.kept,
+                report.files.refused};
     }
     std::deque<std::string> scripts;
     int runs = 0;
