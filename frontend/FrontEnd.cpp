@@ -246,7 +246,9 @@ private:
             outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
             lastConverted = ShownFromHere(outcome.replacedFiles.back());
         }
-        if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+        if (ShowImportReport(pc, paths.dataDirectory, outcome)) {
+            OfferTextureMergeFor(pc, paths.dataDirectory, outcome, IwadPlaces());
+        }
         SayReportVerdict(pc, paths.dataDirectory, outcome);
         AfterToolEnds(pc, inputs, state, outcome);
         const std::string& refused = outcome.refusedFile;
@@ -256,11 +258,16 @@ private:
             // Each WAD taken out is imported as any other; the importer asks for its name.
             const std::vector<std::string> wads = OfferArchiveImport(pc, refused);
             for (std::size_t k = 0; k < wads.size(); ++k) Import();
+        } else if (outcome.lastMessage == NotOriginalPwadRefusal) {
+            // Converted before, or made for DOOM II: its own lumps may still want the merge.
+            OfferTextureMergeForRefused(pc, paths.dataDirectory, refused, IwadPlaces());
         }
     }
     // The IWAD a converted PWAD is played on: the player's kept one while it
     // is there, else the one the merge offer would take.
-    std::string PlayIwad() const { return PlayersIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces)); }
+    std::string PlayIwad() const { return PlayersIwadPath(pc.files, IwadPlaces()); }
+    // Where the IWAD is looked for when none is kept.
+    std::vector<std::string> IwadPlaces() const { return paths.iwadPlaces.value_or(DebianIwadPlaces); }
     PlaySetup PlaySetupHere() const {
         const std::string searchPath = paths.engineSearchPath.value_or(pc.settings.Get("PATH").value_or(""));
         PlaySetup setup;

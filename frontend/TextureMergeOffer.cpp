@@ -75,15 +75,18 @@ void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad) {
     }
 }
 
-void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
-                          const std::vector<std::string>& iwadPlaces) {
-    if (importer.replacedFiles.empty()) return;
+namespace {
+
+// The offer, the IWAD's path and the merge of the file at `pwad`, until the
+// player has read how it went; false when they said no or gave up at the path.
+bool OfferMergeOf(platform::Pc& pc, const std::string& dataDirectory, const std::string& pwad,
+                  const std::vector<std::string>& iwadPlaces) {
     platform::TextScreen& screen = pc.screen;
     DrawOfferWindow(screen, Title);
     WriteAt(screen, Top + 2, "DOOM II stops at start-up on this PWAD: its own texture lumps", TextColour);
     WriteAt(screen, Top + 3, "hide the textures of DOOM II. They can be merged into it now.", TextColour);
     WriteAt(screen, Top + 5, "Merge DOOM II's textures into the PWAD (Y/N)? ", HeadingColour);
-    if (!AskYesNo(pc)) return;
+    if (!AskYesNo(pc)) return false;
     screen.WriteText("Y");
 
     const std::string suggested = PlayersIwadPath(pc.files, iwadPlaces);
@@ -93,14 +96,14 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     }
     // A mistyped path asks again; ESC leaves the PWAD as it was.
     const std::optional<std::string> iwad = AskIwadPath(pc, suggested);
-    if (!iwad) return;
+    if (!iwad) return false;
     KeepPlayersIwad(pc.files, *iwad);
 
     merge::MergeResult result;
     {
         // A FileSystem of its own: the directory lock it takes ends with the merge.
         platform::FileSystem files;
-        result = merge::MergeTextures(files, dataDirectory, *iwad, importer.replacedFiles.back());
+        result = merge::MergeTextures(files, dataDirectory, *iwad, pwad);
     }
     std::vector<std::string> lines = result.lines;
     // What still stops the engine is among the lines already; a refusal has only its reason.
@@ -115,7 +118,25 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     }
     screen.SetColour(HeadingColour, WindowColour);
     frame::ShowConfirmationPrompt(pc, Bottom - 2, TextColumn);
-    ShowImportReport(pc, dataDirectory, importer);
+    return true;
+}
+
+}  // namespace
+
+void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
+                          const std::vector<std::string>& iwadPlaces) {
+    if (importer.replacedFiles.empty()) return;
+    if (OfferMergeOf(pc, dataDirectory, importer.replacedFiles.back(), iwadPlaces)) {
+        ShowImportReport(pc, dataDirectory, importer);
+    }
+}
+
+void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirectory, const std::string& refusedPath,
+                                 const std::vector<std::string>& iwadPlaces) {
+    if (!ReportOnRefusedFile(pc, dataDirectory, refusedPath).mergeFixes) return;
+    if (OfferMergeOf(pc, dataDirectory, refusedPath, iwadPlaces)) {
+        ShowReportPages(pc, ReportOnRefusedFile(pc, dataDirectory, refusedPath).lines);
+    }
 }
 
 void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer) {

@@ -93,11 +93,8 @@ bool IsProgress(const std::string& text) {
 // refusals of a file it cannot import, the hint below one included.
 bool IsRefusal(const std::string& message) {
     static constexpr std::string_view Refusals[] = {
-        frame::RefusalMessage,
-        importer::IwadRefusal,
-        importer::NotAWadRefusal,
-        importer::ArchiveHint,
-        "This is not an original DOOM PWAD!",
+        frame::RefusalMessage, importer::IwadRefusal,  importer::NotAWadRefusal,
+        importer::ArchiveHint, NotOriginalPwadRefusal,
     };
     return std::find(std::begin(Refusals), std::end(Refusals), message) != std::end(Refusals);
 }

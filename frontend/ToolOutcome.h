@@ -5,9 +5,13 @@
 #include "platform/ChildPrograms.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn::frontend {
+
+// The importer's refusal of a PWAD made for DOOM II already.
+inline constexpr std::string_view NotOriginalPwadRefusal = "This is not an original DOOM PWAD!";
 
 // How the tool's run came out, as far as its last screen and exit code tell.
 enum class ToolEnding {

@@ -159,6 +159,39 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
     }
 }
 
+// A PWAD made for DOOM II already is refused by the real importer, which names
+// it to the menu; the menu then offers the merge when its report names it.
+TEST(TextureMergeOffer, APwadTheImporterRefusesIsStillOfferedTheMergeWhenItsReportNamesIt) {
+    const std::string plain =
+        vorn::testing::PwadBuilder()
+            .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"), {}, {}))
+            .Build();
+    const struct {
+        const char* what;
+        std::string pwad;
+        const char* keys;   // the menu's: Import, a key on the status window, then the offer's
+        const char* shown;  // on the screen where the keys run out
+        bool merged;
+    } cases[] = {
+        {"own TEXTURE1", vorn::testing::Pwad(), "<Enter><Enter>", "Merge DOOM II's textures", false},
+        {"own TEXTURE1, merged", vorn::testing::Pwad(), "<Enter><Enter>y<Enter><Enter>", "Conversion Report", true},
+        {"own TEXTURE1, declined", vorn::testing::Pwad(), "<Enter><Enter>n", "Choose a tool...", false},
+        {"nothing the merge fixes", plain, "<Enter><Enter>", "Choose a tool...", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorn::testing::MenuRun<vorn::testing::InProcessChildren> menu(c.keys, "OWN.WAD<Enter>1<Enter>");
+        menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        menu.scratch.WriteFile("OWN.WAD", c.pwad);
+        EXPECT_TRUE(menu.Go().scriptRanOut);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("What the import changed"), std::string::npos) << "no import changed it\n" << screen;
+        EXPECT_EQ(menu.scratch.ReadFile("OWN.WAD") != c.pwad, c.merged);
+    }
+}
+
 // The status window's last words after the import agree with the report on
 // the converted file: a stop is said, with what fixes it.
 TEST(TextureMergeOffer, TheStatusWindowSaysWhenTheReportEndsInAStop) {
