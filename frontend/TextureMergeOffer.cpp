@@ -6,6 +6,7 @@
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
 #include "frontend/ImportReport.h"
+#include "frontend/IwadPrompt.h"
 #include "frontend/OfferWindow.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/merge/TextureMerge.h"
@@ -23,27 +24,6 @@ using namespace offer;
 namespace {
 
 constexpr const char* Title = "Texture Merge";
-
-// Asks for the IWAD until a path names a file: Enter takes `suggested`, Esc gives up (none).
-std::optional<std::string> AskIwadPath(platform::Pc& pc, const std::string& suggested) {
-    platform::TextScreen& screen = pc.screen;
-    const std::string blank(TextWidth, ' ');
-    for (;;) {
-        WriteAt(screen, Top + 9, blank, EntryColour);
-        screen.SetColour(EntryColour, WindowColour);
-        screen.MoveCursor(Top + 9, TextColumn);
-        const std::optional<std::string> typed = platform::ReadLineOrEscape(pc, TextWidth);
-        if (!typed) return std::nullopt;
-        const std::string iwad =
-            typed->empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(*typed), pc.settings);
-        if (!iwad.empty() && pc.files.FileExists(iwad)) return iwad;
-        WriteAt(screen, Top + 10, blank, HeadingColour);
-        WriteAt(screen, Top + 10,
-                (typed->empty() ? std::string("No IWAD was found") : Fitted(*typed, 24) + " is not there") +
-                    ": type it again, ESC gives up.",
-                HeadingColour);
-    }
-}
 
 }  // namespace
 
@@ -64,14 +44,14 @@ std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::
 void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad) {
     FrontEndSettings settings = ReadFrontEndSettings(files);
     if (settings.iwad == iwad) return;
+    // Only a DOOM II IWAD is kept: the report judges against it. Else the
+    // merge says what is wrong with it, and the next offer asks again.
+    if (!WhyNoDoomTwoIwad(files, iwad).empty()) return;
     try {
-        // Only a DOOM II IWAD is kept: the report judges against it.
-        doom2::DoomTwoFacts facts;
-        doom2::TakeIwadLumps(files, iwad, facts);
         settings.iwad = iwad;
         SaveFrontEndSettings(files, settings);
     } catch (const std::runtime_error&) {
-        // Not kept: the merge says what is wrong with it, and the next offer asks again.
+        // A settings file that cannot be written keeps nothing; the merge goes on.
     }
 }
 

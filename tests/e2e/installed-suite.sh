@@ -37,9 +37,10 @@ import_through_menu() {
   mkdir -p "$doom"
   cp "$(ls "$root"/share/vornhalder/samples/*.wad | head -1)" "$doom/SAMPLE.WAD"
   cp "$doom/SAMPLE.WAD" "$scratch/original.wad"
-  # Import and leave the converted file's report; the menu's script then ends
-  # while the status window waits for its key (status 3).
-  printf '<Enter><Esc>' > "$scratch/menu.keys"
+  # Import, give up the question for the player's IWAD and leave the converted
+  # file's report; the menu's script then ends while the status window waits
+  # for its key (status 3).
+  printf '<Enter><Esc><Esc>' > "$scratch/menu.keys"
   printf 'SAMPLE.WAD<Enter>3<Enter>1<Enter>' > "$scratch/import.keys"
   local code=0
   (cd "$doom" && VORN_KEY_SCRIPT="$scratch/menu.keys" VORN_SNAPSHOT="$scratch/menu.screen" \

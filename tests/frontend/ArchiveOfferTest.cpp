@@ -64,7 +64,7 @@ TEST(ArchiveOffer, AZipFromTheMenuIsTakenApartAndItsWadImported) {
         SCOPED_TRACE(yes ? "Y" : "N");
         // The refusal's window, Y or N, the list of what came out, the WAD's report, its window.
         vorn::testing::MenuRun<ImporterRuns> menu(
-            yes ? "<Enter> y<Enter><Esc>" : "<Enter> n",
+            yes ? "<Enter> y<Enter><Esc><Esc>" : "<Enter> n",
             std::deque<std::string>{"dl.zip<Enter>1<Enter>", "E1.WAD<Enter>1<Enter>"});
         WriteZip(sample);
         const std::string zip = vorn::testing::ReadWholeFile("dl.zip");

@@ -149,8 +149,8 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // The import, ESC on the report: the question, or the status window.
-        vorn::testing::MenuRun<ImportingChildren> menu("<Enter><Esc>", c.pwad);
+        // The import, ESC on the IWAD's question and on the report: the merge's question, or the status window.
+        vorn::testing::MenuRun<ImportingChildren> menu("<Enter><Esc><Esc>", c.pwad);
         menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
         EXPECT_TRUE(menu.Go().scriptRanOut);
         std::string screen;
@@ -169,14 +169,15 @@ TEST(TextureMergeOffer, APwadTheImporterRefusesIsStillOfferedTheMergeWhenItsRepo
     const struct {
         const char* what;
         std::string pwad;
-        const char* keys;   // the menu's: Import, a key on the status window, then the offer's
+        const char* keys;   // the menu's: Import, a key on the status window, ESC on the IWAD's question, the offer's
         const char* shown;  // on the screen where the keys run out
         bool merged;
     } cases[] = {
-        {"own TEXTURE1", vorn::testing::Pwad(), "<Enter><Enter>", "Merge DOOM II's textures", false},
-        {"own TEXTURE1, merged", vorn::testing::Pwad(), "<Enter><Enter>y<Enter><Enter>", "Conversion Report", true},
-        {"own TEXTURE1, declined", vorn::testing::Pwad(), "<Enter><Enter>n", "Choose a tool...", false},
-        {"nothing the merge fixes", plain, "<Enter><Enter>", "Choose a tool...", false},
+        {"own TEXTURE1", vorn::testing::Pwad(), "<Enter><Enter><Esc>", "Merge DOOM II's textures", false},
+        {"own TEXTURE1, merged", vorn::testing::Pwad(), "<Enter><Enter><Esc>y<Enter><Enter>", "Conversion Report",
+         true},
+        {"own TEXTURE1, declined", vorn::testing::Pwad(), "<Enter><Enter><Esc>n", "Choose a tool...", false},
+        {"nothing the merge fixes", plain, "<Enter><Enter><Esc>", "Choose a tool...", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,14 +202,15 @@ TEST(TextureMergeOffer, TheStatusWindowSaysWhenTheReportEndsInAStop) {
         const char* keys;
         const char* words;
     } cases[] = {
-        {"own TEXTURE1, the merge declined", vorn::testing::Pwad(), "<Enter><Esc>n",
+        {"own TEXTURE1, the merge declined", vorn::testing::Pwad(), "<Enter><Esc><Esc>n",
          "Converted, but DOOM II stops on OWN.WAD: the texture merge fixes it (vornhalder --merge-textures IWAD "
          "OWN.WAD)."},
         {"a wall no WAD holds",
          vorn::testing::PwadBuilder()
              .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {}))
              .Build(),
-         "<Enter><Esc>", "Converted, but DOOM II stops on OWN.WAD: vornhalder --report OWN.WAD says what stops it."},
+         "<Enter><Esc><Esc>",
+         "Converted, but DOOM II stops on OWN.WAD: vornhalder --report OWN.WAD says what stops it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
