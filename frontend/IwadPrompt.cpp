@@ -37,11 +37,12 @@ std::optional<std::string> AskIwadPath(platform::Pc& pc, const std::string& sugg
         const bool there = !iwad.empty() && pc.files.FileExists(iwad);
         const std::string refusal = there && refuse ? refuse(iwad) : std::string();
         if (there && refusal.empty()) return iwad;
-        const std::string name = typed->empty() ? Fitted(iwad, 24) : Fitted(*typed, 24);
+        // The name is cut to keep the whole line inside the box.
+        const std::string& shown = typed->empty() ? iwad : *typed;
         WriteAt(screen, Top + 10, blank, HeadingColour);
         WriteAt(screen, Top + 10,
-                (!there ? (typed->empty() ? std::string("No IWAD was found") : name + " is not there")
-                        : name + " is no DOOM II IWAD") +
+                (!there ? (typed->empty() ? std::string("No IWAD was found") : Fitted(shown, 24) + " is not there")
+                        : Fitted(shown, 18) + " is no DOOM II IWAD") +
                     ": type it again, ESC gives up.",
                 HeadingColour);
     }

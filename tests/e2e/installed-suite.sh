@@ -50,6 +50,10 @@ import_through_menu() {
   grep -q "Conversion complete! DOOM Away!" "$scratch/import.screen" || { cat "$scratch/import.screen"; fail "import did not complete"; }
   grep -q "│ Conversion complete! DOOM Away!  *│" "$scratch/menu.screen" \
       || { cat "$scratch/menu.screen"; fail "the status window does not give the importer's last message"; }
+  # The kept original's name comes back on the importer's report to the menu.
+  grep -q "Your original is kept as SAMPLE.original.WAD." "$scratch/menu.screen" \
+      || { cat "$scratch/menu.screen"; fail "the status window does not say where the original is kept"; }
+  cmp -s "$doom/SAMPLE.original.WAD" "$scratch/original.wad" || fail "the original was not kept as it was"
   [ -f "$doom/vornpwi.dat" ] || fail "vornpwi.dat was not seeded"
   [ -f "$doom/vornparm.dat" ] || fail "vornparm.dat was not written"
   [ -s "$doom/vornimpt.log" ] || fail "the import log is empty"

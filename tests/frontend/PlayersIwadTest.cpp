@@ -75,10 +75,16 @@ TEST(PlayersIwad, AMistypedPathOrAFileThatIsNoDoomTwoIwadIsAskedAgain) {
     } cases[] = {
         {"<Enter>NOPE.WAD<Enter>", "NOPE.WAD is not there: type it again, ESC gives up."},
         {"<Enter>CONV.WAD<Enter>", "CONV.WAD is no DOOM II IWAD: type it again, ESC gives up."},
+        // A long name keeps its end, and the line its words.
+        {"<Enter>a pwad whose name is long.wad<Enter>",
+         "...ame is long.wad is no DOOM II IWAD: type it again, ESC gives up.  \xe2\x94\x82"},
+        {"<Enter>a missing file whose name is long.wad<Enter>",
+         "...hose name is long.wad is not there: type it again, ESC gives up.  \xe2\x94\x82"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         IwadRun run(c.keys);
+        vorn::testing::WriteWholeFile("a pwad whose name is long.wad", vorn::testing::PwadBuilder().Build());
         EXPECT_TRUE(run.Go().scriptRanOut);
         EXPECT_NE(run.run.Row(16).find(c.said), std::string::npos) << run.run.Row(16);
         EXPECT_EQ(run.Ini(), "");
