@@ -253,9 +253,9 @@ private:
         if (state.keepOriginals) settings[platform::KeepOriginalSetting] = platform::KeepOriginalAsked;
         ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
         outcome.keptOriginal = ShownFromHere(outcome.keptOriginal);
-        // The report, the merge and the play line of the converted file judge against it.
-        if (!outcome.replacedFiles.empty()) AskIwadOnce();
         if (!outcome.replacedFiles.empty()) {
+            // The converted file's report, merge and play line need the player's IWAD.
+            AskIwadOnce();
             outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
             lastConverted = ShownFromHere(outcome.replacedFiles.back());
         }
