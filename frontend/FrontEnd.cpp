@@ -6,6 +6,7 @@
 #include "frontend/FrontEndSettings.h"
 #include "frontend/HelpSections.h"
 #include "frontend/ImportReport.h"
+#include "frontend/IwadPrompt.h"
 #include "frontend/Menu.h"
 #include "frontend/Parameters.h"
 #include "frontend/PlayOffer.h"
@@ -20,6 +21,7 @@
 #include "modemgen/ModemCfg.h"
 #include "platform/DataFiles.h"
 #include "platform/DosError.h"
+#include "platform/DosNames.h"
 #include "platform/KeptOriginal.h"
 #include "platform/ProgramEnd.h"
 
@@ -187,6 +189,8 @@ public:
     void Run() {
         pc.mouse.ShowPointer();
         while (running) {
+            // The merge offer keeps the IWAD typed there too.
+            state.iwadName = ShownIwadName(pc.files);
             DrawMenu(pc.screen, state);
             const MenuChoice choice = ChoiceFor(inputs.Wait(), state);
             const EntryActions& entry = Highlighted();
@@ -231,37 +235,54 @@ private:
         state.port = choices.port;
         state.rate = choices.rate;
         state.keepOriginals = ReadFrontEndSettings(pc.files).keepOriginals;
+        state.iwadName = ShownIwadName(pc.files);
         return state;
+    }
+    // The kept IWAD's file name as the screen shows it; empty when none is kept.
+    static std::string ShownIwadName(platform::FileSystem& files) {
+        const std::string kept = KeptIwadPath(files);
+        if (kept.empty()) return {};
+        return platform::ScreenName(kept.substr(kept.find_last_of('/') + 1), files.GetNameEncoding());
     }
 
     void RunTool(const ToolCommand& command) { AfterToolEnds(pc, inputs, state, StartTool(pc, paths, command)); }
     void Import() {
-        // The importer is told where to say the name it kept the original
-        // under, and which archive it refused.
-        const std::string note = state.keepOriginals ? platform::NewKeptNote() : std::string();
-        const std::string archiveNote = platform::NewKeptNote();
-        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt},
-                                  {importer::RefusedArchiveSetting, std::nullopt}};
-        if (!note.empty()) settings[platform::KeepOriginalSetting] = note;
-        if (!archiveNote.empty()) settings[importer::RefusedArchiveSetting] = archiveNote;
+        // The importer keeps the original when asked; it names the kept file,
+        // and a file it refused, on its last screen's report.
+        ChildSettings settings = {{platform::KeepOriginalSetting, std::nullopt}};
+        if (state.keepOriginals) settings[platform::KeepOriginalSetting] = platform::KeepOriginalAsked;
         ToolOutcome outcome = StartTool(pc, paths, ImportCommand(), settings);
-        outcome.keptOriginal = ShownFromHere(platform::TakeKeptNote(note));
+        outcome.keptOriginal = ShownFromHere(outcome.keptOriginal);
         if (!outcome.replacedFiles.empty()) {
+            // The converted file's report, merge and play line need the player's IWAD.
+            AskIwadOnce();
             outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
             lastConverted = ShownFromHere(outcome.replacedFiles.back());
         }
-        const std::string archive = platform::TakeKeptNote(archiveNote);
-        if (ShowImportReport(pc, paths.dataDirectory, outcome)) OfferTextureMergeFor(pc, paths.dataDirectory, outcome);
+        if (ShowImportReport(pc, paths.dataDirectory, outcome)) {
+            OfferTextureMergeFor(pc, paths.dataDirectory, outcome, IwadPlaces());
+        }
         SayReportVerdict(pc, paths.dataDirectory, outcome);
+        state.iwadName = ShownIwadName(pc.files);
         AfterToolEnds(pc, inputs, state, outcome);
-        if (archive.empty() || outcome.ending != ToolEnding::Refused) return;
-        // Each WAD taken out is imported as any other; the importer asks for its name.
-        const std::vector<std::string> wads = OfferArchiveImport(pc, archive);
-        for (std::size_t k = 0; k < wads.size(); ++k) Import();
+        const std::string& refused = outcome.refusedFile;
+        if (refused.empty() || outcome.ending != ToolEnding::Refused) return;
+        // The importer hints at the menu's taking apart only for an archive.
+        if (outcome.lastMessage == importer::ArchiveHint) {
+            // Each WAD taken out is imported as any other; the importer asks for its name.
+            const std::vector<std::string> wads = OfferArchiveImport(pc, refused);
+            for (std::size_t k = 0; k < wads.size(); ++k) Import();
+        } else if (outcome.lastMessage == NotOriginalPwadRefusal) {
+            // Converted before, or made for DOOM II: its own lumps may still want the merge.
+            AskIwadOnce();
+            OfferTextureMergeForRefused(pc, paths.dataDirectory, refused, IwadPlaces());
+        }
     }
     // The IWAD a converted PWAD is played on: the player's kept one while it
     // is there, else the one the merge offer would take.
-    std::string PlayIwad() const { return PlayersIwadPath(pc.files, paths.iwadPlaces.value_or(DebianIwadPlaces)); }
+    std::string PlayIwad() const { return PlayersIwadPath(pc.files, IwadPlaces()); }
+    // Where the IWAD is looked for when none is kept.
+    std::vector<std::string> IwadPlaces() const { return paths.iwadPlaces.value_or(DebianIwadPlaces); }
     PlaySetup PlaySetupHere() const {
         const std::string searchPath = paths.engineSearchPath.value_or(pc.settings.Get("PATH").value_or(""));
         PlaySetup setup;
@@ -275,7 +296,32 @@ private:
         const PlaySetup setup = PlaySetupHere();
         return play::PlayLine(setup.engine, setup.iwad, ShownFromHere(converted), play::FirstMapSlot(converted));
     }
+    // While none is kept, the first need of the player's IWAD asks for it,
+    // once a run of the menu: ESC leaves the report to DOOM II's own lists.
+    void AskIwadOnce() {
+        if (iwadAsked || !KeptIwadPath(pc.files).empty()) return;
+        iwadAsked = true;
+        DrawMenu(pc.screen, state);
+        AskAndKeepIwad();
+    }
+    void AskAndKeepIwad() {
+        const std::optional<std::string> iwad = AskPlayersIwad(pc, PlayersIwadPath(pc.files, IwadPlaces()));
+        if (!iwad) return;
+        if (SettingsWritten(state,
+                            [&] {
+                                FrontEndSettings settings = ReadFrontEndSettings(pc.files);
+                                settings.iwad = *iwad;
+                                SaveFrontEndSettings(pc.files, settings);
+                            }) &&
+            state.status.starts_with(SettingsNotSaved)) {
+            state.status.clear();
+        }
+    }
+    // The IWAD entry: ENTER, or an arrow, asks for another.
+    void ChangeIwad() { AskAndKeepIwad(); }
+    void StepIwad(int) { AskAndKeepIwad(); }
     void Play() {
+        AskIwadOnce();
         const PlayResult result = OfferPlay(pc, PlaySetupHere(), lastConverted);
         state.status = result.status;
         if (!result.window) return;
@@ -326,12 +372,14 @@ private:
     MenuState state;
     MenuInputs inputs;
     bool running = true;
+    bool iwadAsked = false;     // the player's IWAD was asked for in this run
     std::string lastConverted;  // the last file an import converted, offered to play
 };
 
 const MenuSession::EntryActions MenuSession::Entries[MenuEntryCount] = {
     {MenuEntry::Import, HelpSection::Importer, &MenuSession::Import, &MenuSession::ChangeKeepOriginals},
-    {MenuEntry::Play, HelpSection::Importer, &MenuSession::Play, nullptr},
+    {MenuEntry::Play, HelpSection::Play, &MenuSession::Play, nullptr},
+    {MenuEntry::Iwad, HelpSection::Iwad, &MenuSession::ChangeIwad, &MenuSession::StepIwad},
     {MenuEntry::Generate, HelpSection::Generator, &MenuSession::Generate, nullptr},
     {MenuEntry::Port, HelpSection::Generator, &MenuSession::StepPort, &MenuSession::ChangePort},
     {MenuEntry::Rate, HelpSection::Generator, &MenuSession::StepRate, &MenuSession::ChangeRate},

@@ -4,7 +4,7 @@
 
 namespace vorn::frontend {
 
-enum class HelpSection { Suite, Importer, Generator, Checker, HelpViewer };
+enum class HelpSection { Suite, Importer, Play, Iwad, Generator, Checker, HelpViewer };
 
 int HelpSectionLine(HelpSection section);
 

@@ -159,6 +159,21 @@ bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
     return ownTexturesLackDoomTwo;
 }
 
+RefusedFileReport ReportOnRefusedFile(platform::Pc& pc, const std::string& dataDirectory, const std::string& path) {
+    const std::string name = platform::NameFromCurrentDirectory(path);
+    RefusedFileReport result;
+    try {
+        const report::DoomTwoFacts facts = doom2::ReadFactsAgainst(pc.files, dataDirectory, KeptIwadPath(pc.files));
+        const report::FileReport file =
+            report::ReportOnFile(pc.files, name, facts, platform::ScreenName(name, pc.files.GetNameEncoding()));
+        result.lines = file.report.lines;
+        result.mergeFixes = file.readable && file.report.MergeFixes();
+    } catch (const report::FactsError& error) {
+        result.lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
+    }
+    return result;
+}
+
 void ShowReportPages(platform::Pc& pc, const std::vector<std::string>& lines) {
     const int pages = std::max(1, static_cast<int>((lines.size() + PageRows - 1) / PageRows));
     int page = 0;

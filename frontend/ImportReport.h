@@ -17,6 +17,15 @@ namespace vorn::frontend {
 // lack textures DOOM II needs, which the texture merge mends.
 bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
 
+// The report on a PWAD the importer refused (one made for DOOM II already),
+// judged as ShowImportReport judges: its lines, and whether they name the
+// texture merge as the fix; an unreadable file's report names none.
+struct RefusedFileReport {
+    std::vector<std::string> lines;
+    bool mergeFixes = false;
+};
+RefusedFileReport ReportOnRefusedFile(platform::Pc& pc, const std::string& dataDirectory, const std::string& path);
+
 // The paged window: PgDn, Down, Space or ENTER a page on, PgUp or Up a page
 // back, Home and End; ESC, or ENTER on the last page, closes it.
 void ShowReportPages(platform::Pc& pc, const std::vector<std::string>& lines);

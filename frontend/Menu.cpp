@@ -10,13 +10,20 @@ namespace vorn::frontend {
 
 namespace {
 
-constexpr int WindowTop = 5, WindowLeft = 15, WindowBottom = 20, WindowRight = 66;
+constexpr int WindowTop = 5, WindowLeft = 15, WindowBottom = 21, WindowRight = 66;
 constexpr int EntryColumn = 19;
 constexpr int EntryWidth = 44;
 
 int EntryRow(MenuEntry entry) {
-    constexpr int rows[] = {8, 9, 11, 12, 13, 15, 16, 17};
+    constexpr int rows[] = {8, 9, 10, 12, 13, 14, 16, 17, 18};
     return rows[static_cast<int>(entry)];
+}
+
+// What fits between the IWAD entry's arrows.
+constexpr std::size_t IwadNameWidth = 22;
+
+std::string Shortened(const std::string& name) {
+    return name.size() <= IwadNameWidth ? name : name.substr(0, IwadNameWidth - 3) + "...";
 }
 
 std::string EntryText(MenuEntry entry, const MenuState& state) {
@@ -25,6 +32,9 @@ std::string EntryText(MenuEntry entry, const MenuState& state) {
             // Left and Right choose whether the player's original is kept beside the converted PWAD.
             return std::string("Import a DOOM PWAD, original < ") + (state.keepOriginals ? "kept" : "replaced") + " >";
         case MenuEntry::Play: return "Play a converted PWAD";
+        case MenuEntry::Iwad:
+            // Its name alone; a long one keeps its start, and the arrows stay inside the entry.
+            return "  DOOM II IWAD  < " + Shortened(state.iwadName.empty() ? "not chosen" : state.iwadName) + " >";
         case MenuEntry::Generate: return "Generate a modem INIT string";
         case MenuEntry::Port:
             return "  Modem port  < COM" + std::to_string(state.port) + " >   IRQ " +
@@ -52,11 +62,12 @@ std::optional<MenuHit> MenuHitAt(int row, int column, const MenuState& state) {
         const auto entry = static_cast<MenuEntry>(i);
         if (row != EntryRow(entry) || column < EntryColumn || column >= EntryColumn + EntryWidth) continue;
         MenuHit hit{entry};
-        if (entry == MenuEntry::Port || entry == MenuEntry::Rate || entry == MenuEntry::Import) {
+        if (entry == MenuEntry::Port || entry == MenuEntry::Rate || entry == MenuEntry::Import ||
+            entry == MenuEntry::Iwad) {
             const std::string line = EntryLine(entry, state);
             const auto at = static_cast<std::size_t>(column - EntryColumn);
             if (at == line.find('<')) hit.step = -1;
-            if (at == line.find('>')) hit.step = 1;
+            if (at == line.rfind('>')) hit.step = 1;
         }
         return hit;
     }

@@ -8,14 +8,15 @@
 
 namespace vorn::frontend {
 
-enum class MenuEntry { Import, Play, Generate, Port, Rate, Check, Help, Quit };
-inline constexpr int MenuEntryCount = 8;
+enum class MenuEntry { Import, Play, Iwad, Generate, Port, Rate, Check, Help, Quit };
+inline constexpr int MenuEntryCount = 9;
 
 struct MenuState {
     MenuEntry highlighted = MenuEntry::Import;
     int port = 2;               // 1-4
     int rate = 1;               // 1-4, the generator's rate digit
     bool keepOriginals = true;  // an import keeps the player's original beside the converted PWAD
+    std::string iwadName;       // the kept IWAD's file name, as the screen shows it; empty: none kept
     std::string status;         // what the last tool left to say, shown under the entries
 };
 
@@ -23,7 +24,7 @@ struct MenuState {
 void DrawMenu(platform::TextScreen& screen, const MenuState& state);
 
 // What a click at (row, column) on the drawn menu hits: an entry, and for the
-// choices (the import's original, port, rate) -1 on its "<", +1 on its ">", 0 elsewhere on the entry.
+// choices (the import's original, the IWAD, port, rate) -1 on its "<", +1 on its ">", 0 elsewhere on the entry.
 struct MenuHit {
     MenuEntry entry;
     int step = 0;

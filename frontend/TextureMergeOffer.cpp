@@ -6,6 +6,7 @@
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
 #include "frontend/ImportReport.h"
+#include "frontend/IwadPrompt.h"
 #include "frontend/OfferWindow.h"
 #include "frontend/StatusWindow.h"
 #include "frontend/merge/TextureMerge.h"
@@ -23,27 +24,6 @@ using namespace offer;
 namespace {
 
 constexpr const char* Title = "Texture Merge";
-
-// Asks for the IWAD until a path names a file: Enter takes `suggested`, Esc gives up (none).
-std::optional<std::string> AskIwadPath(platform::Pc& pc, const std::string& suggested) {
-    platform::TextScreen& screen = pc.screen;
-    const std::string blank(TextWidth, ' ');
-    for (;;) {
-        WriteAt(screen, Top + 9, blank, EntryColour);
-        screen.SetColour(EntryColour, WindowColour);
-        screen.MoveCursor(Top + 9, TextColumn);
-        const std::optional<std::string> typed = platform::ReadLineOrEscape(pc, TextWidth);
-        if (!typed) return std::nullopt;
-        const std::string iwad =
-            typed->empty() ? suggested : platform::TypedPathOnDisk(pc.files.HostName(*typed), pc.settings);
-        if (!iwad.empty() && pc.files.FileExists(iwad)) return iwad;
-        WriteAt(screen, Top + 10, blank, HeadingColour);
-        WriteAt(screen, Top + 10,
-                (typed->empty() ? std::string("No IWAD was found") : Fitted(*typed, 24) + " is not there") +
-                    ": type it again, ESC gives up.",
-                HeadingColour);
-    }
-}
 
 }  // namespace
 
@@ -64,26 +44,29 @@ std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::
 void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad) {
     FrontEndSettings settings = ReadFrontEndSettings(files);
     if (settings.iwad == iwad) return;
+    // Only a DOOM II IWAD is kept: the report judges against it. Else the
+    // merge says what is wrong with it, and the next offer asks again.
+    if (!WhyNoDoomTwoIwad(files, iwad).empty()) return;
     try {
-        // Only a DOOM II IWAD is kept: the report judges against it.
-        doom2::DoomTwoFacts facts;
-        doom2::TakeIwadLumps(files, iwad, facts);
         settings.iwad = iwad;
         SaveFrontEndSettings(files, settings);
     } catch (const std::runtime_error&) {
-        // Not kept: the merge says what is wrong with it, and the next offer asks again.
+        // A settings file that cannot be written keeps nothing; the merge goes on.
     }
 }
 
-void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
-                          const std::vector<std::string>& iwadPlaces) {
-    if (importer.replacedFiles.empty()) return;
+namespace {
+
+// The offer, the IWAD's path and the merge of the file at `pwad`, until the
+// player has read how it went; false when they said no or gave up at the path.
+bool OfferMergeOf(platform::Pc& pc, const std::string& dataDirectory, const std::string& pwad,
+                  const std::vector<std::string>& iwadPlaces) {
     platform::TextScreen& screen = pc.screen;
     DrawOfferWindow(screen, Title);
     WriteAt(screen, Top + 2, "DOOM II stops at start-up on this PWAD: its own texture lumps", TextColour);
     WriteAt(screen, Top + 3, "hide the textures of DOOM II. They can be merged into it now.", TextColour);
     WriteAt(screen, Top + 5, "Merge DOOM II's textures into the PWAD (Y/N)? ", HeadingColour);
-    if (!AskYesNo(pc)) return;
+    if (!AskYesNo(pc)) return false;
     screen.WriteText("Y");
 
     const std::string suggested = PlayersIwadPath(pc.files, iwadPlaces);
@@ -93,14 +76,14 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     }
     // A mistyped path asks again; ESC leaves the PWAD as it was.
     const std::optional<std::string> iwad = AskIwadPath(pc, suggested);
-    if (!iwad) return;
+    if (!iwad) return false;
     KeepPlayersIwad(pc.files, *iwad);
 
     merge::MergeResult result;
     {
         // A FileSystem of its own: the directory lock it takes ends with the merge.
         platform::FileSystem files;
-        result = merge::MergeTextures(files, dataDirectory, *iwad, importer.replacedFiles.back());
+        result = merge::MergeTextures(files, dataDirectory, *iwad, pwad);
     }
     std::vector<std::string> lines = result.lines;
     // What still stops the engine is among the lines already; a refusal has only its reason.
@@ -115,7 +98,25 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
     }
     screen.SetColour(HeadingColour, WindowColour);
     frame::ShowConfirmationPrompt(pc, Bottom - 2, TextColumn);
-    ShowImportReport(pc, dataDirectory, importer);
+    return true;
+}
+
+}  // namespace
+
+void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
+                          const std::vector<std::string>& iwadPlaces) {
+    if (importer.replacedFiles.empty()) return;
+    if (OfferMergeOf(pc, dataDirectory, importer.replacedFiles.back(), iwadPlaces)) {
+        ShowImportReport(pc, dataDirectory, importer);
+    }
+}
+
+void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirectory, const std::string& refusedPath,
+                                 const std::vector<std::string>& iwadPlaces) {
+    if (!ReportOnRefusedFile(pc, dataDirectory, refusedPath).mergeFixes) return;
+    if (OfferMergeOf(pc, dataDirectory, refusedPath, iwadPlaces)) {
+        ShowReportPages(pc, ReportOnRefusedFile(pc, dataDirectory, refusedPath).lines);
+    }
 }
 
 void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer) {

@@ -38,6 +38,12 @@ void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad);
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
                           const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
 
+// The same offer for a PWAD the importer refused because it is made for
+// DOOM II already, when its report names the merge as the fix; after the
+// merge, that file's report again. Nothing is shown when the merge fixes nothing.
+void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirectory, const std::string& refusedPath,
+                                 const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
+
 // When the report on the importer's converted file ends in a stop (after any
 // merge), the outcome's last words say so in one line, with what would fix
 // it, in place of the importer's "Conversion complete!"; else they stay.

@@ -93,11 +93,8 @@ bool IsProgress(const std::string& text) {
 // refusals of a file it cannot import, the hint below one included.
 bool IsRefusal(const std::string& message) {
     static constexpr std::string_view Refusals[] = {
-        frame::RefusalMessage,
-        importer::IwadRefusal,
-        importer::NotAWadRefusal,
-        importer::ArchiveHint,
-        "This is not an original DOOM PWAD!",
+        frame::RefusalMessage, importer::IwadRefusal,  importer::NotAWadRefusal,
+        importer::ArchiveHint, NotOriginalPwadRefusal,
     };
     return std::find(std::begin(Refusals), std::end(Refusals), message) != std::end(Refusals);
 }
@@ -208,6 +205,8 @@ ToolOutcome DescribeToolEnd(const std::string& program, const platform::ChildEnd
     outcome.exitCode = end.exitCode;
     outcome.meaning = ExitCodeMeaning(end.exitCode);
     outcome.replacedFiles = end.replacedFiles;
+    if (!end.keptFiles.empty()) outcome.keptOriginal = end.keptFiles.back();
+    if (!end.refusedFiles.empty()) outcome.refusedFile = end.refusedFiles.back();
     const LastWords words = ReadLastWords(end.lastScreen);
     outcome.lastMessage = words.message;
     // A progress line last: the work it names was done when files were written, cut short otherwise.

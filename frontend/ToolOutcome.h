@@ -5,9 +5,13 @@
 #include "platform/ChildPrograms.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vorn::frontend {
+
+// The importer's refusal of a PWAD made for DOOM II already.
+inline constexpr std::string_view NotOriginalPwadRefusal = "This is not an original DOOM PWAD!";
 
 // How the tool's run came out, as far as its last screen and exit code tell.
 enum class ToolEnding {
@@ -25,6 +29,7 @@ struct ToolOutcome {
     std::string meaning;                     // how it ended and the exit code
     std::vector<std::string> replacedFiles;  // absolute paths of the files it replaced
     std::string keptOriginal;                // the importer's: where the original of the file it replaced is kept
+    std::string refusedFile;                 // the importer's: the file it refused, as an absolute path
     std::string playLine;                    // the importer's: the command that plays the file it converted
 };
 

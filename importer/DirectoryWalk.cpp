@@ -1,7 +1,6 @@
 #include "importer/DirectoryWalk.h"
 
 #include "importer/MessageText.h"
-#include "platform/KeptOriginal.h"
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadDirectory.h"
@@ -84,10 +83,6 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
     // random bytes) has nothing to convert.
     if (!holdsHeader || !wad::DirectoryFitsFile(file, header.lumpCount, header.directoryOffset)) {
         if (LooksLikeArchive(file)) {
-            // The front-end that asked is told which file, to take its WADs out.
-            if (const auto note = state.pc.settings.Get(RefusedArchiveSetting)) {
-                platform::WriteKeptNote(*note, state.replacement.reportedPath);
-            }
             RefuseWithLines(state, panel, {NotAWadRefusal, ArchiveHint});
         }
         RefuseWithLines(state, panel, {NotAWadRefusal});

@@ -14,9 +14,6 @@ namespace vorn::importer {
 inline constexpr std::string_view IwadRefusal = "Sorry, you cannot import the main DOOM WAD file.";
 inline constexpr std::string_view NotAWadRefusal = "Sorry, this is not a WAD file; it cannot be imported.";
 inline constexpr std::string_view ArchiveHint = "It is an archive: VORNHALDER's import takes it apart.";
-// The setting by which the front-end asks where an archive that was refused
-// lies: the file the importer then writes its path to.
-inline constexpr const char* RefusedArchiveSetting = "VORN_REFUSED_ARCHIVE";
 
 struct HeaderValues {
     std::uint32_t lumpCount = 0;

@@ -193,8 +193,8 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     if (state.workChanged) {
         // Asked by the front-end: the user's file as it was stays beside the
         // converted one, kept before anything is replaced.
-        if (const auto note = pc.settings.Get(platform::KeepOriginalSetting)) {
-            platform::WriteKeptNote(*note, platform::KeepOriginal(state.replacement));
+        if (pc.settings.Get(platform::KeepOriginalSetting) == platform::KeepOriginalAsked) {
+            pc.files.NoteKeptOriginal(platform::KeepOriginal(state.replacement));
         }
         pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
     }
@@ -243,9 +243,17 @@ void RunImporter(platform::Pc& pc) {
         }
     }
 
-    const HeaderValues header = ReadWadHeader(state, panel);
     LumpDispatcher dispatcher(state, panel, things, substitutions);
-    WalkDirectory(state.sourceFile, dispatcher, header);
+    try {
+        const HeaderValues header = ReadWadHeader(state, panel);
+        WalkDirectory(state.sourceFile, dispatcher, header);
+    } catch (const platform::ProgramEnd&) {
+        // The run ends here only by a refusal of the file: the front-end is
+        // told which, to offer what it can do with it (an archive taken apart,
+        // a DOOM II PWAD's report).
+        pc.files.NoteRefusedFile(state.replacement.reportedPath);
+        throw;
+    }
     FinishImport(state, panel);
 }
 

@@ -185,7 +185,9 @@ ChildEnd SpawnedChildPrograms::Run(const std::string& program, const std::vector
         report << in.rdbuf();
         LastScreenReportData data = ReadLastScreenReport(report.str());
         end.lastScreen = std::move(data.rows);
-        end.replacedFiles = std::move(data.replacedFiles);
+        end.replacedFiles = std::move(data.files.replaced);
+        end.keptFiles = std::move(data.files.kept);
+        end.refusedFiles = std::move(data.files.refused);
     }
     return end;
 }

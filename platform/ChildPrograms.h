@@ -21,6 +21,9 @@ struct ChildEnd {
     std::vector<std::string> lastScreen;
     // The files it replaced, as absolute paths, in the order replaced.
     std::vector<std::string> replacedFiles;
+    // The originals it kept beside files it replaced, and the files it refused.
+    std::vector<std::string> keptFiles = {};
+    std::vector<std::string> refusedFiles = {};
 };
 
 class ChildPrograms {

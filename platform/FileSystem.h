@@ -93,6 +93,12 @@ public:
     // Every file this run replaced, as absolute paths in the order replaced:
     // the parent learns from them which file a tool converted.
     const std::vector<std::string>& ReplacedFiles() const { return replacer.ReplacedFiles(); }
+    // Told to the parent beside them (LastScreen.h): the original of a
+    // replaced file kept beside it, and a file given to the tool that it refused.
+    void NoteKeptOriginal(const std::string& path) { keptOriginals.push_back(path); }
+    const std::vector<std::string>& KeptOriginals() const { return keptOriginals; }
+    void NoteRefusedFile(const std::string& path) { refusedFiles.push_back(path); }
+    const std::vector<std::string>& RefusedFiles() const { return refusedFiles; }
 
     // A bare suite file name ("modem.cfg") in the current directory: the name
     // itself when such a file exists or none matches, otherwise the existing
@@ -122,6 +128,7 @@ private:
     std::optional<DirectoryLock> lock;
     UnfinishedFiles unfinished;
     SafeReplacer replacer{&faultHook};
+    std::vector<std::string> keptOriginals, refusedFiles;
 };
 
 }  // namespace vorn::platform

@@ -5,12 +5,9 @@
 #include "platform/FreeNames.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace vorn::platform {
@@ -70,40 +67,6 @@ std::string KeepOriginal(const ReplacementTarget& target) {
         if (CopyUnder(target, name)) return FolderOf(target.resolvedPath) + name;
     }
     throw DosError(DosErrorCode::PathFileAccessError);
-}
-
-void WriteKeptNote(const std::string& notePath, const std::string& keptPath) {
-    const int fd = ::open(notePath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) ThrowDosErrorFromErrno(errno);
-    OpenDescriptor note(fd, notePath, nullptr);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) throw DosError(DosErrorCode::PathFileAccessError);
-    const std::string line = keptPath + "\n";
-    WriteAll(fd, line.data(), line.size(), 0, false);
-}
-
-std::string NewKeptNote() {
-    const char* folder = std::getenv("TMPDIR");
-    std::string pattern = std::string(folder != nullptr && *folder != '\0' ? folder : P_tmpdir) + "/vornkept-XXXXXX";
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) return {};
-    ::close(fd);
-    return pattern;
-}
-
-std::string TakeKeptNote(const std::string& notePath) {
-    if (notePath.empty()) return {};
-    std::string text;
-    const int fd = ::open(notePath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0) {
-        char block[4096];
-        for (ssize_t got; (got = ::read(fd, block, sizeof block)) > 0;)
-            text.append(block, static_cast<std::size_t>(got));
-        ::close(fd);
-    }
-    ::unlink(notePath.c_str());
-    if (!text.empty() && text.back() == '\n') text.pop_back();
-    return text;
 }
 
 }  // namespace vorn::platform

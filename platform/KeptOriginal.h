@@ -9,8 +9,10 @@
 namespace vorn::platform {
 
 // The setting by which the front-end asks a tool to keep the original of the
-// file it replaces: the file where the tool then writes the kept file's path.
+// file it replaces: set to "1". The tool reports the kept file's path on its
+// last screen's report ("Kept PATH", LastScreen.h).
 inline constexpr const char* KeepOriginalSetting = "VORN_KEEP_ORIGINAL";
+inline constexpr const char* KeepOriginalAsked = "1";
 
 // "NAME.original.EXT" for the first try, then "NAME.original-2.EXT" ...
 std::string KeptOriginalName(const std::string& name, int attempt);
@@ -19,13 +21,5 @@ std::string KeptOriginalName(const std::string& name, int attempt);
 // in its folder (a second link where the file system has them, else a copy)
 // and returns that name's path. A failure raises DosError and keeps nothing.
 std::string KeepOriginal(const ReplacementTarget& target);
-
-// Writes `keptPath` and a line end to `notePath`, a regular file or a new one.
-void WriteKeptNote(const std::string& notePath, const std::string& keptPath);
-
-// For the parent: a new empty note of its own (in the temporary folder), and
-// the kept path its child wrote there, the note removed; empty when none was written.
-std::string NewKeptNote();
-std::string TakeKeptNote(const std::string& notePath);
 
 }  // namespace vorn::platform

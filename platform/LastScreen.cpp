@@ -6,21 +6,42 @@ namespace vorn::platform {
 namespace {
 
 constexpr std::size_t RecordLength = ScreenColumns + 2;
-constexpr std::string_view ReplacedLabel = "Replaced ";
+constexpr std::string_view ReplacedLabel = "Replaced ", KeptLabel = "Kept ", RefusedLabel = "Refused ";
+
+void AddLines(std::string& report, std::string_view label, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        if (path.find_first_of("\r\n") != std::string::npos) continue;
+        report += std::string(label) + path + "\r\n";
+    }
+}
+
+// The list a line of the report adds to, by its label; none for a line of no known label.
+std::vector<std::string>* ListFor(ReportedFiles& files, std::string_view& line) {
+    for (const auto& [label, list] : {std::pair{ReplacedLabel, &files.replaced}, std::pair{KeptLabel, &files.kept},
+                                      std::pair{RefusedLabel, &files.refused}}) {
+        if (!line.starts_with(label)) continue;
+        line.remove_prefix(label.size());
+        return list;
+    }
+    return nullptr;
+}
 
 }  // namespace
 
-std::string LastScreenReport(const TextScreen& screen, const std::vector<std::string>& replacedFiles) {
+ReportedFiles ReportedFilesOf(const FileSystem& files) {
+    return {files.ReplacedFiles(), files.KeptOriginals(), files.RefusedFiles()};
+}
+
+std::string LastScreenReport(const TextScreen& screen, const ReportedFiles& files) {
     const bool current = screen.ShowsText();
     std::string report;
     for (int row = 1; row <= ScreenRows; ++row) {
         report += current ? screen.RowText(row) : screen.RowTextBeforeClear(row);
         report += "\r\n";
     }
-    for (const std::string& path : replacedFiles) {
-        if (path.find_first_of("\r\n") != std::string::npos) continue;
-        report += std::string(ReplacedLabel) + path + "\r\n";
-    }
+    AddLines(report, ReplacedLabel, files.replaced);
+    AddLines(report, KeptLabel, files.kept);
+    AddLines(report, RefusedLabel, files.refused);
     return report;
 }
 
@@ -37,9 +58,10 @@ LastScreenReportData ReadLastScreenReport(const std::string& report) {
     while (at < report.size()) {
         const std::size_t end = report.find("\r\n", at);
         if (end == std::string::npos) return {};
-        const std::string_view line(report.data() + at, end - at);
-        if (!line.starts_with(ReplacedLabel)) return {};
-        data.replacedFiles.emplace_back(line.substr(ReplacedLabel.size()));
+        std::string_view line(report.data() + at, end - at);
+        std::vector<std::string>* list = ListFor(data.files, line);
+        if (list == nullptr) return {};
+        list->emplace_back(line);
         at = end + 2;
     }
     return data;

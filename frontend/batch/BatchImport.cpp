@@ -376,7 +376,7 @@ private:
         }
         std::string line = run.work.shown + ": ";
         line += converted ? "converted, " + MapsLine(run.before, DirectoryOf(run.work.path)) : "nothing to convert";
-        const std::string kept = run.job.KeptOriginal();
+        const std::string& kept = outcome.keptOriginal;
         // Counted before a merge rewrites the file.
         if (converted) line += "; " + Counts(kept, run.work.path, log);
         std::string mergeNote;

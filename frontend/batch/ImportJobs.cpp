@@ -29,7 +29,6 @@ namespace {
 constexpr const char* KeyScriptName = "keys";
 constexpr const char* LastScreenName = "last-screen";
 constexpr const char* SnapshotName = "snapshot";
-constexpr const char* KeptNoteName = "kept";
 
 std::string Folder(const std::string& path) { return path.substr(0, path.find_last_of('/')); }
 std::string BaseName(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
@@ -51,7 +50,7 @@ bool WriteWhole(const std::string& path, const std::string& text) {
 bool IsImporterName(std::string name) {
     std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
     return name == "vornwork.wad" || name == importer::LogFileName || name == "vornpwi.dat" || name == ".vornlock" ||
-           name == KeyScriptName || name == LastScreenName || name == SnapshotName || name == KeptNoteName;
+           name == KeyScriptName || name == LastScreenName || name == SnapshotName;
 }
 
 // What is typed at the path prompt: every character as the key it is.
@@ -88,12 +87,12 @@ ImportJob::ImportJob(const std::string& pwadPath, const ImportAnswers& answers) 
 
 ImportJob::~ImportJob() {
     if (folder.empty()) return;
-    // Only what the run itself put there: its answers, its screens, its
-    // note, the link to the PWAD, and what VORNPWI leaves (the work copy, the
+    // Only what the run itself put there: its answers, its screens, the link
+    // to the PWAD, and what VORNPWI leaves (the work copy, the
     // log, the lock).
-    for (const std::string& name : {std::string(KeyScriptName), std::string(LastScreenName), std::string(SnapshotName),
-                                    std::string(KeptNoteName), TypedName(pwadPath), std::string("vornwork.wad"),
-                                    std::string(importer::LogFileName), std::string(".vornlock")}) {
+    for (const std::string& name :
+         {std::string(KeyScriptName), std::string(LastScreenName), std::string(SnapshotName), TypedName(pwadPath),
+          std::string("vornwork.wad"), std::string(importer::LogFileName), std::string(".vornlock")}) {
         ::unlink((folder + "/" + name).c_str());
     }
     ::rmdir(folder.c_str());
@@ -124,7 +123,7 @@ bool ImportJob::Start(const std::string& program, const std::string& dataDirecto
         {platform::LastScreenSetting, folder + "/" + LastScreenName},
         {"VORN_DATA_DIR", dataDirectory},
     };
-    if (answers.keepOriginal) settings[platform::KeepOriginalSetting] = folder + "/" + KeptNoteName;
+    if (answers.keepOriginal) settings[platform::KeepOriginalSetting] = platform::KeepOriginalAsked;
     std::vector<std::string> environment;
     for (char** entry = environ; *entry != nullptr; ++entry) {
         const std::string text(*entry);
@@ -166,15 +165,11 @@ platform::ChildEnd ImportJob::Ended(int status) {
     if (WIFSIGNALED(status)) end.exitCode = 128 + WTERMSIG(status);
     platform::LastScreenReportData data = platform::ReadLastScreenReport(ReadWhole(folder + "/" + LastScreenName));
     end.lastScreen = std::move(data.rows);
-    end.replacedFiles = std::move(data.replacedFiles);
+    end.replacedFiles = std::move(data.files.replaced);
+    end.keptFiles = std::move(data.files.kept);
+    end.refusedFiles = std::move(data.files.refused);
     pid = -1;
     return end;
-}
-
-std::string ImportJob::KeptOriginal() const {
-    std::string kept = ReadWhole(folder + "/" + KeptNoteName);
-    if (!kept.empty() && kept.back() == '\n') kept.pop_back();
-    return kept;
 }
 
 std::string ImportJob::MoveLog(std::string& why, bool evenEmpty) {

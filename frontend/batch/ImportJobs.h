@@ -36,8 +36,6 @@ public:
     int Pid() const { return pid; }
     // What the run left, once its process `status` (from waitpid) is known.
     platform::ChildEnd Ended(int status);
-    // The path VORNPWI wrote the kept original's name to; empty when it kept none.
-    std::string KeptOriginal() const;
     // VORNPWI's log, moved beside the PWAD under a free name; empty when there
     // is none, or it is empty and `evenEmpty` is false; `why` when it cannot be moved.
     std::string MoveLog(std::string& why, bool evenEmpty);

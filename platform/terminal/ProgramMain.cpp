@@ -85,7 +85,7 @@ ToolEntry Reporting(const ToolEntry& entry, const Settings& settings) {
         } catch (...) {
             ending = std::current_exception();
         }
-        WriteFileOrSay(path, LastScreenReport(pc.screen, pc.files.ReplacedFiles()), "last screen");
+        WriteFileOrSay(path, LastScreenReport(pc.screen, ReportedFilesOf(pc.files)), "last screen");
         if (ending) std::rethrow_exception(ending);
         if (code != 0) EndProgram(code);
     };

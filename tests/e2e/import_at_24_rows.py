@@ -33,6 +33,8 @@ def run(program, scratch):
              (b"Enter Drive, Path and Full Name of PWAD", b"SAMPLE.WAD" + ENTER),
              (b"Select 1, 2 or 3 >", b"3" + ENTER),
              (b"Select 1-4 >", b"1" + ENTER),
+             # The player's IWAD, asked once: ESC leaves the report to DOOM II's own lists.
+             (b"Path of your DOOM II IWAD", ESC),
              # The report has two pages: ESC leaves it from the first.
              (b"ENTER goes on", ESC),
              (b"Press a key or click to go back to the menu.", b" "),

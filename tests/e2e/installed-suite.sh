@@ -37,9 +37,10 @@ import_through_menu() {
   mkdir -p "$doom"
   cp "$(ls "$root"/share/vornhalder/samples/*.wad | head -1)" "$doom/SAMPLE.WAD"
   cp "$doom/SAMPLE.WAD" "$scratch/original.wad"
-  # Import and leave the converted file's report; the menu's script then ends
-  # while the status window waits for its key (status 3).
-  printf '<Enter><Esc>' > "$scratch/menu.keys"
+  # Import, give up the question for the player's IWAD and leave the converted
+  # file's report; the menu's script then ends while the status window waits
+  # for its key (status 3).
+  printf '<Enter><Esc><Esc>' > "$scratch/menu.keys"
   printf 'SAMPLE.WAD<Enter>3<Enter>1<Enter>' > "$scratch/import.keys"
   local code=0
   (cd "$doom" && VORN_KEY_SCRIPT="$scratch/menu.keys" VORN_SNAPSHOT="$scratch/menu.screen" \
@@ -49,6 +50,10 @@ import_through_menu() {
   grep -q "Conversion complete! DOOM Away!" "$scratch/import.screen" || { cat "$scratch/import.screen"; fail "import did not complete"; }
   grep -q "│ Conversion complete! DOOM Away!  *│" "$scratch/menu.screen" \
       || { cat "$scratch/menu.screen"; fail "the status window does not give the importer's last message"; }
+  # The kept original's name comes back on the importer's report to the menu.
+  grep -q "Your original is kept as SAMPLE.original.WAD." "$scratch/menu.screen" \
+      || { cat "$scratch/menu.screen"; fail "the status window does not say where the original is kept"; }
+  cmp -s "$doom/SAMPLE.original.WAD" "$scratch/original.wad" || fail "the original was not kept as it was"
   [ -f "$doom/vornpwi.dat" ] || fail "vornpwi.dat was not seeded"
   [ -f "$doom/vornparm.dat" ] || fail "vornparm.dat was not written"
   [ -s "$doom/vornimpt.log" ] || fail "the import log is empty"

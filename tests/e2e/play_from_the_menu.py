@@ -65,6 +65,8 @@ def run(program, engine, iwad, scratch):
     steps = [(b"Choose a tool", ENTER),
              (b"Enter Drive, Path and Full Name of PWAD", b"E1.WAD" + ENTER),
              (b"Select 1, 2 or 3 >", b"1" + ENTER),
+             # The player's IWAD, asked once and kept: ENTER takes the one installed.
+             (b"Path of your DOOM II IWAD", ENTER),
              (b"ENTER goes on", ESC),
              (b"Press a key or click to go back to the menu.", b" "),
              (b"Check the set-up for EMM386", DOWN + ENTER),

@@ -15,7 +15,7 @@ from pty_steps import plain, run_steps, start
 
 SMCUP, RMCUP = b"\x1b[?1049h", b"\x1b[?1049l"
 DOWN, ENTER = b"\x1b[B", b"\r"
-PRESS_ON_QUIT = b"\x1b[<0;25;17M"  # SGR report: left button down on row 17, column 25
+PRESS_ON_QUIT = b"\x1b[<0;25;18M"  # SGR report: left button down on row 18, column 25
 
 
 def outside_alternate_screen(output):
@@ -41,7 +41,7 @@ def main():
 
 def run(program, scratch):
     pid, fd = start(program, scratch, 25)
-    steps = [(b"Choose a tool", DOWN * 5 + ENTER),
+    steps = [(b"Choose a tool", DOWN * 6 + ENTER),
              (b"Press a key or click", b" "),
              # Once the menu has been drawn again where the window was.
              (b"Check the set-up", DOWN * 2),

@@ -75,7 +75,8 @@ def typed_ahead(program, scratch, first, rest, expected):
     steps = [(b"Choose a tool", first)]
     if rest is not None:
         steps.append((RMCUP, rest))
-    steps += [(b"ENTER goes on", ENTER),
+    steps += [(b"Path of your DOOM II IWAD", ESC),
+              (b"ENTER goes on", ENTER),
               (b"Press a key or click to go back to the menu.", b" "),
               # Once the menu is drawn again where the window was.
               (b"Check the set-up for EMM386", ESC)]

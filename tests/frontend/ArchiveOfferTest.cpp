@@ -32,9 +32,10 @@ public:
         }
         const auto result = run.Run(importer::RunImporter, arguments);
         ++runs;
-        const auto report =
-            platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
-        return {result.scriptRanOut ? 3 : result.exitCode, report.rows, report.replacedFiles};
+        const auto report = platform::ReadLastScreenReport(
+            platform::LastScreenReport(run.Screen(), platform::ReportedFilesOf(run.files)));
+        return {result.scriptRanOut ? 3 : result.exitCode, report.rows, report.files.replaced, report.files.kept,
+                report.files.refused};
     }
     std::deque<std::string> scripts;
     int runs = 0;
@@ -63,7 +64,7 @@ TEST(ArchiveOffer, AZipFromTheMenuIsTakenApartAndItsWadImported) {
         SCOPED_TRACE(yes ? "Y" : "N");
         // The refusal's window, Y or N, the list of what came out, the WAD's report, its window.
         vorn::testing::MenuRun<ImporterRuns> menu(
-            yes ? "<Enter> y<Enter><Esc>" : "<Enter> n",
+            yes ? "<Enter> y<Enter><Esc><Esc>" : "<Enter> n",
             std::deque<std::string>{"dl.zip<Enter>1<Enter>", "E1.WAD<Enter>1<Enter>"});
         WriteZip(sample);
         const std::string zip = vorn::testing::ReadWholeFile("dl.zip");

@@ -50,10 +50,10 @@ struct FrontEndRun : vorn::testing::MenuRun<RecordingChildren> {
 };
 
 TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
-    // Import; past Play, generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
+    // Import; past Play and the IWAD, generate on COM2 at 9600; port to COM3 and rate to 38400, generate; check; help; quit.
     // A blank after each tool puts its status window away.
     FrontEndRun fe(
-        "<Enter> <Down><Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
+        "<Enter> <Down><Down><Down><Enter> <Down><Right><Down><Right><Right><Up><Up><Enter> "
         "<Down><Down><Down><Enter> <Down><Enter> <Down><Enter>");
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);
@@ -84,7 +84,7 @@ TEST(FrontEnd, EachEntryRunsItsToolWithTheCommandLineItExpects) {
 }
 
 TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
-    FrontEndRun fe("<F1> <Down><F1> <Down><F1> <Down><Down><Down><F1> <Down><F1> <Esc>");
+    FrontEndRun fe("<F1> <Down><F1> <Down><F1> <Down><F1> <Down><Down><Down><F1> <Down><F1> <Esc>");
     fe.Go();
     std::vector<int> lines;
     for (auto& start : fe.children.starts) {
@@ -93,9 +93,10 @@ TEST(FrontEnd, F1ShowsTheHelpSectionOfTheHighlightedEntry) {
     }
     using frontend::HelpSection;
     using frontend::HelpSectionLine;
-    EXPECT_EQ(lines, (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Importer),
-                                       HelpSectionLine(HelpSection::Generator), HelpSectionLine(HelpSection::Checker),
-                                       HelpSectionLine(HelpSection::HelpViewer)}));
+    EXPECT_EQ(lines,
+              (std::vector<int>{HelpSectionLine(HelpSection::Importer), HelpSectionLine(HelpSection::Play),
+                                HelpSectionLine(HelpSection::Iwad), HelpSectionLine(HelpSection::Generator),
+                                HelpSectionLine(HelpSection::Checker), HelpSectionLine(HelpSection::HelpViewer)}));
 }
 
 TEST(FrontEnd, UsersOwnFilesAreNeverOverwritten) {
@@ -134,8 +135,8 @@ TEST(FrontEnd, MouseClicksChooseRunAndChangeTheEntries) {
     };
     // On the check entry: highlighted; again: run. Then "<" of the port, ">" of
     // the rate, a click beside the window, and a click on Quit twice.
-    FrontEndRun fe(click(15, 20) + click(15, 40) + " " + click(12, 34) + click(13, 41) + click(3, 3) + click(17, 25) +
-                   click(17, 25));
+    FrontEndRun fe(click(16, 20) + click(16, 40) + " " + click(13, 34) + click(14, 41) + click(3, 3) + click(18, 25) +
+                   click(18, 25));
     auto result = fe.Go();
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_FALSE(result.scriptRanOut) << "the second click on Quit ends the menu";
@@ -148,7 +149,7 @@ TEST(FrontEnd, MouseClicksChooseRunAndChangeTheEntries) {
 }
 
 TEST(FrontEnd, HeldButtonClicksOnlyOnce) {
-    FrontEndRun fe("<mouse 1 152 104><ticks 5><mouse 1 152 104><ticks 5><Esc>");
+    FrontEndRun fe("<mouse 1 152 120><ticks 5><mouse 1 152 120><ticks 5><Esc>");
     fe.Go();
     EXPECT_TRUE(fe.children.starts.empty()) << "one press highlights the check entry and runs nothing";
 }
@@ -182,10 +183,9 @@ TEST(HelpSections, NameTheHeadingsOfTheShippedHelpFile) {
     struct Case {
         HelpSection section;
         const char* heading;
-    } cases[] = {{HelpSection::Suite, "VORNHALDER HELP"},
-                 {HelpSection::Importer, "VORNPWI"},
-                 {HelpSection::Generator, "VORNGEN"},
-                 {HelpSection::Checker, "VORNCHK"},
+    } cases[] = {{HelpSection::Suite, "VORNHALDER HELP"},      {HelpSection::Importer, "VORNPWI"},
+                 {HelpSection::Play, "PLAY A CONVERTED PWAD"}, {HelpSection::Iwad, "THE DOOM II IWAD"},
+                 {HelpSection::Generator, "VORNGEN"},          {HelpSection::Checker, "VORNCHK"},
                  {HelpSection::HelpViewer, "VORNHLP"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.heading);

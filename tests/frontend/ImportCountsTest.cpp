@@ -115,7 +115,7 @@ std::string WindowText(const vorn::testing::ToolRun& run) {
 constexpr const char* MethodTwoEveryThing = "COUNTED.WAD<Enter>2<Enter>3<Enter>1<Enter>";
 
 TEST(ImportCounts, AgainstTheKeptOriginalTheWindowCountsWhatChanged) {
-    MenuRun<InProcessChildren> menu("<Enter>", MethodTwoEveryThing);
+    MenuRun<InProcessChildren> menu("<Enter><Esc>", MethodTwoEveryThing);
     vorn::testing::WriteWholeFile("COUNTED.WAD", CountedPwad());
     menu.Go();
     vorn::testing::ExpectScreenMatchesGolden(menu.run.Screen(), "frontend/import-report-counted");
@@ -130,7 +130,7 @@ TEST(ImportCounts, AgainstTheKeptOriginalTheWindowCountsWhatChanged) {
 }
 
 TEST(ImportCounts, WithoutTheOriginalTheWindowSaysTheCountsComeFromTheLog) {
-    MenuRun<InProcessChildren> menu("<Right><Enter>", MethodTwoEveryThing);
+    MenuRun<InProcessChildren> menu("<Right><Enter><Esc>", MethodTwoEveryThing);
     vorn::testing::WriteWholeFile("COUNTED.WAD", CountedPwad());
     menu.Go();
     const std::string text = WindowText(menu.run);

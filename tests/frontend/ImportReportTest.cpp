@@ -49,16 +49,17 @@ public:
 using MenuRun = vorn::testing::MenuRun<ImportingChildren>;
 
 TEST(ImportReport, AfterAnImportTheConvertedFilesReportIsPaged) {
-    MenuRun first("<Enter>");
+    // ESC first gives up the question for the player's IWAD.
+    MenuRun first("<Enter><Esc>");
     EXPECT_TRUE(first.Go().scriptRanOut) << "the window waits for a key";
     ExpectScreenMatchesGolden(first.run.Screen(), "frontend/import-report-first-page");
 
     // Pages on and back, then ENTER on the last page brings the status window
     // and, after its key, the menu back.
-    MenuRun paged("<Enter><PgDn><PgDn><PgDn><PgUp>");
+    MenuRun paged("<Enter><Esc><PgDn><PgDn><PgDn><PgUp>");
     paged.Go();
     EXPECT_NE(paged.run.Row(22).find("Page 3 of 6"), std::string::npos) << paged.run.Row(22);
-    MenuRun closed("<Enter><End><Enter><Enter><Esc>");
+    MenuRun closed("<Enter><Esc><End><Enter><Enter><Esc>");
     auto result = closed.Go();
     EXPECT_FALSE(result.scriptRanOut) << "ESC reached the menu and quit";
     EXPECT_EQ(closed.children.starts, 1);
@@ -74,7 +75,7 @@ TEST(ImportReport, NoFileReplacedShowsNoReport) {
 }
 
 TEST(ImportReport, AFileThatCannotBeReadIsSaidInTheWindow) {
-    MenuRun run("<Enter>");
+    MenuRun run("<Enter><Esc>");
     run.children.imports = false;
     run.children.replaced = "NOPE.WAD";
     run.Go();
@@ -85,7 +86,7 @@ TEST(ImportReport, AFileThatCannotBeReadIsSaidInTheWindow) {
 }
 
 TEST(ImportReport, TheWindowTellsWhatTheImportChangedAndShowsTheNameAsTheImporterDoes) {
-    MenuRun run("<Enter>");
+    MenuRun run("<Enter><Esc>");
     run.children.replaced = "ni\xc3\xb1o.wad";  // UTF-8 on disk; the importer shows it as code page 437's 0xA4
     run.Go([](platform::Pc& pc) { pc.files.SetNameEncoding(platform::NameEncoding::Utf8); });
     std::string text;

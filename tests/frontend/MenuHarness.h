@@ -63,9 +63,9 @@ public:
         }
         const auto result = run.Run(entries.at(name), arguments);
         const int code = result.scriptRanOut ? 3 : result.exitCode;  // as a script run out ends a program
-        const auto report =
-            platform::ReadLastScreenReport(platform::LastScreenReport(run.Screen(), run.files.ReplacedFiles()));
-        return {code, report.rows, report.replacedFiles};
+        const auto report = platform::ReadLastScreenReport(
+            platform::LastScreenReport(run.Screen(), platform::ReportedFilesOf(run.files)));
+        return {code, report.rows, report.files.replaced, report.files.kept, report.files.refused};
     }
 
 private:

@@ -60,13 +60,15 @@ struct PlayRun : vorn::testing::MenuRun<PlayingChildren> {
 };
 
 TEST(PlayOffer, ThePromptAsksForThePwadAndOffersTheLastOneConverted) {
-    PlayRun first("<Down><Enter>");
+    // ESC first: the question for the player's IWAD comes before.
+    PlayRun first("<Down><Enter><Esc>");
     EXPECT_TRUE(first.Go().scriptRanOut) << "the prompt waits";
     ExpectScreenMatchesGolden(first.run.Screen(), "frontend/play-prompt");
     EXPECT_EQ(first.Window().find("ENTER takes"), std::string::npos) << "nothing converted yet";
 
-    // An import, its report (ESC) and status window (a key), then Play takes it with ENTER.
-    PlayRun after("<Enter><Esc> <Down><Enter><Enter>");
+    // An import, the IWAD's question and its report (ESC each) and status
+    // window (a key), then Play takes it with ENTER, asking for the IWAD no more.
+    PlayRun after("<Enter><Esc><Esc> <Down><Enter><Enter>");
     after.Go();
     ASSERT_EQ(after.children.started.size(), 1u);
     EXPECT_EQ(after.children.started[0].second,
@@ -74,7 +76,7 @@ TEST(PlayOffer, ThePromptAsksForThePwadAndOffersTheLastOneConverted) {
 }
 
 TEST(PlayOffer, WithADisplayTheEngineIsStartedOnThePwadFromItsFirstMap) {
-    PlayRun run("<Down><Enter>conv.wad<Enter>");
+    PlayRun run("<Down><Enter><Esc>conv.wad<Enter>");
     EXPECT_TRUE(run.Go().scriptRanOut) << "the status window waits for a key";
     ASSERT_EQ(run.children.started.size(), 1u);
     EXPECT_EQ(run.children.started[0].first, run.engine);
@@ -83,14 +85,14 @@ TEST(PlayOffer, WithADisplayTheEngineIsStartedOnThePwadFromItsFirstMap) {
         << "the name found in any letter case";
     ExpectScreenMatchesGolden(run.run.Screen(), "frontend/play-ended");
 
-    PlayRun failed("<Down><Enter>CONV.WAD<Enter> ");
+    PlayRun failed("<Down><Enter><Esc>CONV.WAD<Enter> ");
     failed.children.exitCode = 1;
     failed.Go();
     EXPECT_NE(failed.Window().find("chocolate-doom ended with code 1."), std::string::npos) << failed.Window();
 }
 
 TEST(PlayOffer, WithoutADisplayItSaysWhyAndGivesTheCommand) {
-    PlayRun run("<Down><Enter>CONV.WAD<Enter>", false);
+    PlayRun run("<Down><Enter><Esc>CONV.WAD<Enter>", false);
     run.Go();
     EXPECT_TRUE(run.children.started.empty());
     ExpectScreenMatchesGolden(run.run.Screen(), "frontend/play-no-display");
@@ -122,14 +124,14 @@ TEST(PlayOffer, WhatCannotBePlayedIsSaidAndNothingStarts) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        PlayRun run(std::string("<Down><Enter>") + c.typed + "<Enter>");
+        PlayRun run(std::string("<Down><Enter><Esc>") + c.typed + "<Enter>");
         if (c.prepare) c.prepare(run);
         run.Go();
         EXPECT_TRUE(run.children.started.empty());
         EXPECT_NE(run.Window().find(c.said), std::string::npos) << run.Window();
     }
     // ENTER with nothing to take, or ESC even with something, goes back to the menu.
-    for (const char* keys : {"<Down><Enter><Enter>", "<Enter><Esc> <Down><Enter>CONV<Esc>"}) {
+    for (const char* keys : {"<Down><Enter><Esc><Enter>", "<Enter><Esc><Esc> <Down><Enter>CONV<Esc>"}) {
         SCOPED_TRACE(keys);
         PlayRun none(keys);
         none.Go();

@@ -37,8 +37,8 @@ struct StatusCase {
 
 TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
     const StatusCase cases[] = {
-        // ESC leaves the converted file's report that comes first.
-        {"status-after-import", "<Enter><Esc>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
+        // ESC gives up the question for the IWAD, then leaves the converted file's report.
+        {"status-after-import", "<Enter><Esc><Esc>", "SAMPLE.WAD<Enter>3<Enter>1<Enter>",
          [] { vorn::testing::WriteWholeFile("SAMPLE.WAD", vorn::testing::Sample().Build()); }, 0},
         // The importer clears its screen right after the refusal; the window still has it.
         {"status-after-refusal", "<Enter>", "IWAD.WAD<Enter>1<Enter>",
@@ -48,7 +48,7 @@ TEST(StatusWindow, SaysHowEachToolEndedInItsOwnWords) {
              vorn::testing::WriteWholeFile("IWAD.WAD", bytes);
          },
          0},
-        {"status-after-failed-tool", "<Down><Down><Down><Down><Down><Enter>", " ",
+        {"status-after-failed-tool", "<Down><Down><Down><Down><Down><Down><Enter>", " ",
          [] { vorn::testing::WriteWholeFile("vornparm.dat", "1\r\n2\r\n"); }, 1},
     };
     for (const auto& c : cases) {
@@ -66,7 +66,7 @@ TEST(StatusWindow, TheOriginalIsKeptUnlessTheMenuSaysReplace) {
     const std::string sample = vorn::testing::Sample().Build();
     const char* childKeys = "SAMPLE.WAD<Enter>1<Enter>";
     {
-        MenuRun<InProcessChildren> menu("<Enter><Esc>", childKeys);
+        MenuRun<InProcessChildren> menu("<Enter><Esc><Esc>", childKeys);
         vorn::testing::WriteWholeFile("SAMPLE.WAD", sample);
         menu.Go();
         EXPECT_EQ(vorn::testing::ReadWholeFile("SAMPLE.original.WAD"), sample);
@@ -74,7 +74,7 @@ TEST(StatusWindow, TheOriginalIsKeptUnlessTheMenuSaysReplace) {
         EXPECT_FALSE(std::filesystem::exists("vornhald.ini")) << "nothing chosen, nothing written";
     }
     {
-        MenuRun<InProcessChildren> menu("<Right><Enter><Esc>", childKeys);
+        MenuRun<InProcessChildren> menu("<Right><Enter><Esc><Esc>", childKeys);
         vorn::testing::WriteWholeFile("SAMPLE.WAD", sample);
         menu.Go();
         EXPECT_FALSE(std::filesystem::exists("SAMPLE.original.WAD"));

@@ -149,13 +149,47 @@ TEST(TextureMergeOffer, TheMenuAsksAfterAnImportOnlyWhenThePwadsLumpsHideDoomTwo
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // The import, ESC on the report: the question, or the status window.
-        vorn::testing::MenuRun<ImportingChildren> menu("<Enter><Esc>", c.pwad);
+        // The import, ESC on the IWAD's question and on the report: the merge's question, or the status window.
+        vorn::testing::MenuRun<ImportingChildren> menu("<Enter><Esc><Esc>", c.pwad);
         menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
         EXPECT_TRUE(menu.Go().scriptRanOut);
         std::string screen;
         for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
         EXPECT_EQ(screen.find("Merge DOOM II's textures") != std::string::npos, c.asked) << screen;
+    }
+}
+
+// A PWAD made for DOOM II already is refused by the real importer, which names
+// it to the menu; the menu then offers the merge when its report names it.
+TEST(TextureMergeOffer, APwadTheImporterRefusesIsStillOfferedTheMergeWhenItsReportNamesIt) {
+    const std::string plain =
+        vorn::testing::PwadBuilder()
+            .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"), {}, {}))
+            .Build();
+    const struct {
+        const char* what;
+        std::string pwad;
+        const char* keys;   // the menu's: Import, a key on the status window, ESC on the IWAD's question, the offer's
+        const char* shown;  // on the screen where the keys run out
+        bool merged;
+    } cases[] = {
+        {"own TEXTURE1", vorn::testing::Pwad(), "<Enter><Enter><Esc>", "Merge DOOM II's textures", false},
+        {"own TEXTURE1, merged", vorn::testing::Pwad(), "<Enter><Enter><Esc>y<Enter><Enter>", "Conversion Report",
+         true},
+        {"own TEXTURE1, declined", vorn::testing::Pwad(), "<Enter><Enter><Esc>n", "Choose a tool...", false},
+        {"nothing the merge fixes", plain, "<Enter><Enter><Esc>", "Choose a tool...", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorn::testing::MenuRun<vorn::testing::InProcessChildren> menu(c.keys, "OWN.WAD<Enter>1<Enter>");
+        menu.scratch.WriteFile("DOOM2.WAD", vorn::testing::Iwad());
+        menu.scratch.WriteFile("OWN.WAD", c.pwad);
+        EXPECT_TRUE(menu.Go().scriptRanOut);
+        std::string screen;
+        for (int row = 1; row <= 25; ++row) screen += menu.run.Row(row) + "\n";
+        EXPECT_NE(screen.find(c.shown), std::string::npos) << screen;
+        EXPECT_EQ(screen.find("What the import changed"), std::string::npos) << "no import changed it\n" << screen;
+        EXPECT_EQ(menu.scratch.ReadFile("OWN.WAD") != c.pwad, c.merged);
     }
 }
 
@@ -168,14 +202,15 @@ TEST(TextureMergeOffer, TheStatusWindowSaysWhenTheReportEndsInAStop) {
         const char* keys;
         const char* words;
     } cases[] = {
-        {"own TEXTURE1, the merge declined", vorn::testing::Pwad(), "<Enter><Esc>n",
+        {"own TEXTURE1, the merge declined", vorn::testing::Pwad(), "<Enter><Esc><Esc>n",
          "Converted, but DOOM II stops on OWN.WAD: the texture merge fixes it (vornhalder --merge-textures IWAD "
          "OWN.WAD)."},
         {"a wall no WAD holds",
          vorn::testing::PwadBuilder()
              .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("X"), {}, {}))
              .Build(),
-         "<Enter><Esc>", "Converted, but DOOM II stops on OWN.WAD: vornhalder --report OWN.WAD says what stops it."},
+         "<Enter><Esc><Esc>",
+         "Converted, but DOOM II stops on OWN.WAD: vornhalder --report OWN.WAD says what stops it."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -62,30 +62,40 @@ TEST_F(SafeImport, ThePathIsNeverHandedToAShell) {
 
 // Asked by the front-end, the user's file as it was is kept beside the
 // converted one, under a name of its own that never replaces a file; a file
-// left as it was, or refused, keeps nothing.
+// left as it was, or refused, keeps nothing. The report to the front-end
+// names the kept file, and the file refused.
 TEST_F(SafeImport, TheOriginalIsKeptBesideTheConvertedFileWhenAsked) {
-    const std::string note = (directory.Path() / "kept.note").string();
-    auto import = [&](const std::string& name, const std::string& wad) {
+    struct Told {
+        std::vector<std::string> kept, refused;
+        bool operator==(const Told&) const = default;
+    };
+    auto import = [&](const std::string& name, const std::string& wad, const char* asked = "1") {
         directory.WriteFile(name, wad);
         ToolRun run(name + "<Enter>1<Enter>");
-        run.settings.Set(vorn::platform::KeepOriginalSetting, note);
-        fs::remove(note);
+        if (asked != nullptr) run.settings.Set(vorn::platform::KeepOriginalSetting, asked);
         EXPECT_EQ(RunImporter(run).exitCode, 0);
-        return directory.Exists("kept.note") ? directory.ReadFile("kept.note") : std::string("(none)");
+        return Told{run.files.KeptOriginals(), run.files.RefusedFiles()};
     };
-    EXPECT_EQ(import("e1.wad", ConvertibleWad(false)), (directory.Path() / "e1.original.wad").string() + "\n");
+    const auto at = [&](const std::string& name) { return (directory.Path() / name).string(); };
+    EXPECT_EQ(import("e1.wad", ConvertibleWad(false)), (Told{{at("e1.original.wad")}, {}}));
     EXPECT_EQ(directory.ReadFile("e1.wad"), ConvertibleWad(true));
     EXPECT_EQ(directory.ReadFile("e1.original.wad"), ConvertibleWad(false));
     // Imported again from scratch: the first original stays as it is.
-    EXPECT_EQ(import("e1.wad", ConvertibleWad(false, 3)), (directory.Path() / "e1.original-2.wad").string() + "\n");
+    EXPECT_EQ(import("e1.wad", ConvertibleWad(false, 3)), (Told{{at("e1.original-2.wad")}, {}}));
     EXPECT_EQ(directory.ReadFile("e1.original.wad"), ConvertibleWad(false));
     EXPECT_EQ(directory.ReadFile("e1.original-2.wad"), ConvertibleWad(false, 3));
-    EXPECT_EQ(import("noext", ConvertibleWad(false)), (directory.Path() / "noext.original").string() + "\n");
+    EXPECT_EQ(import("noext", ConvertibleWad(false)), (Told{{at("noext.original")}, {}}));
+    EXPECT_EQ(import("asked-not.wad", ConvertibleWad(false), nullptr), Told{});
+    EXPECT_EQ(import("asked-wrong.wad", ConvertibleWad(false), "/a/note/path"), Told{}) << "the setting is a flag";
+    EXPECT_FALSE(directory.Exists("asked-not.original.wad"));
 
-    EXPECT_EQ(import("same.wad", ConvertibleWad(true)), "(none)") << "nothing changed, nothing kept";
-    EXPECT_EQ(import("refused.wad", "PK\x03\x04 not a WAD at all"), "(none)");
+    const std::string unchanged = PwadBuilder().AddLump("SIDEDEFS", SidedefsLump({{.middle = "STARTAN3"}})).Build();
+    EXPECT_EQ(import("same.wad", unchanged), Told{}) << "nothing changed, nothing kept";
+    EXPECT_EQ(import("refused.zip", "PK\x03\x04 not a WAD at all"), (Told{{}, {at("refused.zip")}}));
+    EXPECT_EQ(import("iwad.wad", "IWAD" + ConvertibleWad(false).substr(4)), (Told{{}, {at("iwad.wad")}}));
+    EXPECT_EQ(import("doom2.wad", ConvertibleWad(true)), (Told{{}, {at("doom2.wad")}})) << "a DOOM II PWAD is refused";
     EXPECT_FALSE(directory.Exists("same.original.wad"));
-    EXPECT_FALSE(directory.Exists("refused.original.wad"));
+    EXPECT_FALSE(directory.Exists("refused.original.zip"));
 }
 
 TEST_F(SafeImport, AWorkCopyThatCouldNotBeMadeWholeIsATrappedFailure) {

@@ -46,14 +46,23 @@ TEST(LastScreen, EveryByteOfARowReadsBackAndAnythingElseIsNoReport) {
     }
 }
 
-TEST(LastScreen, NamesTheReplacedFilesThatCanBeReadBack) {
+TEST(LastScreen, NamesTheReplacedKeptAndRefusedFilesThatCanBeReadBack) {
     TextScreen screen;
     screen.WriteLine("Conversion complete! DOOM Away!");
-    const auto data = ReadLastScreenReport(
-        LastScreenReport(screen, {"/home/u/doom/MY.WAD", "/tmp/odd\nname.wad", "/home/u/doom/vornparm.dat"}));
+    ReportedFiles files;
+    files.replaced = {"/home/u/doom/MY.WAD", "/tmp/odd\nname.wad", "/home/u/doom/vornparm.dat"};
+    files.kept = {"/home/u/doom/MY.original.WAD", "/tmp/odd\rname.original.wad"};
+    files.refused = {"/home/u/doom/Kept MAP.wad"};
+    const std::string report = LastScreenReport(screen, files);
+    EXPECT_EQ(report.substr(25 * 82),
+              "Replaced /home/u/doom/MY.WAD\r\nReplaced /home/u/doom/vornparm.dat\r\n"
+              "Kept /home/u/doom/MY.original.WAD\r\nRefused /home/u/doom/Kept MAP.wad\r\n");
+    const auto data = ReadLastScreenReport(report);
     EXPECT_EQ(data.rows.at(0), Padded("Conversion complete! DOOM Away!"));
-    EXPECT_EQ(data.replacedFiles, (std::vector<std::string>{"/home/u/doom/MY.WAD", "/home/u/doom/vornparm.dat"}))
+    EXPECT_EQ(data.files.replaced, (std::vector<std::string>{"/home/u/doom/MY.WAD", "/home/u/doom/vornparm.dat"}))
         << "a name with a line end is left out";
+    EXPECT_EQ(data.files.kept, std::vector<std::string>{"/home/u/doom/MY.original.WAD"});
+    EXPECT_EQ(data.files.refused, std::vector<std::string>{"/home/u/doom/Kept MAP.wad"});
 }
 
 TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
@@ -62,7 +71,7 @@ TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
     row.replace(0, 5, "Done.");
     std::string report;
     for (int i = 0; i < ScreenRows; ++i) report += (i == 0 ? row : std::string(ScreenColumns, ' ')) + "\r\n";
-    report += "Replaced /home/u/doom/MY.WAD\r\n";
+    report += "Replaced /home/u/doom/MY.WAD\r\nKept /home/u/doom/MY.original.WAD\r\nRefused /home/u/doom/B.ZIP\r\n";
     scratch.WriteFile("report", report);
 
     SpawnedChildPrograms children;
@@ -72,6 +81,8 @@ TEST(LastScreen, SpawnedChildLeavesItInAPrivateFileThatIsGoneAfterwards) {
     ASSERT_EQ(end.lastScreen.size(), static_cast<std::size_t>(ScreenRows));
     EXPECT_EQ(end.lastScreen[0], row);
     EXPECT_EQ(end.replacedFiles, std::vector<std::string>{"/home/u/doom/MY.WAD"});
+    EXPECT_EQ(end.keptFiles, std::vector<std::string>{"/home/u/doom/MY.original.WAD"});
+    EXPECT_EQ(end.refusedFiles, std::vector<std::string>{"/home/u/doom/B.ZIP"});
     std::string where = scratch.ReadFile("where");
     ASSERT_FALSE(where.empty());
     where.pop_back();

@@ -559,7 +559,7 @@ Outcome MenuOnAReadOnlyDisk(const fs::path&) {
     if (!disk.Mounted()) return Skipped(disk.WhyNot());
     disk.MakeReadOnly();
     vorn::testing::InDirectory here(disk.Path());
-    ToolRun run("<Down><Down><Right>");
+    ToolRun run("<Down><Down><Down><Down><Right>");
     const frontend::FrontEndPaths paths{"/nonexistent", SourcePath("data").string()};
     return Finished(run, run.Run([&](platform::Pc& pc) { frontend::RunFrontEnd(pc, paths); }, {}));
 }
@@ -615,7 +615,7 @@ std::vector<Attack> Attacks() {
     std::vector<Attack> attacks = {
         {"the menu started where vornparm.dat is missing, a port change, then vornchk",
          [](const fs::path& d) {
-             WriteWholeFile(d / "menu.keys", "<Down><Down><Right><Esc>");
+             WriteWholeFile(d / "menu.keys", "<Down><Down><Down><Down><Right><Esc>");
              WriteWholeFile(d / "keys", "<Enter><Enter>");
              Outcome menu = Run(Command(VORNHALDER_PROGRAM, {},
                                         {{"VORN_KEY_SCRIPT", "menu.keys"},
