@@ -91,8 +91,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "a file that is there).\n"
          "Each goes through vornpwi with the answers given (method 1 and no\n"
          "thing conversion unless told), then the report, then the texture\n"
-         "merge where the report names it (with --iwad, else DOOM2.WAD here\n"
-         "or Debian's doom2.wad or freedoom2.wad; --no-merge never merges).\n"
+         "merge where the report names it; the report, the merge and the\n"
+         "play line take --iwad, else the kept IWAD, else DOOM2.WAD here or\n"
+         "Debian's doom2.wad or freedoom2.wad (--no-merge never merges).\n"
          "The original is kept beside the converted file as NAME.original.WAD\n"
          "(NAME.original-2.WAD ... when taken; --replace keeps none), and\n"
          "vornpwi's log as NAME.import.log (never overwritten). One line for\n"
@@ -226,8 +227,8 @@ std::string FrontEndUsage(const std::vector<FrontEndOption>& options) {
         "  DISPLAY, WAYLAND_DISPLAY  one of them set: a display the engine can play on\n"
         "Files, in the current directory: vornparm.dat (the modem port and rate are kept\n"
         "there), vornhald.ini (the menu's own settings: KeepOriginals=yes or no, and\n"
-        "Iwad=PATH, the DOOM II IWAD last given at the merge offer, which the report,\n"
-        "the merge offer and the play line take while it is there),\n"
+        "Iwad=PATH, the DOOM II IWAD the menu asked for or was given last, which the\n"
+        "report, the merge offer and the play line take while it is there),\n"
         "and vornhald.hlp (copied in when missing, never overwritten).\n";
     return usage;
 }

@@ -154,9 +154,10 @@ public:
 
     int Run() {
         try {
-            // The report judges against the IWAD named, else the player's kept one.
-            facts = doom2::ReadFactsAgainst(files, dataDirectory,
-                                            options.iwad.empty() ? frontend::KeptIwadPath(files) : options.iwad);
+            // One IWAD for the verdict, the merge and the play line, so that a file called playable plays on
+            // the line given: the one named, else the player's kept one, else the one found here.
+            iwad = options.iwad.empty() ? frontend::PlayersIwadPath(files) : options.iwad;
+            facts = doom2::ReadFactsAgainst(files, dataDirectory, iwad);
         } catch (const report::FactsError& error) {
             err << "vornhalder: " << report::SafeText(error.what()) << "\n";
             return BadUsage;
@@ -319,7 +320,6 @@ private:
             return "the report cannot read it";
         }
         if (result.report.ownTexturesLackDoomTwo && options.merge && !EndingSignals::Pending()) {
-            const std::string iwad = options.iwad.empty() ? frontend::PlayersIwadPath(files) : options.iwad;
             if (iwad.empty()) {
                 mergeNote = "no DOOM II IWAD found for the texture merge (name one with --iwad)";
             } else {
@@ -338,7 +338,9 @@ private:
         }
         if (result.report.engineStops || result.report.importNeeded) {
             Worse(SomeFileStops);
-            return "something stops DOOM II (vornhalder --report " + shown + ")";
+            // The command that shows why, judged as this verdict was.
+            const std::string against = iwad.empty() ? "" : "--iwad " + play::ShellQuoted(report::SafeText(iwad)) + " ";
+            return "something stops DOOM II (vornhalder --report " + against + shown + ")";
         }
         plays = true;
         return "every map loads in DOOM II";
@@ -346,7 +348,6 @@ private:
 
     // The line that plays the file, from the current directory.
     std::string PlayPart(const std::string& path) {
-        const std::string iwad = options.iwad.empty() ? frontend::PlayersIwadPath(files) : options.iwad;
         std::string name = platform::NameFromCurrentDirectory(path);
         if (report::SafeText(name) != name) name = report::SafeText(name);
         const char* searchPath = std::getenv("PATH");
@@ -426,6 +427,7 @@ private:
     std::ostream& err;
     bool progressBar;
     platform::FileSystem files;
+    std::string iwad;  // empty: none found, and the verdict keeps to DOOM II's own lists
     report::DoomTwoFacts facts;
     std::vector<Work> work;
     std::set<std::pair<dev_t, ino_t>> seen;

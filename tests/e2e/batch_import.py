@@ -20,6 +20,7 @@ import zipfile
 
 BIN, SAMPLE = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
 VORNHALDER, VORNPWI = os.path.join(BIN, "vornhalder"), os.path.join(BIN, "vornpwi")
+DATA = os.path.dirname(os.path.dirname(SAMPLE))  # the sample lives in data/samples/
 failures = []
 
 
@@ -314,11 +315,41 @@ def the_play_line_plays(scratch):
           "the engine did not play it: %r" % (done.stdout + done.stderr)[-400:])
 
 
+def one_iwad_for_verdict_and_play(scratch):
+    """With no --iwad and none kept, a wall only the IWAD found has: the verdict is the engine's over that IWAD,
+    the one the play line names, not DOOM II's own lists."""
+    iwad = "/usr/share/games/doom/freedoom2.wad"
+    if not os.path.exists(iwad):
+        print("skipped the one-IWAD case: no", iwad)
+        return
+    with open(os.path.join(DATA, "doom2-textures.txt")) as f:
+        known = {line.strip().encode() for line in f if line.strip() and not line.startswith("#")}
+    with open(os.path.join(DATA, "vornpwi.dat"), "rb") as f:
+        known |= {line.split(b",")[0].strip() for line in f}  # names the import replaces
+    texture1 = dict(read_wad(iwad))[b"TEXTURE1"]
+    count = struct.unpack_from("<i", texture1, 0)[0]
+    offsets = struct.unpack_from("<%di" % count, texture1, 4)
+    theirs = [texture1[at:at + 8].rstrip(b"\0") for at in offsets]
+    only_found = next(name for name in theirs if name not in known)
+    lumps = read_wad(SAMPLE)
+    at = next(k for k, (name, _) in enumerate(lumps) if name == b"SIDEDEFS")
+    sides = bytearray(lumps[at][1])
+    sides[20:28] = only_found.ljust(8, b"\0")
+    lumps[at] = (b"SIDEDEFS", bytes(sides))
+    folder = os.path.join(scratch, "one-iwad")
+    os.mkdir(folder)
+    os.symlink(iwad, os.path.join(folder, "DOOM2.WAD"))
+    write(os.path.join(folder, "theirs.wad"), wad_of(lumps))
+    result = batch(folder, "theirs.wad")
+    check(result.returncode == 0 and "every map loads in DOOM II" in result.stdout and "-iwad DOOM2.WAD" in result.stdout,
+          "one IWAD for the verdict and the play line (%s): %d %r" % (only_found, result.returncode, result.stdout))
+
+
 def main():
     scratch = tempfile.mkdtemp()
     try:
         for case in (folder_and_archive, jobs_and_replace, usage, odd_names, interrupted, progress_on_a_terminal,
-                     merged_where_the_report_names_it, the_play_line_plays):
+                     merged_where_the_report_names_it, one_iwad_for_verdict_and_play, the_play_line_plays):
             case(scratch)
     finally:
         shutil.rmtree(scratch, ignore_errors=True)
