@@ -259,9 +259,8 @@ private:
             outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
             lastConverted = ShownFromHere(outcome.replacedFiles.back());
         }
-        if (ShowImportReport(pc, paths.dataDirectory, outcome)) {
-            OfferTextureMergeFor(pc, paths.dataDirectory, outcome, IwadPlaces());
-        }
+        OfferTextureMergeFor(pc, paths.dataDirectory, outcome, IwadPlaces(),
+                             ShowImportReport(pc, paths.dataDirectory, outcome));
         SayReportVerdict(pc, paths.dataDirectory, outcome);
         state.iwadName = ShownIwadName(pc.files);
         AfterToolEnds(pc, inputs, state, outcome);

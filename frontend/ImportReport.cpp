@@ -138,12 +138,21 @@ void DrawPage(platform::TextScreen& screen, const std::vector<std::string>& line
 
 }  // namespace
 
-bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
+namespace {
+
+MergeMends WhatTheMergeMends(const report::ConversionReport& converted) {
+    if (!converted.MergeFixes()) return MergeMends::Nothing;
+    return converted.MergeFixesTextures() ? MergeMends::Textures : MergeMends::FlatsOrSprites;
+}
+
+}  // namespace
+
+MergeMends ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
     // VORNPWI replaces the user's PWAD only with a whole conversion.
-    if (importer.replacedFiles.empty()) return false;
+    if (importer.replacedFiles.empty()) return MergeMends::Nothing;
     const std::string path = platform::NameFromCurrentDirectory(importer.replacedFiles.back());
     std::vector<std::string> lines;
-    bool ownTexturesLackDoomTwo = false;
+    MergeMends mends = MergeMends::Nothing;
     try {
         // Judged against the player's kept IWAD, as --report is.
         const report::DoomTwoFacts facts = doom2::ReadFactsAgainst(pc.files, dataDirectory, KeptIwadPath(pc.files));
@@ -151,12 +160,12 @@ bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const 
         const report::ConversionReport converted =
             report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding())).report;
         lines.insert(lines.end(), converted.lines.begin(), converted.lines.end());
-        ownTexturesLackDoomTwo = converted.MergeFixes();
+        mends = WhatTheMergeMends(converted);
     } catch (const report::FactsError& error) {
         lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
     }
     ShowReportPages(pc, lines);
-    return ownTexturesLackDoomTwo;
+    return mends;
 }
 
 RefusedFileReport ReportOnRefusedFile(platform::Pc& pc, const std::string& dataDirectory, const std::string& path) {
@@ -167,7 +176,7 @@ RefusedFileReport ReportOnRefusedFile(platform::Pc& pc, const std::string& dataD
         const report::FileReport file =
             report::ReportOnFile(pc.files, name, facts, platform::ScreenName(name, pc.files.GetNameEncoding()));
         result.lines = file.report.lines;
-        result.mergeFixes = file.readable && file.report.MergeFixes();
+        if (file.readable) result.mends = WhatTheMergeMends(file.report);
     } catch (const report::FactsError& error) {
         result.lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
     }

@@ -3,6 +3,7 @@
 // report in a paged window.
 #pragma once
 
+#include "frontend/TextureMergeOffer.h"
 #include "frontend/ToolOutcome.h"
 #include "platform/Pc.h"
 
@@ -13,16 +14,16 @@ namespace vorn::frontend {
 
 // After VORNPWI's run: when it replaced a file (the PWAD, converted), pages
 // through that file's report; a refusal, an abort or a PWAD left as it was
-// shows none. True when the report found that the file's own texture lumps
-// lack textures DOOM II needs, which the texture merge mends.
-bool ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
+// shows none. Returns what of the file's own lumps stops DOOM II and the
+// texture merge mends, if anything.
+MergeMends ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
 
 // The report on a PWAD the importer refused (one made for DOOM II already),
 // judged as ShowImportReport judges: its lines, and whether they name the
 // texture merge as the fix; an unreadable file's report names none.
 struct RefusedFileReport {
     std::vector<std::string> lines;
-    bool mergeFixes = false;
+    MergeMends mends = MergeMends::Nothing;
 };
 RefusedFileReport ReportOnRefusedFile(platform::Pc& pc, const std::string& dataDirectory, const std::string& path);
 

@@ -60,12 +60,19 @@ namespace {
 // The offer, the IWAD's path and the merge of the file at `pwad`, until the
 // player has read how it went; false when they said no or gave up at the path.
 bool OfferMergeOf(platform::Pc& pc, const std::string& dataDirectory, const std::string& pwad,
-                  const std::vector<std::string>& iwadPlaces) {
+                  const std::vector<std::string>& iwadPlaces, MergeMends mends) {
     platform::TextScreen& screen = pc.screen;
     DrawOfferWindow(screen, Title);
-    WriteAt(screen, Top + 2, "DOOM II stops at start-up on this PWAD: its own texture lumps", TextColour);
-    WriteAt(screen, Top + 3, "hide the textures of DOOM II. They can be merged into it now.", TextColour);
-    WriteAt(screen, Top + 5, "Merge DOOM II's textures into the PWAD (Y/N)? ", HeadingColour);
+    if (mends == MergeMends::FlatsOrSprites) {
+        // The engine draws only the flats and sprites between the IWAD's markers.
+        WriteAt(screen, Top + 2, "DOOM II stops as it draws this PWAD's own flats or sprites: they", TextColour);
+        WriteAt(screen, Top + 3, "lie outside the IWAD's. The IWAD's can be merged in with them now.", TextColour);
+        WriteAt(screen, Top + 5, "Merge the IWAD's flats and sprites into the PWAD (Y/N)? ", HeadingColour);
+    } else {
+        WriteAt(screen, Top + 2, "DOOM II stops at start-up on this PWAD: its own texture lumps", TextColour);
+        WriteAt(screen, Top + 3, "hide the textures of DOOM II. They can be merged into it now.", TextColour);
+        WriteAt(screen, Top + 5, "Merge DOOM II's textures into the PWAD (Y/N)? ", HeadingColour);
+    }
     if (!AskYesNo(pc)) return false;
     screen.WriteText("Y");
 
@@ -104,17 +111,18 @@ bool OfferMergeOf(platform::Pc& pc, const std::string& dataDirectory, const std:
 }  // namespace
 
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
-                          const std::vector<std::string>& iwadPlaces) {
-    if (importer.replacedFiles.empty()) return;
-    if (OfferMergeOf(pc, dataDirectory, importer.replacedFiles.back(), iwadPlaces)) {
+                          const std::vector<std::string>& iwadPlaces, MergeMends mends) {
+    if (importer.replacedFiles.empty() || mends == MergeMends::Nothing) return;
+    if (OfferMergeOf(pc, dataDirectory, importer.replacedFiles.back(), iwadPlaces, mends)) {
         ShowImportReport(pc, dataDirectory, importer);
     }
 }
 
 void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirectory, const std::string& refusedPath,
                                  const std::vector<std::string>& iwadPlaces) {
-    if (!ReportOnRefusedFile(pc, dataDirectory, refusedPath).mergeFixes) return;
-    if (OfferMergeOf(pc, dataDirectory, refusedPath, iwadPlaces)) {
+    const MergeMends mends = ReportOnRefusedFile(pc, dataDirectory, refusedPath).mends;
+    if (mends == MergeMends::Nothing) return;
+    if (OfferMergeOf(pc, dataDirectory, refusedPath, iwadPlaces, mends)) {
         ShowReportPages(pc, ReportOnRefusedFile(pc, dataDirectory, refusedPath).lines);
     }
 }

@@ -23,6 +23,10 @@ inline const std::vector<std::string> DebianIwadPlaces = {
 std::string DefaultIwadPath(const platform::FileSystem& files,
                             const std::vector<std::string>& places = DebianIwadPlaces);
 
+// What of a PWAD's own lumps stops DOOM II and the merge mends: the offer
+// says which, since own flats or sprites stop the engine only as it draws them.
+enum class MergeMends { Nothing, Textures, FlatsOrSprites };
+
 // The player's IWAD: the one kept in the front-end's settings while that file
 // is there, else DefaultIwadPath.
 std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::string>& places = DebianIwadPlaces);
@@ -36,7 +40,8 @@ void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad);
 // while the path names no file, ESC giving up; merges, shows how the merge
 // went until ENTER, and shows the file's report again.
 void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
-                          const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
+                          const std::vector<std::string>& iwadPlaces = DebianIwadPlaces,
+                          MergeMends mends = MergeMends::Textures);
 
 // The same offer for a PWAD the importer refused because it is made for
 // DOOM II already, when its report names the merge as the fix; after the

@@ -48,6 +48,8 @@ struct ConversionReport {
     bool MergeFixes() const {
         return ownTexturesLackDoomTwo || ownPnamesRenumbers || ownFlatsOutOfRange || ownSpritesOutOfRange;
     }
+    // Of those, one in the texture lumps (else the flats or sprites alone).
+    bool MergeFixesTextures() const { return ownTexturesLackDoomTwo || ownPnamesRenumbers; }
 };
 
 // `fileName` is shown as it is given: the caller makes it safe to show.

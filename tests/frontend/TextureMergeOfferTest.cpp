@@ -166,6 +166,13 @@ TEST(TextureMergeOffer, APwadTheImporterRefusesIsStillOfferedTheMergeWhenItsRepo
         vorn::testing::PwadBuilder()
             .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"), {}, {}))
             .Build();
+    const std::string ownFlat = vorn::testing::PwadBuilder()
+                                    .AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"),
+                                                                               {.floorFlat = "MYFLAT"}, {}))
+                                    .AddLump("FF_START", "")
+                                    .AddLump("MYFLAT", std::string(4096, 'm'))
+                                    .AddLump("FF_END", "")
+                                    .Build();
     const struct {
         const char* what;
         std::string pwad;
@@ -178,6 +185,9 @@ TEST(TextureMergeOffer, APwadTheImporterRefusesIsStillOfferedTheMergeWhenItsRepo
          true},
         {"own TEXTURE1, declined", vorn::testing::Pwad(), "<Enter><Enter><Esc>n", "Choose a tool...", false},
         {"nothing the merge fixes", plain, "<Enter><Enter><Esc>", "Choose a tool...", false},
+        // Its own flat stops the engine only where it is drawn, and the offer says so.
+        {"an own flat", ownFlat, "<Enter><Enter><Esc>", "Merge the IWAD's flats and sprites", false},
+        {"an own flat, merged", ownFlat, "<Enter><Enter><Esc>y<Enter><Enter>", "Conversion Report", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
