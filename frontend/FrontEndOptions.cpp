@@ -52,8 +52,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
          "exits, judged against IWAD's own textures, patches and flats (a\n"
          "DOOM II IWAD), else the menu's kept IWAD, else DOOM II's lists;\n"
          "its first line names the IWAD, its last the command that plays\n"
-         "PWAD; exit 0 when every map loads, 1 when something stops the\n"
-         "engine, 2 when PWAD is no WAD or IWAD no DOOM II IWAD",
+         "PWAD (for a DOOM PWAD, the one that imports it); exit 0 when\n"
+         "every map loads, 1 when something stops the engine, 2 when PWAD\n"
+         "is no WAD or IWAD no DOOM II IWAD",
          [](const std::vector<std::string>& arguments) {
              platform::FileSystem files;
              report::ReportContext context;
@@ -62,6 +63,9 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
                  const char* searchPath = std::getenv("PATH");
                  // Names that would work on the terminal are shown in their safe form, as --import does.
                  auto shown = [](const std::string& name) { return report::SafeText(name); };
+                 // The report judges a DOOM PWAD as imported; as it stands, DOOM II never reaches its maps.
+                 if (play::ImportComesFirst(pwad))
+                     return "Import it first, then play it: vornhalder --import " + play::ShellQuoted(shown(pwad));
                  return "Play it with: " + play::PlayLine(play::FindEngine(searchPath != nullptr ? searchPath : ""),
                                                           shown(iwad.empty() ? PlayersIwadPath(files) : iwad),
                                                           shown(pwad), play::FirstMapSlot(pwad));

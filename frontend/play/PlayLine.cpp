@@ -1,6 +1,8 @@
 #include "frontend/play/PlayLine.h"
 
+#include "frontend/doom2/MapSlots.h"
 #include "platform/FileSystem.h"
+#include "wad/Maps.h"
 #include "wad/WadDirectory.h"
 
 #include <unistd.h>
@@ -47,24 +49,45 @@ std::vector<std::string> PlayArguments(const std::string& iwad, const std::strin
     return arguments;
 }
 
-std::optional<int> FirstMapSlot(const std::string& wadPath) {
+namespace {
+
+// The slots the engine finds the WAD's maps by, as the file stands or, for a
+// DOOM PWAD, once imported; none when it cannot be read.
+struct WadMaps {
+    std::vector<std::optional<int>> slots;
+    bool doomForm = false;
+};
+
+WadMaps MapsOf(const std::string& wadPath) {
+    WadMaps maps;
     try {
         platform::FileSystem files;
         const wad::WadDirectory directory =
             wad::ReadWadDirectory(files.OpenBinary(wadPath, platform::BinaryAccess::Read));
-        for (const wad::WadEntry& entry : directory.entries) {
-            const std::string& name = entry.name;
-            if (name.size() == 5 && name.starts_with("MAP") && std::isdigit(static_cast<unsigned char>(name[3])) &&
-                std::isdigit(static_cast<unsigned char>(name[4]))) {
-                const int slot = (name[3] - '0') * 10 + (name[4] - '0');
-                if (slot >= 1) return slot;
-            }
-        }
+        std::vector<std::size_t> markers;
+        for (const wad::MapEntries& map : wad::FindMaps(directory)) markers.push_back(map.marker);
+        maps.slots = doom2::MapSlots(directory, markers);
+        maps.doomForm = !markers.empty() && !doom2::IsDoomTwoForm(directory);
     } catch (const std::exception&) {
-        // No slot to warp to: the line goes without -warp.
+        // Nothing to warp to: the line goes without -warp.
     }
-    return std::nullopt;
+    return maps;
 }
+
+}  // namespace
+
+std::optional<int> FirstMapSlot(const std::string& wadPath) {
+    const WadMaps maps = MapsOf(wadPath);
+    // A DOOM PWAD's maps are found by their slots only once it is imported.
+    if (maps.doomForm) return std::nullopt;
+    std::optional<int> first;
+    for (const std::optional<int>& slot : maps.slots) {
+        if (slot && (!first || *slot < *first)) first = slot;
+    }
+    return first;
+}
+
+bool ImportComesFirst(const std::string& wadPath) { return MapsOf(wadPath).doomForm; }
 
 std::string ShellQuoted(const std::string& word) {
     const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {

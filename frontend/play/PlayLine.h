@@ -24,9 +24,14 @@ std::string EngineProgram(const std::string& engine, const std::string& path);
 // The engine's arguments of the line: -iwad, -file and -warp.
 std::vector<std::string> PlayArguments(const std::string& iwad, const std::string& pwad, std::optional<int> slot);
 
-// The slot of the first DOOM II map marker (MAP01 to MAP99) in the WAD's
-// directory order; none when it has none or cannot be read.
+// The lowest slot the engine finds one of the WAD's maps by (MAP01 ... in any
+// letter case, as the engine looks names up); none when it has none, when it
+// is a DOOM PWAD still to be imported, or when it cannot be read.
 std::optional<int> FirstMapSlot(const std::string& wadPath);
+
+// The WAD holds maps in DOOM's form (ExMy), which DOOM II finds only once
+// the importer has renamed them.
+bool ImportComesFirst(const std::string& wadPath);
 
 // "ENGINE -iwad IWAD -file PWAD -warp N", each word quoted for a shell where
 // it needs it. Without an engine: "DOOM-II-ENGINE"; without an IWAD:

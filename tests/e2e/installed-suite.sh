@@ -64,11 +64,16 @@ import_through_menu() {
   "$root/bin/vornhalder" --report "$doom/SAMPLE.WAD" >"$scratch/report.txt" ||
     { cat "$scratch/report.txt"; fail "the report says the converted sample will not load"; }
   grep -q "Every map will load in DOOM II." "$scratch/report.txt" || fail "the report did not end as it should"
+  tail -n 1 "$scratch/report.txt" | grep -q "^Play it with: .* -file .*SAMPLE.WAD -warp 1$" ||
+    { tail -n 1 "$scratch/report.txt"; fail "the report's last line does not play the converted sample"; }
   set +e
-  "$root/bin/vornhalder" --report "$scratch/original.wad" >/dev/null
+  "$root/bin/vornhalder" --report "$scratch/original.wad" >"$scratch/original-report.txt"
   local status=$?
   set -e
   [ "$status" -eq 1 ] || fail "the report gave $status, not 1, for the unconverted sample"
+  # DOOM II never reaches a DOOM PWAD's maps as it stands, so no line claims to play it.
+  tail -n 1 "$scratch/original-report.txt" | grep -q "^Import it first, then play it: vornhalder --import " ||
+    { tail -n 1 "$scratch/original-report.txt"; fail "the unconverted sample's report offers to play it"; }
   (cd "$doom" && python3 "$source/tests/e2e/pty_smoke.py" VORNHALDER '\x1b' "$root/bin/vornhalder") \
       || fail "vornhalder on a terminal did not end cleanly at Esc"
 }

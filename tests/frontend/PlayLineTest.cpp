@@ -33,16 +33,41 @@ TEST(PlayLine, TheEngineFoundTheWordsQuotedAndTheFirstSlot) {
     EXPECT_EQ(play::PlayLine("", "", "my map's <1>.wad", std::nullopt),
               "DOOM-II-ENGINE -iwad DOOM2.WAD -file 'my map'\\''s <1>.wad'");
 
-    vorn::testing::WriteWholeFile("maps.wad", vorn::testing::PwadBuilder()
-                                                  .AddLump("DEHACKED", "x")
-                                                  .AddLump("MAP00", {})
-                                                  .AddLump("MAP07", {})
-                                                  .AddLump("MAP02", {})
-                                                  .Build());
-    EXPECT_EQ(play::FirstMapSlot("maps.wad"), 7) << "the first in the directory, MAP00 being none";
-    vorn::testing::WriteWholeFile("none.wad", vorn::testing::PwadBuilder().AddLump("E1M1", {}).Build());
-    EXPECT_EQ(play::FirstMapSlot("none.wad"), std::nullopt);
     EXPECT_EQ(play::FirstMapSlot("missing.wad"), std::nullopt);
+    EXPECT_FALSE(play::ImportComesFirst("missing.wad"));
+}
+
+// The slot the line warps to is the engine's: a map is a marker with its
+// lumps behind it, found by its name in any letter case; a DOOM PWAD's maps
+// are found only once it is imported.
+TEST(PlayLine, TheFirstSlotIsTheLowestTheEngineFindsAMapBy) {
+    vorn::testing::ScratchDirectory scratch;
+    const auto map = [] {
+        return vorn::testing::TwoRoomMap(
+            {{}}, std::vector<vorn::testing::SidedefSpec>(vorn::testing::TwoRoomSidedefCount, {"-", "-", "STARTAN3"}),
+            {}, {});
+    };
+    const struct {
+        const char* what;
+        std::string wad;
+        std::optional<int> slot;
+        bool importFirst;
+    } cases[] = {
+        {"the lowest, not the first in the directory",
+         vorn::testing::PwadBuilder().AddLump("DEHACKED", "x").AddMap("MAP07", map()).AddMap("MAP02", map()).Build(), 2,
+         false},
+        {"a marker in lower case, as the engine finds it", vorn::testing::PwadBuilder().AddMap("map03", map()).Build(),
+         3, false},
+        {"markers with no map behind them",
+         vorn::testing::PwadBuilder().AddLump("MAP01", {}).AddLump("MAP02", {}).Build(), std::nullopt, false},
+        {"a DOOM PWAD", vorn::testing::PwadBuilder().AddMap("E1M1", map()).Build(), std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vorn::testing::WriteWholeFile("maps.wad", c.wad);
+        EXPECT_EQ(play::FirstMapSlot("maps.wad"), c.slot);
+        EXPECT_EQ(play::ImportComesFirst("maps.wad"), c.importFirst);
+    }
 }
 
 }  // namespace
