@@ -757,11 +757,12 @@ ConversionReport BuildConversionReport(const WadSurvey& survey, const DoomTwoFac
     const Reader r = MakeReader(survey, facts);
     ConversionReport report;
     auto& lines = report.lines;
-    // Without an IWAD the shipped lists of DOOM2.WAD's names are what is judged against.
-    if (!facts.iwadPath.empty()) {
-        AddText(lines, "",
-                "Judged against the IWAD " + SafeText(facts.iwadPath) + ": its own textures, patches and flats.");
-    }
+    // Without an IWAD the shipped lists of DOOM2.WAD's names are what is judged against, and a map made with
+    // another IWAD's textures stops by them: the reader is told which.
+    AddText(lines, "",
+            facts.iwadPath.empty()
+                ? std::string("Judged against DOOM II's own lists: its textures, patches and flats.")
+                : "Judged against the IWAD " + SafeText(facts.iwadPath) + ": its own textures, patches and flats.");
     AddText(lines, "",
             "Conversion report for " + std::string(fileName) +
                 (r.doomForm ? " (DOOM maps, slots as VORNPWI renames them)" : " (DOOM II maps)"));

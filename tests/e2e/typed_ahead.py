@@ -76,7 +76,7 @@ def typed_ahead(program, scratch, first, rest, expected):
     if rest is not None:
         steps.append((RMCUP, rest))
     steps += [(b"Path of your DOOM II IWAD", ESC),
-              (b"ENTER goes on", ENTER),
+              (b"ENTER goes on", ESC),  # ESC leaves the report on any of its pages
               (b"Press a key or click to go back to the menu.", b" "),
               # Once the menu is drawn again where the window was.
               (b"Check the set-up for EMM386", ESC)]

@@ -642,8 +642,10 @@ TEST(ConversionReport, TellsWhatEachMapWillDoInDoomTwo) {
         const std::string report = Joined(out.str());
         for (const std::string& line : c.shown)
             EXPECT_NE(report.find("\n" + line), std::string::npos) << line << "\n" << out.str();
+        // The first line says what is judged against, in words of its own.
+        const std::string body = report.substr(report.find("\nConversion report for"));
         for (const std::string& text : c.notShown)
-            EXPECT_EQ(report.find(text), std::string::npos) << text << "\n" << out.str();
+            EXPECT_EQ(body.find(text), std::string::npos) << text << "\n" << out.str();
         for (const auto& [heading, line] : c.under)
             EXPECT_NE(Section(report, heading).find("\n" + line), std::string::npos) << heading << "\n"
                                                                                      << line << "\n"
@@ -715,7 +717,7 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
     scratch.WriteFile("A\x1b]0;X\x07.WAD", Pwad({{"MAP01"}}));
     EXPECT_EQ(RunReportCommand({"A\x1b]0;X\x07.WAD"}, SourcePath("data").string(), out, err),
               vorn::report::EveryMapLoads);
-    EXPECT_TRUE(out.str().starts_with("Conversion report for A?]0;X?.WAD (DOOM II maps)\n")) << out.str();
+    EXPECT_NE(out.str().find("\nConversion report for A?]0;X?.WAD (DOOM II maps)\n"), std::string::npos) << out.str();
     EXPECT_EQ(RunReportCommand({"ni\xc3\xb1o\xff\x9b.WAD"}, SourcePath("data").string(), out, err),
               vorn::report::NotReadable);
     EXPECT_EQ(err.str(), "vornhalder: ni\xc3\xb1o??.WAD cannot be read as a WAD: File not found\n");
@@ -766,7 +768,7 @@ TEST(ConversionReport, AnIwadNamedIsJudgedAgainstWithItsOwnTexturesAndOneThatIsN
     // DOOM II's lists lack the IWAD's own texture.
     EXPECT_EQ(RunReportCommand({"TEST.WAD"}, data, out, err), vorn::report::EngineStops);
     EXPECT_NE(out.str().find("OWNWALL"), std::string::npos) << out.str();
-    EXPECT_EQ(out.str().rfind("Conversion report for TEST.WAD", 0), 0u) << "the shipped lists' report as it was";
+    EXPECT_EQ(out.str().rfind("Judged against DOOM II's own lists", 0), 0u) << "the shipped lists named first";
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{"--iwad", "FREE.WAD", "TEST.WAD"}, {"TEST.WAD", "--iwad=FREE.WAD"}}) {
         out.str("");
