@@ -1,6 +1,7 @@
 // The report's comparison with DOOM: floors that rise by the shortest lower
-// texture to another height after the import, converted things, and the
-// maps that play as in DOOM under method 1.
+// texture to another height after the import, converted things by kind (as
+// the real importer converts them), and the maps that play as in DOOM under
+// method 1.
 #include "frame/CommandLine.h"
 #include "frontend/ImportCounts.h"
 #include "frontend/doom2/DoomTwoFacts.h"
