@@ -1,6 +1,7 @@
 #include "frontend/ImportCounts.h"
 
 #include "frontend/doom2/SafeText.h"
+#include "frontend/doom2/ThingKinds.h"
 #include "platform/DosError.h"
 #include "platform/UpperCase.h"
 #include "wad/LittleEndian.h"
@@ -9,7 +10,6 @@
 #include "wad/WadFormat.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -17,49 +17,6 @@
 namespace vorn::frontend {
 
 namespace {
-
-// The names of the thing types the import converts, and of those it makes.
-struct ThingName {
-    int type;
-    const char* one;
-    const char* many;
-};
-constexpr std::array<ThingName, 34> ThingNames = {{
-    {9, "Shotgun guy", "Shotgun guys"},
-    {12, "Bloody mess", "Bloody messes"},
-    {24, "Pool of blood and flesh", "Pools of blood and flesh"},
-    {35, "Candelabra", "Candelabras"},
-    {50, "Hanging victim, arms out", "Hanging victims, arms out"},
-    {51, "Hanging victim, one-legged", "Hanging victims, one-legged"},
-    {52, "Hanging pair of legs", "Hanging pairs of legs"},
-    {58, "Spectre", "Spectres"},
-    {59, "Hanging victim, arms out (passable)", "Hanging victims, arms out (passable)"},
-    {60, "Hanging pair of legs (passable)", "Hanging pairs of legs (passable)"},
-    {61, "Hanging victim, one-legged (passable)", "Hanging victims, one-legged (passable)"},
-    {64, "Arch-vile", "Arch-viles"},
-    {65, "Chaingunner", "Chaingunners"},
-    {66, "Revenant", "Revenants"},
-    {69, "Hell Knight", "Hell Knights"},
-    {71, "Pain Elemental", "Pain Elementals"},
-    {73, "Hanging victim, guts removed", "Hanging victims, guts removed"},
-    {74, "Hanging victim, guts and brain removed", "Hanging victims, guts and brain removed"},
-    {75, "Hanging torso, looking down", "Hanging torsos, looking down"},
-    {76, "Hanging torso, open skull", "Hanging torsos, open skull"},
-    {77, "Hanging torso, looking up", "Hanging torsos, looking up"},
-    {78, "Hanging torso, brain removed", "Hanging torsos, brain removed"},
-    {79, "Pool of blood", "Pools of blood"},
-    {81, "Pool of brains", "Pools of brains"},
-    {82, "Super shotgun", "Super shotguns"},
-    {83, "Megasphere", "Megaspheres"},
-    {85, "Tall techno floor lamp", "Tall techno floor lamps"},
-    {86, "Short techno floor lamp", "Short techno floor lamps"},
-    {2001, "Shotgun", "Shotguns"},
-    {2013, "Soulsphere", "Soulspheres"},
-    {2028, "Floor lamp", "Floor lamps"},
-    {3002, "Demon", "Demons"},
-    {3003, "Baron of Hell", "Barons of Hell"},
-    {3005, "Cacodemon", "Cacodemons"},
-}};
 
 // Which of the converted lumps an entry is, by the importer's own test of its name.
 enum class LumpKind { None, Sidedefs, Things, Sectors };
@@ -280,13 +237,6 @@ ImportCounts CountImport(platform::FileSystem& files, const std::string& origina
     return counts;
 }
 
-std::string ThingWords(int type, std::uint64_t count) {
-    for (const ThingName& name : ThingNames) {
-        if (name.type == type) return count == 1 ? name.one : name.many;
-    }
-    return (count == 1 ? "thing of type " : "things of type ") + std::to_string(type);
-}
-
 std::vector<std::string> TextureItems(const std::vector<NameChange>& changes) {
     std::vector<std::string> items;
     for (const NameChange& change : changes) {
@@ -300,8 +250,7 @@ std::vector<std::string> TextureItems(const std::vector<NameChange>& changes) {
 std::vector<std::string> ThingItems(const std::vector<ThingChange>& changes) {
     std::vector<std::string> items;
     for (const ThingChange& change : changes) {
-        items.push_back(Count(change.count) + " " + ThingWords(change.from, change.count) + " -> " +
-                        ThingWords(change.to, change.count));
+        items.push_back(doom2::ThingChangeWords(change.from, change.to, change.count));
     }
     return items;
 }

@@ -87,10 +87,6 @@ struct ImportCounts {
 ImportCounts CountImport(platform::FileSystem& files, const std::string& original, const std::string& converted,
                          const FixedSlots& fixed);
 
-// "Shotgun guy" or "Shotgun guys" for a thing type the import converts or
-// converts to, by `count`; the type's number for any other.
-std::string ThingWords(int type, std::uint64_t count);
-
 // "ASHWALL -> ASHWALL2 (114)" for each name, "11 Shotgun guys -> Chaingunners" for each kind of thing.
 std::vector<std::string> TextureItems(const std::vector<NameChange>& changes);
 std::vector<std::string> ThingItems(const std::vector<ThingChange>& changes);

@@ -2,6 +2,7 @@
 
 #include "frame/WordWrap.h"
 #include "frontend/doom2/SafeText.h"
+#include "frontend/doom2/ThingKinds.h"
 #include "frontend/report/ConversionReport.h"
 #include "importer/ThingConversion.h"
 
@@ -71,14 +72,56 @@ std::string FloorText(const RaiseComparison& c) {
            (oneSector ? " by its" : " by their") + " shortest lower texture: " + Outcome(c);
 }
 
-// The things of a map that methods 2 and 3 can convert, whichever the thing dialogue selects.
-std::uint64_t ConvertibleThings(const MapSurvey& map) {
+// The maps whose converted things the section names one by one; the rest it counts.
+constexpr std::size_t NamedThingMaps = 3;
+
+// "a, b and c" of the items, as the counts of an import list them.
+std::string AndListed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+    }
+    return text;
+}
+
+// A kind of thing of a map that methods 2 and 3 convert, and its things.
+struct ConvertedKind {
+    int from = 0, to = 0;
     std::uint64_t count = 0;
+};
+
+// By kind, most first and then by type, as the counts of an import order
+// them: all the thing dialogue can select, what its choice 3 with index 1 converts.
+std::vector<ConvertedKind> ConvertibleKinds(const MapSurvey& map) {
+    std::vector<ConvertedKind> kinds;
     for (const auto& [type, things] : map.thingTypes) {
         const importer::ThingKind* kind = importer::FindThingKind(static_cast<std::uint32_t>(type));
-        if (kind && kind->replacement != importer::NoReplacement) count += static_cast<std::uint64_t>(things);
+        if (kind && kind->replacement != importer::NoReplacement)
+            kinds.push_back({type, kind->replacement, static_cast<std::uint64_t>(things)});
     }
-    return count;
+    std::stable_sort(kinds.begin(), kinds.end(),
+                     [](const ConvertedKind& a, const ConvertedKind& b) { return a.count > b.count; });
+    return kinds;
+}
+
+// The words for a map's converted things, by kind.
+std::string KindsText(const std::string& place, const std::vector<ConvertedKind>& kinds) {
+    std::vector<std::string> items;
+    for (const ConvertedKind& kind : kinds) items.push_back(doom2::ThingChangeWords(kind.from, kind.to, kind.count));
+    return place + " up to " + AndListed(items);
+}
+
+// The section's entry on converted things: the first maps' by kind, the others counted.
+std::string ThingsText(const std::vector<std::string>& named, std::uint64_t moreMaps, std::uint64_t moreThings) {
+    std::string text =
+        "methods 2 and 3 convert the things chosen at VORNPWI's thing prompt (all of them at its "
+        "choice 3 with index 1), and a converted thing plays otherwise than in DOOM: ";
+    for (std::size_t k = 0; k < named.size(); ++k) text += (k == 0 ? "" : "; ") + named[k];
+    if (moreMaps > 0) {
+        text += "; and " + std::to_string(moreMaps) + (moreMaps == 1 ? " more map" : " more maps") + ", up to " +
+                std::to_string(moreThings) + (moreThings == 1 ? " thing" : " things");
+    }
+    return text;
 }
 
 }  // namespace
@@ -86,7 +129,9 @@ std::uint64_t ConvertibleThings(const MapSurvey& map) {
 std::vector<std::string> PlayAgainstDoom(const WadSurvey& survey, const doom2::DoomTwoFacts& facts,
                                          const std::vector<PlayedMap>& maps) {
     std::vector<std::string> lines;
-    std::vector<std::string> asInDoom, converted;
+    std::vector<std::string> asInDoom;
+    std::vector<std::string> thingMaps;
+    std::uint64_t moreThingMaps = 0, moreThings = 0;
     for (const PlayedMap& played : maps) {
         const MapSurvey& map = survey.maps[played.index];
         bool differs = false;
@@ -98,16 +143,17 @@ std::vector<std::string> PlayAgainstDoom(const WadSurvey& survey, const doom2::D
             AddText(lines, "  " + played.place + ":", FloorText(c));
             differs = differs || c.DiffersUnderMethodOne();
         }
-        if (const std::uint64_t things = ConvertibleThings(map); things > 0) {
-            converted.push_back(std::to_string(things) + " on " + played.place);
+        if (const std::vector<ConvertedKind> kinds = ConvertibleKinds(map); !kinds.empty()) {
+            if (thingMaps.size() < NamedThingMaps) {
+                thingMaps.push_back(KindsText(played.place, kinds));
+            } else {
+                ++moreThingMaps;
+                for (const ConvertedKind& kind : kinds) moreThings += kind.count;
+            }
         }
         if (played.bossAsInDoom && !differs) asInDoom.push_back(played.place);
     }
-    if (!converted.empty()) {
-        AddText(lines, " ",
-                "methods 2 and 3 convert things, and a converted thing plays otherwise than in DOOM: up to " +
-                    Listed(converted, [](const std::string& text) { return text; }));
-    }
+    if (!thingMaps.empty()) AddText(lines, " ", ThingsText(thingMaps, moreThingMaps, moreThings));
     if (!asInDoom.empty()) {
         const bool every = asInDoom.size() > 1 && asInDoom.size() == survey.maps.size();
         AddText(lines, " ",

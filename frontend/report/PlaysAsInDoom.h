@@ -1,7 +1,7 @@
 // Where a DOOM map, imported, cannot play in DOOM II as it did in DOOM: the
 // floors that rise by the shortest lower texture to another height, and the
-// things methods 2 and 3 convert; and, where neither applies under method 1,
-// that the map plays as in DOOM, within what the demo proof covers.
+// things methods 2 and 3 convert, by kind; and, where neither applies under
+// method 1, that the map plays as in DOOM, within what the demo proof covers.
 #pragma once
 
 #include "frontend/doom2/DoomTwoFacts.h"

@@ -4,6 +4,7 @@
 #include "MenuHarness.h"
 #include "frontend/ImportCounts.h"
 #include "frontend/doom2/DoomTwoFacts.h"
+#include "frontend/doom2/ThingKinds.h"
 #include "importer/ThingConversion.h"
 #include "support/ToolHarness.h"
 #include "tools/pwad/PwadBuilder.h"
@@ -83,8 +84,8 @@ TEST(ImportCounts, ThingsAreWordedByKindAndNumber) {
     for (const importer::ThingKind& kind : importer::ThingTable) {
         if (kind.replacement == importer::NoReplacement) continue;
         const int type = std::stoi(std::string(kind.key.substr(2)), nullptr, 16);
-        EXPECT_FALSE(frontend::ThingWords(type, 2).starts_with("things of type")) << kind.name;
-        EXPECT_FALSE(frontend::ThingWords(kind.replacement, 1).starts_with("thing of type")) << kind.replacement;
+        EXPECT_FALSE(doom2::ThingWords(type, 2).starts_with("things of type")) << kind.name;
+        EXPECT_FALSE(doom2::ThingWords(kind.replacement, 1).starts_with("thing of type")) << kind.replacement;
     }
 }
 

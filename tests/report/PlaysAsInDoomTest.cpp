@@ -1,9 +1,13 @@
 // The report's comparison with DOOM: floors that rise by the shortest lower
-// texture to another height after the import, converted things, and the
-// maps that play as in DOOM under method 1.
+// texture to another height after the import, converted things by kind (as
+// the real importer converts them), and the maps that play as in DOOM under
+// method 1.
+#include "frame/CommandLine.h"
+#include "frontend/ImportCounts.h"
 #include "frontend/doom2/DoomTwoFacts.h"
 #include "frontend/report/ConversionReport.h"
 #include "frontend/report/ReportCommand.h"
+#include "importer/Importer.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
 #include "tools/pwad/PwadBuilder.h"
@@ -209,15 +213,33 @@ TEST(PlaysAsInDoom, HeightsComeFromTheIwadNamedAndFromThePwadsOwnTextures) {
     EXPECT_EQ(same.section, "\n  under method 1 MAP01 (E1M1) plays" + Proof + "\n") << same.text;
 }
 
+const std::string ThingsLead =
+    "\n  methods 2 and 3 convert the things chosen at VORNPWI's thing prompt (all of them at its choice 3 with index "
+    "1), and a converted thing plays otherwise than in DOOM: ";
+
 TEST(PlaysAsInDoom, ConvertedThingsAndBossDeathsAreNamedAndOnlyDoomFilesAreCompared) {
     // A Demon and two Shotgun guys, which methods 2 and 3 convert; a player start and an Imp, which they do not.
     const Report things =
         ReportOn(Pwad({{.special = 0, .things = {3002, 9, 9, 3001}}, {.marker = "E1M2", .special = 0}}));
-    EXPECT_EQ(things.section,
-              "\n  methods 2 and 3 convert things, and a converted thing plays otherwise than in DOOM: up to 3 on "
-              "MAP01 (E1M1)\n  under method 1 every map plays" +
-                  Proof + "\n")
+    EXPECT_EQ(things.section, ThingsLead +
+                                  "MAP01 (E1M1) up to 2 Shotgun guys -> Chaingunners and 1 Demon -> Hell Knight\n  "
+                                  "under method 1 every map plays" +
+                                  Proof + "\n")
         << things.text;
+
+    // Past the first three maps that convert any, the maps and their things are counted.
+    std::vector<RaiseMap> many;
+    for (const char* marker : {"E1M1", "E1M2", "E1M3", "E1M4", "E1M5", "E1M6"})
+        many.push_back({.marker = marker, .special = 0, .things = {58}});
+    many[1].things = {};
+    many[4].things = {58, 2013};
+    const Report counted = ReportOn(Pwad(many));
+    EXPECT_NE(counted.section.find(ThingsLead +
+                                   "MAP01 (E1M1) up to 1 Spectre -> Revenant; MAP03 (E1M3) up to 1 Spectre -> "
+                                   "Revenant; MAP04 (E1M4) up to 1 Spectre -> Revenant; and 2 more maps, up to 3 "
+                                   "things\n"),
+              std::string::npos)
+        << counted.text;
 
     // E1M8's Barons lower the floors tagged 666 in DOOM, which DOOM II does not run.
     const Report boss =
@@ -282,6 +304,97 @@ TEST(PlaysAsInDoom, TheShippedHeightsCoverEveryTextureOfBothGamesAndABadTableIsR
                                                          : "vornhalder: unreadable texture height: " +
                                                                table.substr(0, table.size() - 1)))
             << report.err;
+    }
+}
+
+// What the real importer converted of `pwad` under `method`, the thing
+// dialogue answered with `choice`, by kind as the menu's counts give them.
+std::vector<vorn::frontend::ThingChange> ImportedThings(const std::string& pwad, const std::string& method,
+                                                        const std::string& choice) {
+    ScratchDirectory scratch;
+    scratch.WriteFile("vornpwi.dat", ReadWholeFile(SourcePath("data/vornpwi.dat")));
+    scratch.WriteFile("KEPT.WAD", pwad);
+    scratch.WriteFile("D.WAD", pwad);
+    ToolRun run("D.WAD<Enter>" + method + "<Enter>" + choice);
+    run.Run(vorn::importer::RunImporter, {std::string(vorn::frame::LaunchKeyword())});
+    EXPECT_NE(scratch.ReadFile("D.WAD"), pwad) << "method " << method << ", choice " << choice;
+    const vorn::frontend::ImportCounts counts =
+        vorn::frontend::CountImport(run.files, "KEPT.WAD", "D.WAD", vorn::frontend::FixedSlots(nullptr));
+    EXPECT_TRUE(counts.fromFiles) << counts.notCompared;
+    return counts.things;
+}
+
+// "a, b and c", as the import's counts list their items.
+std::string AndListed(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+    return text;
+}
+
+TEST(PlaysAsInDoom, TheConvertedThingsNamedAreWhatTheImportConverts) {
+    // Every type the importer converts, in counts that order the kinds.
+    std::vector<std::uint16_t> every;
+    std::uint16_t times = 1;
+    for (const std::uint16_t type : {9, 12, 24, 35, 50, 51, 52, 58, 59, 60, 61, 2001, 2013, 2028, 3002, 3003, 3005}) {
+        for (std::uint16_t k = 0; k < times % 4 + 1; ++k) every.push_back(type);
+        ++times;
+    }
+    const struct {
+        const char* what;
+        std::vector<RaiseMap> maps;
+    } cases[] = {
+        {"every kind the import converts, beside kinds it leaves and one it does not know (a DOOM II type)",
+         {{.special = 0,
+           .things =
+               [&] {
+                   std::vector<std::uint16_t> things = every;
+                   things.insert(things.end(), {3001, 2035, 84, 7});
+                   return things;
+               }()}}},
+        {"kinds of as many things in the order of their types", {{.special = 0, .things = {3002, 9, 3002, 9, 2013}}}},
+        {"each map its own, and a map without any left out",
+         {{.special = 0, .things = {58, 58, 3005}},
+          {.marker = "E1M2", .special = 0, .things = {1, 3001}},
+          {.marker = "E1M3", .special = 0, .things = {2001, 9}}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Report report = ReportOn(Pwad(c.maps));
+        std::vector<std::string> named;
+        for (std::size_t k = 0; k < c.maps.size(); ++k) {
+            // Each map alone: the import counts the whole file, the report each map.
+            const std::vector<vorn::frontend::ThingChange> all =
+                ImportedThings(Pwad({c.maps[k]}), "2", "3<Enter>1<Enter>");
+            if (all.empty()) continue;
+            const std::string marker = c.maps[k].marker;
+            named.push_back("MAP0" + marker.substr(3) + " (" + marker + ") up to " +
+                            AndListed(vorn::frontend::ThingItems(all)));
+            // Under either method: the odd and the even ones of each kind make all of them, every
+            // second one is fewer, and choice 4 converts none.
+            for (const char* method : {"2", "3"}) {
+                SCOPED_TRACE(std::string("method ") + method);
+                const auto byKind = [&](const std::string& choice) {
+                    std::map<std::pair<int, int>, std::uint64_t> kinds;
+                    for (const auto& some : ImportedThings(Pwad({c.maps[k]}), method, choice))
+                        kinds[{some.from, some.to}] += some.count;
+                    return kinds;
+                };
+                const auto whole = byKind("3<Enter>1<Enter>");
+                EXPECT_EQ(whole.size(), all.size());
+                for (const auto& one : all) EXPECT_EQ(whole.at({one.from, one.to}), one.count) << one.from;
+                auto odd = byKind("1<Enter>"), even = byKind("2<Enter>");
+                for (const auto& [kind, count] : even) odd[kind] += count;
+                EXPECT_EQ(odd, whole);
+                for (const auto& [kind, count] : byKind("3<Enter>2<Enter>")) {
+                    EXPECT_TRUE(whole.contains(kind) && count <= whole.at(kind)) << kind.first;
+                }
+                EXPECT_TRUE(byKind("4<Enter>").empty());
+            }
+        }
+        std::string expected = ThingsLead;
+        for (std::size_t k = 0; k < named.size(); ++k) expected += (k == 0 ? "" : "; ") + named[k];
+        EXPECT_NE(report.section.find(expected + "\n"), std::string::npos) << expected << "\n" << report.text;
     }
 }
 
