@@ -27,9 +27,10 @@ void TellFloor(const RowFacts& facts, char* text) {
     std::memcpy(text + FloorLabel.size(), &facts.number, wad::NameLength);
     std::memcpy(text + NameEnd, FixedEnd.data(), FixedEnd.size());
 }
-constexpr RowFacts KeptFloor{.tell = TellFloor, .partEnd = {NameEnd}, .parts = 1};
+constexpr RowFacts KeptFloor{.tell = TellFloor, .partEnd = {NameEnd}, .colour = {ReportColour}};
 constexpr RowFacts FixedFloor{.tell = TellFloor,
                               .partEnd = {NameEnd, static_cast<std::uint8_t>(NameEnd + FixedEnd.size())},
+                              .colour = {ReportColour, ChangeColour},
                               .parts = 2,
                               .endsLine = true};
 
@@ -45,23 +46,18 @@ bool NamesMflr(std::span<const std::uint8_t> floor) {
 }  // namespace
 
 bool ConvertFloorTextures(LumpPass& pass) {
-    MessagePanel& panel = pass.panel;
     bool workChanged = false;
-    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize,
-                           wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
-                               auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
-                               const bool fixed = NamesMflr(floor);
-                               RowFacts facts = fixed ? FixedFloor : KeptFloor;
-                               std::memcpy(&facts.number, floor.data(), wad::NameLength);
-                               panel.SetForeground(ReportColour);
-                               panel.Show(facts);
-                               if (!fixed) return false;
-                               workChanged = true;
-                               std::copy(Replacement.begin(), Replacement.end(), floor.begin());
-                               panel.SetForeground(ChangeColour);
-                               panel.ShowNextPart();
-                               return true;
-                           });
+    ForEachShownRecord(pass, wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
+        auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
+        const bool fixed = NamesMflr(floor);
+        RowFacts facts = fixed ? FixedFloor : KeptFloor;
+        std::memcpy(&facts.number, floor.data(), wad::NameLength);
+        pass.panel.Show(facts);
+        if (!fixed) return false;
+        workChanged = true;
+        std::copy(Replacement.begin(), Replacement.end(), floor.begin());
+        return true;
+    });
     return workChanged;
 }
 

@@ -46,6 +46,7 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::si
                  .source = &table,
                  .item = static_cast<std::uint32_t>(entry),
                  .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
+                 .colour = outcome == SubstitutionOutcome::Protected ? KeptColours : ChangedColours,
                  .endsLine = true};
     const std::size_t shown =
         ComparisonStart.size() + ComparisonSlot[slot].size() + table.entries[entry].oldName.size();
@@ -70,8 +71,7 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::si
 
 }  // namespace
 
-ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel)
-    : entries(table.entries.size()) {
+ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect) : entries(table.entries.size()) {
     rows.reserve(ComparisonSlot.size() * entries);
     tails.reserve(ComparisonSlot.size() * entries);
     for (std::size_t s = 0; s < ComparisonSlot.size(); ++s) {
@@ -85,15 +85,6 @@ ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect, M
             tails.push_back(tail);
         }
     }
-    FollowBackground(panel);
-}
-
-void ComparisonWords::FollowBackground(MessagePanel& panel) {
-    if (Follows(panel)) return;
-    panel.KeepRows();
-    kept = panel.ColoursOf(KeptColours);
-    changed = panel.ColoursOf(ChangedColours);
-    madeColours = true;
 }
 
 }  // namespace vorn::importer

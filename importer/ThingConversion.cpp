@@ -147,8 +147,9 @@ constexpr auto RowOfType = [] {
 static_assert(ThingTable.size() < NoRow);
 
 // The panel line for each row, and for a type outside the table (the last);
-// and the facts of each line's row as it stands and as FixedEnd ends it, so
-// that the panel builds a row's text only when the row settles on the screen.
+// and the facts of each line's row for a thing that is not converted and for
+// one that is, with FixedEnd, so that the panel builds a row's text only when
+// the row is drawn.
 struct CheckingLines {
     std::array<std::string, ThingTable.size() + 1> lines;
     std::array<RowFacts, ThingTable.size() + 1> kept;
@@ -170,10 +171,14 @@ const CheckingLines& Lines() {
                 std::string(CheckingThing).append(i < ThingTable.size() ? ThingTable[i].name : UnknownThing);
             const auto end = static_cast<std::uint8_t>(made.lines[i].size());
             // Told from the lines where they end up, in `lines`.
-            made.kept[i] = {
-                .tell = TellThing, .source = &lines, .item = static_cast<std::uint32_t>(i), .partEnd = {end}};
+            made.kept[i] = {.tell = TellThing,
+                            .source = &lines,
+                            .item = static_cast<std::uint32_t>(i),
+                            .partEnd = {end},
+                            .colour = {ReportColour}};
             made.fixed[i] = made.kept[i];
             made.fixed[i].partEnd[1] = static_cast<std::uint8_t>(end + FixedEnd.size());
+            made.fixed[i].colour[1] = ChangeColour;
             made.fixed[i].parts = 2;
             made.fixed[i].endsLine = true;
         }
@@ -238,36 +243,32 @@ void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
 }
 
 bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
-    MessagePanel& panel = pass.panel;
     bool workChanged = false;
     const CheckingLines& lines = Lines();
-    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize,
-                           wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
-                               // Decide.
-                               auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-                               const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type));
-                               const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
-                               bool converted = false;
-                               if (convertible) {
-                                   ++dialogue.lumpThingCount;
-                                   ++dialogue.runThingCount;
-                                   converted = ThingSelected(dialogue);
-                                   workChanged = true;
-                               }
-                               // Show.
-                               panel.SetForeground(ReportColour);
-                               const std::size_t row =
-                                   kind ? static_cast<std::size_t>(kind - ThingTable.data()) : ThingTable.size();
-                               panel.Show(converted ? lines.fixed[row] : lines.kept[row]);
-                               if (!kind) pass.log.WriteLine(lines.lines[row]);
-                               if (convertible) panel.SetForeground(ChangeColour);
-                               if (!converted) return false;
-                               panel.ShowNextPart();
-                               // Write.
-                               type[0] = static_cast<std::uint8_t>(kind->replacement);
-                               type[1] = 0;
-                               return true;
-                           });
+    ForEachShownRecord(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
+        // Decide.
+        auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
+        const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type));
+        const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
+        bool converted = false;
+        if (convertible) {
+            ++dialogue.lumpThingCount;
+            ++dialogue.runThingCount;
+            converted = ThingSelected(dialogue);
+            workChanged = true;
+        }
+        // Show.
+        const std::size_t row = kind ? static_cast<std::size_t>(kind - ThingTable.data()) : ThingTable.size();
+        pass.panel.Show(converted ? lines.fixed[row] : lines.kept[row]);
+        if (!kind) pass.LogFor(lines.lines[row].size() + 2).WriteLine(lines.lines[row]);
+        // A convertible thing leaves the change colour set, converted or not.
+        if (convertible && !converted) pass.panel.SetForeground(ChangeColour);
+        if (!converted) return false;
+        // Write.
+        type[0] = static_cast<std::uint8_t>(kind->replacement);
+        type[1] = 0;
+        return true;
+    });
     return workChanged;
 }
 
