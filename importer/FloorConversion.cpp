@@ -17,22 +17,24 @@ namespace {
 constexpr std::string_view Replacement{"GRASS1\0\0", wad::NameLength};
 
 // A sector's row, " Floor Texture = " and its 8 floor bytes as they stood,
-// then FixedEnd where the floor is replaced: told from the bytes, kept in the
-// facts' number, only when the row settles on the screen, since most rows are
-// blanked unseen.
+// then FixedEnd where the floor is replaced: told from the bytes, read as the
+// row's number, only when the row is drawn, since most rows are blanked unseen.
 constexpr std::string_view FloorLabel = " Floor Texture = ";
 constexpr auto NameEnd = static_cast<std::uint8_t>(FloorLabel.size() + wad::NameLength);
-void TellFloor(const RowFacts& facts, char* text) {
+void TellFloor(const RowFacts&, std::uint64_t floor, char* text) {
     std::memcpy(text, FloorLabel.data(), FloorLabel.size());
-    std::memcpy(text + FloorLabel.size(), &facts.number, wad::NameLength);
+    std::memcpy(text + FloorLabel.size(), &floor, wad::NameLength);
     std::memcpy(text + NameEnd, FixedEnd.data(), FixedEnd.size());
 }
-constexpr RowFacts KeptFloor{.tell = TellFloor, .partEnd = {NameEnd}, .colour = {ReportColour}};
-constexpr RowFacts FixedFloor{.tell = TellFloor,
-                              .partEnd = {NameEnd, static_cast<std::uint8_t>(NameEnd + FixedEnd.size())},
-                              .colour = {ReportColour, ChangeColour},
-                              .parts = 2,
-                              .endsLine = true};
+constexpr RowFacts KeptFloor = RowFacts{.tell = TellFloor, .partEnd = {NameEnd}, .colour = {ReportColour}}.Counted();
+constexpr RowFacts FixedFloor = RowFacts{.tell = TellFloor,
+                                         .partEnd = {NameEnd, static_cast<std::uint8_t>(NameEnd + FixedEnd.size())},
+                                         .colour = {ReportColour, ChangeColour},
+                                         .parts = 2,
+                                         .endsLine = true}
+                                    .Counted();
+constexpr RowRun KeptRow = RowRun::Of(std::span(&KeptFloor, 1));
+constexpr RowRun FixedRow = RowRun::Of(std::span(&FixedFloor, 1));
 
 // Whether "MFLR" stands anywhere in the 8 bytes, padding included, as a
 // search of the whole field finds it: tested on the bytes, with no text made.
@@ -50,9 +52,9 @@ bool ConvertFloorTextures(LumpPass& pass) {
     ForEachShownRecord(pass, wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
         auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
         const bool fixed = NamesMflr(floor);
-        RowFacts facts = fixed ? FixedFloor : KeptFloor;
-        std::memcpy(&facts.number, floor.data(), wad::NameLength);
-        pass.panel.Show(facts);
+        std::uint64_t name;
+        std::memcpy(&name, floor.data(), wad::NameLength);
+        pass.panel.Show(fixed ? FixedRow : KeptRow, name);
         if (!fixed) return false;
         workChanged = true;
         std::copy(Replacement.begin(), Replacement.end(), floor.begin());

@@ -19,14 +19,21 @@ void MessagePanel::Show(std::string_view text) {
     screen.WriteText(text);
 }
 
-void MessagePanel::ShowNow(const RowFacts& facts) {
+void MessagePanel::ShowNow(const Shown& shown) {
+    for (std::uint32_t k = 0; k < shown.count; ++k) {
+        for (const RowFacts& facts : shown.runs[k]->rows) ShowNow({&facts, &shown});
+    }
+}
+
+void MessagePanel::ShowNow(const Told& row) {
+    const RowFacts& facts = *row.facts;
     char text[RowFacts::MaxLength];
-    facts.tell(facts, text);
-    for (int k = 0, from = 0; k < facts.parts; from = facts.partEnd[k++]) {
+    row.Tell(text);
+    for (int k = 0, from = 0; k < facts.parts; from = row.End(k++)) {
         screen.SetForeground(facts.colour[k]);
         // The first part blanks the panel, as Show does, in its own colour.
         if (k == 0) screen.MoveCursor(NextRow(), PanelColumn);
-        const std::string_view part(text + from, facts.partEnd[k] - from);
+        const std::string_view part(text + from, static_cast<std::size_t>(row.End(k) - from));
         if (k == facts.parts - 1 && facts.endsLine) {
             screen.WriteLine(part);
         } else {
@@ -51,42 +58,52 @@ void MessagePanel::SettleNow() {
     const std::uint64_t end = static_cast<std::uint64_t>(row) + heldRows;
     const std::uint64_t blankings = (end - 1) / PanelRows;
     const int last = static_cast<int>((end - 1) % PanelRows) + 1;
-    // The held row that ends up on panel row `r`, counted from the last blanking or from the first held row.
-    const auto rowOn = [&](int r) -> const RowFacts& {
-        return held[(heldRows - static_cast<std::uint64_t>(last - r) - 1) % PanelRows];
-    };
+    // The panel rows drawn, first to last: those after the last blanking, or after the row shown before.
+    const int first = blankings > 0 ? 1 : row + 1;
+    // Their rows, gathered from the last shown back.
+    std::array<Told, PanelRows> drawn;
+    int wanted = last - first + 1;
+    for (std::uint64_t n = 1; wanted > 0; ++n) {
+        const Shown& shown = held[(heldShown - n) % HeldRecords];
+        for (std::uint32_t k = shown.count; k-- > 0 && wanted > 0;) {
+            const auto rows = shown.runs[k]->rows;
+            for (std::size_t i = rows.size(); i-- > 0 && wanted > 0;) drawn[--wanted] = {&rows[i], &shown};
+        }
+    }
+    const auto rowOn = [&](int r) -> const Told& { return drawn[r - first]; };
     const auto background = static_cast<std::uint8_t>(screen.Background());
     std::array<platform::Cell, PanelWidth> cells;
-    int first = row + 1;
     if (blankings > 0) {
         // Only the last blanking can show: in the first colour of the row
         // after it, as showing that row blanks the panel.
-        cells.fill({' ', static_cast<std::uint8_t>(rowOn(1).colour[0]), background});
+        cells.fill({' ', static_cast<std::uint8_t>(rowOn(1).facts->colour[0]), background});
         for (int r = 0; r < PanelRows; ++r) screen.PlaceCells(PanelFirstRow + r, PanelColumn, cells.data(), PanelWidth);
-        first = 1;
     }
     for (int r = first; r <= last; ++r) {
-        const RowFacts& facts = rowOn(r);
+        const Told& told = rowOn(r);
         char text[RowFacts::MaxLength];
-        facts.tell(facts, text);
-        for (int k = 0, from = 0; k < facts.parts; from = facts.partEnd[k++]) {
-            for (int i = from; i < facts.partEnd[k]; ++i) {
-                cells[i] = {static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(facts.colour[k]), background};
+        told.Tell(text);
+        int from = 0;
+        for (int k = 0; k < told.facts->parts; from = told.End(k++)) {
+            for (int i = from; i < told.End(k); ++i) {
+                cells[i] = {static_cast<std::uint8_t>(text[i]), static_cast<std::uint8_t>(told.facts->colour[k]),
+                            background};
             }
         }
-        screen.PlaceCells(PanelFirstRow - 1 + r, PanelColumn, cells.data(), static_cast<int>(facts.Length()));
+        screen.PlaceCells(PanelFirstRow - 1 + r, PanelColumn, cells.data(), from);
     }
     // The panel ends on row 22, so a line end after it never scrolls.
-    const RowFacts& shown = rowOn(last);
-    if (shown.endsLine) {
+    const Told& shown = rowOn(last);
+    if (shown.facts->endsLine) {
         screen.MoveCursor(PanelFirstRow + last, 1);
     } else {
-        screen.MoveCursor(PanelFirstRow - 1 + last, PanelColumn + static_cast<int>(shown.Length()));
+        screen.MoveCursor(PanelFirstRow - 1 + last, PanelColumn + shown.End(shown.facts->parts - 1));
     }
     row = last;
     const std::uint64_t changes = heldChanges + blankings * PanelRows;
     heldRows = 0;
     heldChanges = 0;
+    heldShown = 0;
     screen.ChangedAtOnce(changes);
 }
 

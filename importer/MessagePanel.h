@@ -8,8 +8,11 @@
 
 #include "platform/TextScreen.h"
 
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 namespace vorn::importer {
@@ -19,16 +22,16 @@ inline constexpr int PanelRows = 16;
 inline constexpr int PanelColumn = 12;
 inline constexpr int PanelWidth = 56;
 
-// What a row says, as facts: `tell` writes the whole row's text from them,
-// the same each time, reading `source` beside them, so that a row blanked
-// unseen is never built. The text comes in parts, each in its own colour.
+// What a kind of row says, as facts: `tell` writes the whole row's text from
+// them and a number (a record's, or bytes it shows), the same each time,
+// reading `source` beside them, so that a row blanked unseen is never built.
+// The text comes in parts, each in its own colour.
 struct RowFacts {
     // The longest text a row of facts may tell.
     static constexpr std::size_t MaxLength = 255;
-    using Teller = void (*)(const RowFacts& facts, char* text);
+    using Teller = void (*)(const RowFacts& facts, std::uint64_t number, char* text);
     Teller tell = nullptr;
     const void* source = nullptr;
-    std::uint64_t number = 0;
     std::uint32_t item = 0;
     std::uint32_t detail = 0;
     // Where each part's text ends; a part may be empty.
@@ -37,21 +40,35 @@ struct RowFacts {
     std::uint8_t parts = 1;
     // The last part ends with a line end.
     bool endsLine = false;
+    // What Counted counts: the screen changes showing the row makes, and
+    // by how much its first part may grow for the row to be held (it fits
+    // the panel, so that it wraps nothing); no room, as uncounted facts
+    // have, shows the row at once even where the panel holds.
+    std::uint8_t changes = 0;
+    std::int16_t room = -1;
 
-    std::size_t Length() const { return partEnd[parts - 1]; }
-    // The screen changes showing it makes: one for each part written, an
-    // empty one too when it ends the line.
-    std::uint64_t Changes() const {
-        std::uint64_t changes = 0;
-        for (int k = 0, from = 0; k < parts; from = partEnd[k++]) {
-            changes += partEnd[k] > from || (k == parts - 1 && endsLine);
-        }
-        return changes;
-    }
+    // The facts counted: a change for each part written, an empty one too
+    // when it ends the line. A row held must show a first part, so that it
+    // moves the cursor as a write would.
+    constexpr RowFacts Counted() const;
+};
+
+// Rows of facts shown in turn, side by side, with what holding them needs
+// counted once: their changes, the least room of any, the last part's colour.
+struct RowRun {
+    std::span<const RowFacts> rows;
+    std::uint64_t changes = 0;
+    std::int16_t room = PanelWidth;
+    platform::PcColour lastColour{};
+
+    static constexpr RowRun Of(std::span<const RowFacts> rows);
 };
 
 class MessagePanel {
 public:
+    // The most runs of rows one record shows: a sidedef's three slots.
+    static constexpr std::size_t MaxRuns = 3;
+
     explicit MessagePanel(platform::TextScreen& screen) : screen(screen) {}
     ~MessagePanel() { EndHolding(); }
     MessagePanel(const MessagePanel&) = delete;
@@ -62,11 +79,18 @@ public:
     // the panel (in the current colours) and starts again on its first row;
     // the panel never scrolls, and a text longer than the panel runs on past it.
     void Show(std::string_view text);
-    // Shows the row `facts` tell as Show would show its first part and the
-    // screen's WriteText its further ones (WriteLine the last, when the facts
-    // end the line), each in its colour, leaving the foreground at the last's.
-    // While the panel holds, the row is only kept.
-    void Show(const RowFacts& facts);
+    // Shows a record's rows, the runs' in turn, each told for `number`, its
+    // first part `longer` bytes longer than its facts say (the number's
+    // digits), as Show would show its first part and the screen's WriteText
+    // its further ones (WriteLine the last, when the facts end the line),
+    // each in its colour, leaving the foreground at the last's. While the
+    // panel holds, only the runs' places and the number are kept: runs and
+    // facts must stay until it settles.
+    void Show(std::span<const RowRun* const> runs, std::uint64_t number = 0, std::size_t longer = 0);
+    void Show(const RowRun& run, std::uint64_t number = 0, std::size_t longer = 0) {
+        const RowRun* const one[] = {&run};
+        Show(one, number, longer);
+    }
 
     // From now on, while nobody looks between two changes and the screen
     // takes held writes, rows of facts are held until Settle. Only a pass
@@ -93,19 +117,37 @@ public:
     int Row() const { return heldRows == 0 ? row : static_cast<int>((row + heldRows - 1) % PanelRows) + 1; }
 
 private:
+    // A record's rows: its runs, told for one number, their first parts longer.
+    struct Shown {
+        std::array<const RowRun*, MaxRuns> runs{};
+        std::uint32_t count = 0;
+        std::uint32_t longer = 0;
+        std::uint64_t number = 0;
+    };
+    // One of them: where its part k ends, and its text.
+    struct Told {
+        const RowFacts* facts = nullptr;
+        const Shown* shown = nullptr;
+        int End(int k) const { return facts->partEnd[k] + static_cast<int>(shown->longer); }
+        void Tell(char* text) const { facts->tell(*facts, shown->number, text); }
+    };
     // The panel row the next message goes to, blanking the panel after the 16th.
     int NextRow();
-    void ShowNow(const RowFacts& facts);
+    void ShowNow(const Shown& shown);
+    void ShowNow(const Told& row);
     void SettleNow();
 
     platform::TextScreen& screen;
     int row = 0;
     bool holding = false;
-    // The held rows: how many, the changes they make, and the last sixteen's
-    // facts, row n at n % PanelRows.
+    // The held rows: how many, the changes they make, and the last records
+    // that showed any, record n at n % HeldRecords: the last sixteen hold the
+    // last sixteen rows or more, and the record being made never overwrites one.
+    static constexpr std::size_t HeldRecords = 2 * PanelRows;
     std::uint64_t heldRows = 0;
     std::uint64_t heldChanges = 0;
-    std::array<RowFacts, PanelRows> held{};
+    std::uint64_t heldShown = 0;
+    std::array<Shown, HeldRecords> held{};
 };
 
 // Holds the panel for as long as it lives, settling at its end however that comes.
@@ -120,18 +162,55 @@ private:
     MessagePanel& panel;
 };
 
+constexpr RowFacts RowFacts::Counted() const {
+    RowFacts counted = *this;
+    counted.changes = 0;
+    for (int k = 0, from = 0; k < parts; from = partEnd[k++]) {
+        counted.changes += partEnd[k] > from || (k == parts - 1 && endsLine);
+    }
+    counted.room = partEnd[0] > 0 ? static_cast<std::int16_t>(PanelWidth - partEnd[parts - 1]) : -1;
+    return counted;
+}
+
+constexpr RowRun RowRun::Of(std::span<const RowFacts> rows) {
+    RowRun run{rows};
+    for (const RowFacts& row : rows) {
+        run.changes += row.changes;
+        run.room = std::min(run.room, row.room);
+        run.lastColour = row.colour[row.parts - 1];
+    }
+    return run;
+}
+
 // Inline, since a pass calls it for every record.
-inline void MessagePanel::Show(const RowFacts& facts) {
-    // Held only when the row fits the panel, so that it wraps nothing, and
-    // shows a first part, so that it moves the cursor as a write would.
-    if (holding && facts.partEnd[0] > 0 && facts.Length() <= PanelWidth) {
-        held[heldRows++ % PanelRows] = facts;
-        heldChanges += facts.Changes();
-        screen.SetForeground(facts.colour[facts.parts - 1]);
+inline void MessagePanel::Show(std::span<const RowRun* const> runs, std::uint64_t number, std::size_t longer) {
+    // Made in the place it is held in, and held by counting it.
+    Shown& shown = held[heldShown % HeldRecords];
+    shown.count = static_cast<std::uint32_t>(runs.size());
+    shown.longer = static_cast<std::uint32_t>(longer);
+    shown.number = number;
+    std::uint64_t rows = 0;
+    std::uint64_t changes = 0;
+    bool fits = holding;
+    platform::PcColour last = platform::PcColour::Black;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const RowRun& run = *runs[k];
+        shown.runs[k] = &run;
+        rows += run.rows.size();
+        changes += run.changes;
+        fits = fits && static_cast<std::ptrdiff_t>(longer) <= run.room;
+        if (!run.rows.empty()) last = run.lastColour;
+    }
+    if (rows == 0) return;
+    if (!fits) {
+        Settle();
+        ShowNow(shown);
         return;
     }
-    Settle();
-    ShowNow(facts);
+    ++heldShown;
+    heldRows += rows;
+    heldChanges += changes;
+    screen.SetForeground(last);
 }
 
 }  // namespace vorn::importer

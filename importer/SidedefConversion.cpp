@@ -9,6 +9,7 @@
 #include "wad/WadWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -60,21 +61,43 @@ void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, Lump
     // Counted on in decimal only for a record that shows a row: most show none.
     if (number.Value() != recordNumber) number.Advance(recordNumber - number.Value());
     const std::size_t digits = number.Digits().size();
-    bool headed = false;
-    for (const SlotOutcome* outcome : decided.slot) {
-        const auto rows = outcomes.Rows(*outcome);
-        const auto tails = outcomes.Tails(*outcome);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            pass.panel.Show(Numbered(*rows[i], number.Value(), digits));
-            if (tails[i]) {
-                if (!headed) head.SetNumber(number.Digits());
-                headed = true;
+    std::array<const RowRun*, 3> runs;
+    std::size_t logLines = 0;
+    for (std::size_t s = 0; s < runs.size(); ++s) {
+        runs[s] = &decided.slot[s]->rows;
+        logLines += decided.slot[s]->logLines;
+    }
+    if (logLines > 0) head.SetNumber(number.Digits());
+    const std::size_t logBytes = logLines * LogLineHead::LineRoom;
+    if (pass.log.TakesWithoutWrite(logBytes)) {
+        // No log write can come between, so none can fail between: the
+        // record's rows at once, then its lines.
+        pass.panel.Show(runs, number.Value(), digits);
+        if (logLines > 0) {
+            pass.log.WriteFormattedLines(logBytes, [&](char* at) {
+                for (const SlotOutcome* outcome : decided.slot) {
+                    for (const LogTail* tail : outcomes.Lines(*outcome)) {
+                        at = head.Put(at, *tail);
+                        *at++ = '\r';
+                        *at++ = '\n';
+                    }
+                }
+                return at;
+            });
+        }
+    } else {
+        for (const SlotOutcome* outcome : decided.slot) {
+            const auto rows = outcomes.RowsOneByOne(*outcome);
+            const auto tails = outcomes.Tails(*outcome);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                pass.panel.Show(rows[i], number.Value(), digits);
                 // Written in the row's last colour, as a failing write leaves it.
-                head.Write(pass.LogFor(LogLineHead::LineRoom), *tails[i]);
+                if (tails[i]) head.Write(pass.LogFor(LogLineHead::LineRoom), *tails[i]);
+                pass.panel.SetForeground(ReportColour);
             }
-            pass.panel.SetForeground(ReportColour);
         }
     }
+    pass.panel.SetForeground(ReportColour);
 }
 
 // The names the record's slots are left with, 8 bytes each, padded or upper-cased.
@@ -120,7 +143,10 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     // Given its number by each record that logs.
     LogLineHead head;
     ForEachShownRecord(pass, wad::SidedefRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t offset) {
-        if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) outcomes.Forget();
+        if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
+            pass.panel.Settle();
+            outcomes.Forget();
+        }
         pass.panel.SetForeground(ReportColour);
         const RecordOutcome decided = DecideRecord(record, outcomes);
         if (decided.rows > 0) WordRecord(decided, outcomes, pass, head, number, offset + 1);

@@ -14,15 +14,19 @@ SlotOutcomes::SlotOutcomes(const SubstitutionTable& table, bool protect, const C
     }
     outcomes.reserve(MaxRememberedNames);
     runs.reserve(MaxRememberedNames);
-    // A name meets each entry at most once.
+    // A name meets each entry at most once; the rows never move while the panel may hold them.
     rows.reserve(MaxRememberedNames * 4 + 3 * rowsPerName);
+    single.reserve(rows.capacity());
     tails.reserve(rows.capacity());
+    lines.reserve(rows.capacity());
 }
 
 void SlotOutcomes::Forget() {
     outcomes.clear();
     rows.clear();
+    single.clear();
     tails.clear();
+    lines.clear();
     runs.clear();
     for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns})
         std::fill(slot->index.begin(), slot->index.end(), Empty);
@@ -39,12 +43,21 @@ SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {
     std::memcpy(&outcome.name, run.slotName.data(), sizeof outcome.name);
     outcome.first = static_cast<std::uint32_t>(rows.size());
     outcome.count = static_cast<std::uint32_t>(run.matches.size());
+    outcome.firstLine = static_cast<std::uint32_t>(lines.size());
     for (const SubstitutionMatch& match : run.matches) {
         const std::size_t k = match.entryNumber - 1;
-        rows.push_back(&words.Row(s, k));
+        rows.push_back(words.Row(s, k));
+        single.push_back(RowRun::Of(std::span(&rows.back(), 1)));
         outcome.changes |= match.outcome != SubstitutionOutcome::Protected;
-        tails.push_back(match.outcome == SubstitutionOutcome::Replaced ? &words.Tail(s, k) : nullptr);
+        if (match.outcome != SubstitutionOutcome::Replaced) {
+            tails.push_back(nullptr);
+            continue;
+        }
+        tails.push_back(&words.Tail(s, k));
+        lines.push_back(&words.Tail(s, k));
+        ++outcome.logLines;
     }
+    outcome.rows = RowRun::Of(std::span(rows).subspan(outcome.first, outcome.count));
     return outcome;
 }
 

@@ -18,14 +18,19 @@
 
 namespace vorn::importer {
 
-// What one slot's name comes to, worded: its panel rows, each with the log
-// line that follows it if any (rows and tails [first, first + count) of the
-// outcomes' pools), the name the slot is left with, and whether it met an
-// entry it does not protect, which counts as a change of the record.
+// What one slot's name comes to, worded: its panel rows as one run, each row
+// with the log line that follows it if any (rows, their runs of one and tails
+// [first, first + count) of the outcomes' pools), its log lines' tails alone
+// ([firstLine, firstLine + logLines)), the name the slot is left with, and
+// whether it met an entry it does not protect, which counts as a change of
+// the record.
 struct SlotOutcome {
     std::uint64_t name = 0;
+    RowRun rows;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
+    std::uint32_t firstLine = 0;
+    std::uint32_t logLines = 0;
     bool changes = false;
 };
 
@@ -43,19 +48,23 @@ public:
     bool Full(std::size_t names) const {
         return outcomes.size() + names > MaxRememberedNames || rows.size() + names * rowsPerName > rows.capacity();
     }
-    // Forgets every name.
+    // Forgets every name; the panel must hold none of their rows.
     void Forget();
 
     const SlotOutcome& Find(std::size_t s, std::uint64_t key) {
         return outcomes[Lookup(slots[s], key, outcomes, [&] { return Make(s, key); })];
     }
 
-    std::span<const RowFacts* const> Rows(const SlotOutcome& outcome) const {
-        return {rows.data() + outcome.first, outcome.count};
+    // Each of its rows as a run of one, and the log tail after each, or none.
+    std::span<const RowRun> RowsOneByOne(const SlotOutcome& outcome) const {
+        return {single.data() + outcome.first, outcome.count};
     }
-    // The log tail after each of them, or none.
     std::span<const LogTail* const> Tails(const SlotOutcome& outcome) const {
         return {tails.data() + outcome.first, outcome.count};
+    }
+    // Its log lines' tails alone, in turn.
+    std::span<const LogTail* const> Lines(const SlotOutcome& outcome) const {
+        return {lines.data() + outcome.firstLine, outcome.logLines};
     }
 
 private:
@@ -90,12 +99,14 @@ private:
     // Each name's run through the table, whichever slot met it first.
     Slot nameRuns;
     std::vector<SubstitutionRun> runs;
-    std::vector<const RowFacts*> rows;
+    std::vector<RowFacts> rows;
+    std::vector<RowRun> single;
     std::vector<const LogTail*> tails;
+    std::vector<const LogTail*> lines;
 };
 
 // What the table makes of one record: each slot's outcome, how many rows
-// they show, and whether the record changes.
+// they come to, and whether the record changes.
 struct RecordOutcome {
     std::array<const SlotOutcome*, 3> slot{};
     std::uint32_t rows = 0;

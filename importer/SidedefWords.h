@@ -50,15 +50,6 @@ private:
     std::vector<LogTail> tails;
 };
 
-// A comparison row told for record `number`, whose text is `digits` bytes
-// long: every part ends that much later.
-inline RowFacts Numbered(const RowFacts& row, std::uint64_t number, std::size_t digits) {
-    RowFacts told = row;
-    told.number = number;
-    for (auto& end : told.partEnd) end = static_cast<std::uint8_t>(end + digits);
-    return told;
-}
-
 // A record's log line start: ComparisonStart and the record's number, remade when the number moves on.
 class LogLineHead {
 public:

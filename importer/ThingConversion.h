@@ -41,8 +41,18 @@ struct ThingDialogue {
 
 // Whether the convertible thing just counted is converted: by the parity of
 // lumpThingCount for choices 1 and 2; for choice 3 when runThingCount has
-// reached conversionIndex, which starts runThingCount again from 0.
-bool ThingSelected(ThingDialogue& dialogue);
+// reached conversionIndex, which starts runThingCount again from 0. Inline:
+// the pass asks for every convertible thing.
+inline bool ThingSelected(ThingDialogue& dialogue) {
+    if (dialogue.choice == 1) return dialogue.lumpThingCount % 2 == 1;
+    if (dialogue.choice == 2) return dialogue.lumpThingCount % 2 == 0;
+    if (dialogue.choice == 3) {
+        if (static_cast<double>(dialogue.runThingCount) != dialogue.conversionIndex) return false;
+        dialogue.runThingCount = 0;
+        return true;
+    }
+    return false;
+}
 
 // The dialogue in its own window: sets choice (1 to 4) and, for choice 3,
 // conversionIndex (at least 1). Replies out of range are asked for again.
