@@ -79,7 +79,7 @@ public:
     // the panel (in the current colours) and starts again on its first row;
     // the panel never scrolls, and a text longer than the panel runs on past it.
     void Show(std::string_view text);
-    // Shows a record's rows, the runs' in turn, each told for `number`, its
+    // Shows a record's rows, the runs' in turn (at most MaxRuns), each told for `number`, its
     // first part `longer` bytes longer than its facts say (the number's
     // digits), as Show would show its first part and the screen's WriteText
     // its further ones (WriteLine the last, when the facts end the line),
@@ -191,18 +191,18 @@ inline void MessagePanel::Show(std::span<const RowRun* const> runs, std::uint64_
     shown.number = number;
     std::uint64_t rows = 0;
     std::uint64_t changes = 0;
-    bool fits = holding;
+    std::int16_t room = PanelWidth;
     platform::PcColour last = platform::PcColour::Black;
     for (std::size_t k = 0; k < runs.size(); ++k) {
         const RowRun& run = *runs[k];
         shown.runs[k] = &run;
         rows += run.rows.size();
         changes += run.changes;
-        fits = fits && static_cast<std::ptrdiff_t>(longer) <= run.room;
+        room = std::min(room, run.room);
         if (!run.rows.empty()) last = run.lastColour;
     }
     if (rows == 0) return;
-    if (!fits) {
+    if (!holding || static_cast<std::ptrdiff_t>(longer) > room) {
         Settle();
         ShowNow(shown);
         return;
