@@ -1,9 +1,11 @@
 // The message panel of the working screen (rows 7 to 22 from column 12): the
 // importer's messages, one a row, blanked every 16. A pass shows its rows by
 // the million, faster than anyone can look, so while it holds the panel and
-// nobody looks between two changes, the panel keeps only the facts of the last
-// sixteen rows and counts the rest; Settle draws them as showing each in turn
-// would have left the screen, and counts every change they made.
+// nobody looks between two changes, the panel keeps only where the facts of
+// the last records' rows lie, enough for the sixteen that can still show, and
+// counts the rest; Settle draws them as showing each in turn would have left
+// the screen, and counts every change they made. The text of a row blanked
+// unseen is never built.
 #pragma once
 
 #include "platform/TextScreen.h"

@@ -2,7 +2,6 @@
 #include "platform/TextScreen.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vorn::platform {
 
