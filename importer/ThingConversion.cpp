@@ -246,6 +246,7 @@ void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
 bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
     bool workChanged = false;
     const CheckingLines& lines = Lines();
+    const ThingSelection selection = ThingSelection::Of(dialogue);
     ForEachShownRecord(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
         // Decide.
         auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
@@ -256,7 +257,7 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
         if (convertible) {
             ++dialogue.lumpThingCount;
             ++dialogue.runThingCount;
-            converted = ThingSelected(dialogue);
+            converted = selection.Selected(dialogue);
             workChanged = true;
         }
         // Show.
