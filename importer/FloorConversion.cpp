@@ -5,7 +5,6 @@
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
 
-#include <algorithm>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -39,8 +38,9 @@ constexpr RowRun FixedRow = RowRun::Of(std::span(&FixedFloor, 1));
 // Whether "MFLR" stands anywhere in the 8 bytes, padding included, as a
 // search of the whole field finds it: tested on the bytes, with no text made.
 bool NamesMflr(std::span<const std::uint8_t> floor) {
+    // Four bytes compared at once at each place.
     for (std::size_t at = 0; at + 4 <= floor.size(); ++at) {
-        if (floor[at] == 'M' && floor[at + 1] == 'F' && floor[at + 2] == 'L' && floor[at + 3] == 'R') return true;
+        if (std::memcmp(floor.data() + at, "MFLR", 4) == 0) return true;
     }
     return false;
 }
@@ -57,7 +57,7 @@ bool ConvertFloorTextures(LumpPass& pass) {
         pass.panel.Show(fixed ? FixedRow : KeptRow, name);
         if (!fixed) return false;
         workChanged = true;
-        std::copy(Replacement.begin(), Replacement.end(), floor.begin());
+        std::memcpy(floor.data(), Replacement.data(), wad::NameLength);
         return true;
     });
     return workChanged;
