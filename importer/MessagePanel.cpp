@@ -1,5 +1,6 @@
 #include "importer/MessagePanel.h"
 
+#include <algorithm>
 #include <string>
 
 namespace vorn::importer {
@@ -72,13 +73,13 @@ void MessagePanel::SettleNow() {
     }
     const auto rowOn = [&](int r) -> const Told& { return drawn[r - first]; };
     const auto background = static_cast<std::uint8_t>(screen.Background());
+    // Each row once: its text, and where the panel was blanked, the blanks
+    // after it. Only the last blanking can show: in the first colour of the
+    // row after it, as showing that row blanks the panel.
+    const platform::Cell blank =
+        blankings > 0 ? platform::Cell{' ', static_cast<std::uint8_t>(rowOn(1).facts->colour[0]), background}
+                      : platform::Cell{};
     std::array<platform::Cell, PanelWidth> cells;
-    if (blankings > 0) {
-        // Only the last blanking can show: in the first colour of the row
-        // after it, as showing that row blanks the panel.
-        cells.fill({' ', static_cast<std::uint8_t>(rowOn(1).facts->colour[0]), background});
-        for (int r = 0; r < PanelRows; ++r) screen.PlaceCells(PanelFirstRow + r, PanelColumn, cells.data(), PanelWidth);
-    }
     for (int r = first; r <= last; ++r) {
         const Told& told = rowOn(r);
         char text[RowFacts::MaxLength];
@@ -90,7 +91,13 @@ void MessagePanel::SettleNow() {
                             background};
             }
         }
-        screen.PlaceCells(PanelFirstRow - 1 + r, PanelColumn, cells.data(), from);
+        if (blankings > 0) std::fill(cells.begin() + from, cells.end(), blank);
+        screen.PlaceCells(PanelFirstRow - 1 + r, PanelColumn, cells.data(), blankings > 0 ? PanelWidth : from);
+    }
+    if (blankings > 0) {
+        cells.fill(blank);
+        for (int r = last + 1; r <= PanelRows; ++r)
+            screen.PlaceCells(PanelFirstRow - 1 + r, PanelColumn, cells.data(), PanelWidth);
     }
     // The panel ends on row 22, so a line end after it never scrolls.
     const Told& shown = rowOn(last);

@@ -13,10 +13,10 @@ TextScreen::TextScreen() {
 void TextScreen::PlaceCells(int row, int column, const Cell* from, int count) {
     if (row < 1 || row > ScreenRows || column < 1) return;
     count = std::min(count, ScreenColumns - column + 1);
-    for (int i = 0; i < count; ++i) {
-        shown.value.cells[row - 1][column - 1 + i] = from[i];
-        shown.rowText[row - 1][column - 1 + i] = static_cast<char>(from[i].character);
-    }
+    if (count <= 0) return;
+    std::copy(from, from + count, shown.value.cells[row - 1].begin() + (column - 1));
+    std::transform(from, from + count, shown.rowText[row - 1].begin() + (column - 1),
+                   [](const Cell& cell) { return static_cast<char>(cell.character); });
 }
 
 void TextScreen::SetColour(PcColour foreground, PcColour background) {
