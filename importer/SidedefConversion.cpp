@@ -55,7 +55,9 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
 
 namespace {
 
-// Shows a record's comparison rows in turn, each replacement's log line right after its row.
+// Shows a record's comparison rows in turn and logs each replacement: right
+// after its row where the log may write (and so fail) between, else all the
+// record's lines after its rows, which no one can tell apart.
 void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, LumpPass& pass, LogLineHead& head,
                 CountedNumber& number, std::uint64_t recordNumber) {
     // Counted on in decimal only for a record that shows a row: most show none.
