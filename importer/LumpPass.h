@@ -6,12 +6,15 @@
 #include "importer/ImportLog.h"
 #include "importer/MessagePanel.h"
 #include "platform/FileSystem.h"
+#include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace vorn::importer {
 
@@ -36,6 +39,24 @@ struct LumpPass {
     platform::BinaryFile& workFile;
     MessagePanel& panel;
     ImportLog& log;
+
+    // The log for `bytes` more, with the panel's held rows drawn first when
+    // they may go out at once: a write that fails finds the screen as it stands.
+    ImportLog& LogFor(std::size_t bytes) {
+        if (!log.TakesWithoutWrite(bytes)) panel.Settle();
+        return log;
+    }
 };
+
+// The entry's records of `recordSize`, walked as wad::ForEachLumpRecord walks
+// them, with the panel held: each block's rows are drawn once its records are
+// decided, before their changes go out, so that a read or write that fails
+// finds the screen as it stands.
+template <typename Decide>
+void ForEachShownRecord(LumpPass& pass, std::size_t recordSize, Decide&& decide) {
+    const HeldPanel held(pass.panel);
+    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, recordSize,
+                           std::forward<Decide>(decide), [&] { pass.panel.Settle(); });
+}
 
 }  // namespace vorn::importer

@@ -1,7 +1,6 @@
 #include "importer/SidedefConversion.h"
 
 #include "importer/Colours.h"
-#include "importer/HeldRecords.h"
 #include "importer/MessageText.h"
 #include "importer/SidedefOutcomes.h"
 #include "importer/SidedefWords.h"
@@ -10,6 +9,7 @@
 #include "wad/WadWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string>
@@ -55,41 +55,28 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
 
 namespace {
 
-// Keeps the panel's rows off the pass's templates once the pass ends, however it ends.
-class KeptRows {
-public:
-    explicit KeptRows(MessagePanel& panel) : panel(panel) {}
-    ~KeptRows() { panel.KeepRows(); }
-    KeptRows(const KeptRows&) = delete;
-    KeptRows& operator=(const KeptRows&) = delete;
-
-private:
-    MessagePanel& panel;
-};
-
-// Shows a record's comparison rows in turn and logs each replacement right
-// after its row; while nobody looks and no log write can come between, the
-// rows are held with the records before them.
-void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, ComparisonWords& words, LumpPass& pass,
-                LogLineHead& head, CountedNumber& number, std::uint64_t recordNumber, HeldRecords& held) {
-    MessagePanel& panel = pass.panel;
-    panel.SetForeground(ReportColour);
-    if (!words.Follows(panel)) {
-        // The held rows are shown in the colours they were made in.
-        held.Show(panel, outcomes);
-        words.FollowBackground(panel);
+// Shows a record's comparison rows in turn and logs each replacement: right
+// after its row where the log may write (and so fail) between, else all the
+// record's lines after its rows, which no one can tell apart.
+void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, LumpPass& pass, LogLineHead& head,
+                CountedNumber& number, std::uint64_t recordNumber) {
+    // Counted on in decimal only for a record that shows a row: most show none.
+    if (number.Value() != recordNumber) number.Advance(recordNumber - number.Value());
+    const std::size_t digits = number.Digits().size();
+    std::array<const RowRun*, 3> runs;
+    std::size_t logLines = 0;
+    for (std::size_t s = 0; s < runs.size(); ++s) {
+        runs[s] = &decided.slot[s]->rows;
+        logLines += decided.slot[s]->logLines;
     }
-    // Counted on in decimal only for a record that shows or logs a line: most show none.
-    const bool worded = decided.sums != 0;
-    if (worded && number.Value() != recordNumber) number.Advance(recordNumber - number.Value());
-    const std::size_t digits = worded ? number.Digits().size() : 0;
-    const std::uint32_t logLines = SumsLogLines(decided.sums);
     if (logLines > 0) head.SetNumber(number.Digits());
-    if (panel.TakesHeldRows() && !(decided.flags & UnheldFlag) && digits <= MaxNumberDigits &&
-        pass.log.TakesWithoutWrite(SumsLogTailBytes(decided.sums) + logLines * (head.Size() + 2))) {
-        held.Add(decided, number.Value(), digits);
+    const std::size_t logBytes = logLines * LogLineHead::LineRoom;
+    if (pass.log.TakesWithoutWrite(logBytes)) {
+        // No log write can come between, so none can fail between: the
+        // record's rows at once, then its lines.
+        pass.panel.Show(runs, number.Value(), digits);
         if (logLines > 0) {
-            pass.log.WriteFormattedLines(logLines * LogLineHead::LineRoom, [&](char* at) {
+            pass.log.WriteFormattedLines(logBytes, [&](char* at) {
                 for (const SlotOutcome* outcome : decided.slot) {
                     for (const LogTail* tail : outcomes.Lines(*outcome)) {
                         at = head.Put(at, *tail);
@@ -100,22 +87,19 @@ void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, Comp
                 return at;
             });
         }
-        if (held.Full()) held.Show(panel, outcomes);
-        return;
-    }
-    held.Show(panel, outcomes);
-    for (const SlotOutcome* outcome : decided.slot) {
-        const auto rows = outcomes.Rows(*outcome);
-        const auto tails = outcomes.Tails(*outcome);
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            panel.ShowRows(rows.subspan(i, 1), number.Value(), digits);
-            if (!tails[i]) continue;
-            // Written in the row's last colour, as a failing write leaves it.
-            panel.SetForeground(static_cast<PcColour>((*rows[i].colours)[rows[i].facts->parts - 1].foreground));
-            head.Write(pass.log, *tails[i]);
-            panel.SetForeground(ReportColour);
+    } else {
+        for (const SlotOutcome* outcome : decided.slot) {
+            const auto rows = outcomes.RowsOneByOne(*outcome);
+            const auto tails = outcomes.Tails(*outcome);
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                pass.panel.Show(rows[i], number.Value(), digits);
+                // Written in the row's last colour, as a failing write leaves it.
+                if (tails[i]) head.Write(pass.LogFor(LogLineHead::LineRoom), *tails[i]);
+                pass.panel.SetForeground(ReportColour);
+            }
         }
     }
+    pass.panel.SetForeground(ReportColour);
 }
 
 // The names the record's slots are left with, 8 bytes each, padded or upper-cased.
@@ -129,18 +113,11 @@ void WriteRecord(std::span<std::uint8_t> record, const RecordOutcome& decided) {
 }  // namespace
 
 struct SidedefNames::Known {
-    Known(const SubstitutionTable& table, bool protect, MessagePanel& panel)
-        : table(table),
-          protect(protect),
-          panel(panel),
-          words(table, protect, panel),
-          outcomes(table, protect, words, panel) {}
-    bool Fits(const SubstitutionTable& t, bool p, const MessagePanel& m) const {
-        return &t == &table && p == protect && &m == &panel;
-    }
+    Known(const SubstitutionTable& table, bool protect)
+        : table(table), protect(protect), words(table, protect), outcomes(table, protect, words) {}
+    bool Fits(const SubstitutionTable& t, bool p) const { return &t == &table && p == protect; }
     const SubstitutionTable& table;
     bool protect;
-    MessagePanel& panel;
     ComparisonWords words;
     SlotOutcomes outcomes;
 };
@@ -154,47 +131,31 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
 }
 
 bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool protect, SidedefNames& names) {
-    if (!names.known || !names.known->Fits(table, protect, pass.panel)) {
-        // Whatever the panel holds of the old templates is copied out before they go.
-        if (names.known) names.known->panel.KeepRows();
+    if (!names.known || !names.known->Fits(table, protect)) {
         names.known.reset();
-        names.known = std::make_unique<SidedefNames::Known>(table, protect, pass.panel);
+        names.known = std::make_unique<SidedefNames::Known>(table, protect);
     }
     // A map names few textures many times over: each distinct name is run
     // through the table once, and worded once per slot.
-    ComparisonWords& words = names.known->words;
     SlotOutcomes& outcomes = names.known->outcomes;
-    // Each lump sees the colours of its own background.
-    words.FollowBackground(pass.panel);
-    // Last made, so first gone: the panel copies its rows while their templates still stand.
-    const KeptRows keep(pass.panel);
     bool workChanged = false;
-    // The records' numbers, the first one's the lump's offset plus one, and
-    // in decimal, counted on to the record that needs it.
-    std::uint64_t recordNumber = std::uint64_t{pass.entry.lumpOffset} + 1;
-    CountedNumber number(recordNumber);
+    // The records' numbers, each its file offset plus one, in decimal,
+    // counted on to the record that needs it.
+    CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
     // Given its number by each record that logs.
     LogLineHead head;
-    bool firstRecord = true;
-    // Every change is shown before anything can fail: a write of the block,
-    // a read of the next, a forgetting of the names the held rows come from.
-    HeldRecords held;
-    wad::ForEachLumpRecord(
-        pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, wad::SidedefRecord::Size,
-        [&](std::span<std::uint8_t> record, std::uint64_t) {
-            if (!firstRecord) recordNumber += wad::SidedefRecord::Size;
-            firstRecord = false;
-            if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
-                held.Show(pass.panel, outcomes);
-                outcomes.Forget();
-            }
-            const RecordOutcome decided = DecideRecord(record, outcomes);
-            WordRecord(decided, outcomes, words, pass, head, number, recordNumber, held);
-            workChanged |= decided.Changes();
-            if (decided.Changes()) WriteRecord(record, decided);
-            return decided.Changes();
-        },
-        [&] { held.Show(pass.panel, outcomes); });
+    ForEachShownRecord(pass, wad::SidedefRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t offset) {
+        if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
+            pass.panel.Settle();
+            outcomes.Forget();
+        }
+        pass.panel.SetForeground(ReportColour);
+        const RecordOutcome decided = DecideRecord(record, outcomes);
+        if (decided.rows > 0) WordRecord(decided, outcomes, pass, head, number, offset + 1);
+        workChanged |= decided.changes;
+        if (decided.changes) WriteRecord(record, decided);
+        return decided.changes;
+    });
     return workChanged;
 }
 

@@ -55,7 +55,7 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
 
 // What the sidedef pass learns of the names it meets, kept from one lump to
 // the next: the maps of a PWAD name the same textures over and over. It holds
-// for one table, one protection and one panel; met with others, it starts anew.
+// for one table and one protection; met with others, it starts anew.
 class SidedefNames {
 public:
     SidedefNames();

@@ -6,9 +6,8 @@
 
 namespace vorn::importer {
 
-SlotOutcomes::SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words,
-                           MessagePanel& panel)
-    : table(table), protect(protect), words(words), panel(panel), rowsPerName(table.entries.size()) {
+SlotOutcomes::SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words)
+    : table(table), protect(protect), words(words), rowsPerName(table.entries.size()) {
     for (Slot* slot : {&slots[0], &slots[1], &slots[2], &nameRuns}) {
         slot->keys.resize(Slots);
         slot->index.assign(Slots, Empty);
@@ -17,14 +16,15 @@ SlotOutcomes::SlotOutcomes(const SubstitutionTable& table, bool protect, const C
     runs.reserve(MaxRememberedNames);
     // A name meets each entry at most once; the rows never move while the panel may hold them.
     rows.reserve(MaxRememberedNames * 4 + 3 * rowsPerName);
+    single.reserve(rows.capacity());
     tails.reserve(rows.capacity());
     lines.reserve(rows.capacity());
 }
 
 void SlotOutcomes::Forget() {
-    panel.KeepRows();
     outcomes.clear();
     rows.clear();
+    single.clear();
     tails.clear();
     lines.clear();
     runs.clear();
@@ -42,21 +42,13 @@ SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {
     SlotOutcome outcome;
     std::memcpy(&outcome.name, run.slotName.data(), sizeof outcome.name);
     outcome.first = static_cast<std::uint32_t>(rows.size());
-    outcome.firstLine = static_cast<std::uint32_t>(lines.size());
     outcome.count = static_cast<std::uint32_t>(run.matches.size());
-    bool changes = false;  // met an entry that it does not protect
-    bool plain = true;     // every row ends its line and shows a first part
-    std::uint32_t parts = 0;
-    std::uint32_t longest = 0;  // its longest row, for a number of no digits
-    std::uint32_t logTailBytes = 0;
+    outcome.firstLine = static_cast<std::uint32_t>(lines.size());
     for (const SubstitutionMatch& match : run.matches) {
         const std::size_t k = match.entryNumber - 1;
-        const MessagePanel::TemplateRow row = words.Row(s, k, match.outcome);
-        rows.push_back(row);
-        parts += row.facts->parts;
-        longest = std::max<std::uint32_t>(longest, row.facts->partEnd[row.facts->parts - 1]);
-        plain = plain && row.facts->endsLine && row.facts->partEnd[0] > 0;
-        changes |= match.outcome != SubstitutionOutcome::Protected;
+        rows.push_back(words.Row(s, k));
+        single.push_back(RowRun::Of(std::span(&rows.back(), 1)));
+        outcome.changes |= match.outcome != SubstitutionOutcome::Protected;
         if (match.outcome != SubstitutionOutcome::Replaced) {
             tails.push_back(nullptr);
             continue;
@@ -64,11 +56,8 @@ SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {
         tails.push_back(&words.Tail(s, k));
         lines.push_back(&words.Tail(s, k));
         ++outcome.logLines;
-        logTailBytes += static_cast<std::uint32_t>(words.Tail(s, k).size);
     }
-    outcome.sums = PackedSums(outcome.count, parts, outcome.logLines, logTailBytes);
-    outcome.flags = static_cast<std::uint8_t>((changes ? ChangesFlag : 0) |
-                                              (!plain || longest + MaxNumberDigits > PanelWidth ? UnheldFlag : 0));
+    outcome.rows = RowRun::Of(std::span(rows).subspan(outcome.first, outcome.count));
     return outcome;
 }
 

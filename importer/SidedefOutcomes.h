@@ -18,65 +18,47 @@
 
 namespace vorn::importer {
 
-// What one slot's name comes to, worded: its panel rows, each with the log
-// line that follows it if any (rows and tails [first, first + count) of the
-// outcomes' pools), and the name the slot is left with.
+// What one slot's name comes to, worded: its panel rows as one run, each row
+// with the log line that follows it if any (rows, their runs of one and tails
+// [first, first + count) of the outcomes' pools), its log lines' tails alone
+// ([firstLine, firstLine + logLines)), the name the slot is left with, and
+// whether it met an entry it does not protect, which counts as a change of
+// the record.
 struct SlotOutcome {
     std::uint64_t name = 0;
+    RowRun rows;
     std::uint32_t first = 0;
     std::uint32_t count = 0;
-    std::uint32_t firstLine = 0;  // of the log lines' tails
+    std::uint32_t firstLine = 0;
     std::uint32_t logLines = 0;
-    // Its counts and flags (below), made once, for a record to add up.
-    std::uint64_t sums = 0;
-    std::uint8_t flags = 0;
+    bool changes = false;
 };
-
-// A record's number has at most 10 digits: a lump starts below 2^32 and holds
-// fewer than 2^32 bytes.
-constexpr std::size_t MaxNumberDigits = 10;
-
-// Rows, parts, log lines and log tail bytes, 16 bits each in one number, so
-// that a record adds up its three slots in one step. A slot meets each of the
-// 286 entries at most once, so three slots' sums stay far below 2^16.
-constexpr std::uint64_t PackedSums(std::uint64_t rows, std::uint64_t parts, std::uint64_t lines,
-                                   std::uint64_t tailBytes) {
-    return rows | parts << 16 | lines << 32 | tailBytes << 48;
-}
-constexpr std::uint32_t SumsRows(std::uint64_t sums) { return static_cast<std::uint32_t>(sums & 0xFFFF); }
-constexpr std::uint32_t SumsParts(std::uint64_t sums) { return static_cast<std::uint32_t>(sums >> 16 & 0xFFFF); }
-constexpr std::uint32_t SumsLogLines(std::uint64_t sums) { return static_cast<std::uint32_t>(sums >> 32 & 0xFFFF); }
-constexpr std::uint32_t SumsLogTailBytes(std::uint64_t sums) { return static_cast<std::uint32_t>(sums >> 48); }
-// A slot's flags: it changes the record; one of its rows cannot be held (it
-// does not end its line or show a first part, or it would not fit the panel).
-constexpr std::uint8_t ChangesFlag = 1;
-constexpr std::uint8_t UnheldFlag = 2;
 
 // Bounds the memory a lump of ever new names could take.
 constexpr std::size_t MaxRememberedNames = 4096;
 
 // The outcomes of the distinct names met in each slot of one lump, found by
 // the name's 8 upper-cased bytes read as one number, in an open-addressed
-// table per slot.
+// table per slot: a record costs a lookup per slot.
 class SlotOutcomes {
 public:
-    SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words, MessagePanel& panel);
+    SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words);
 
     // Whether `names` more would not fit, so that what was handed out would move.
     bool Full(std::size_t names) const {
         return outcomes.size() + names > MaxRememberedNames || rows.size() + names * rowsPerName > rows.capacity();
     }
-    // Forgets every name, with the panel's rows first copied out of their templates.
+    // Forgets every name; the panel must hold none of their rows.
     void Forget();
 
     const SlotOutcome& Find(std::size_t s, std::uint64_t key) {
         return outcomes[Lookup(slots[s], key, outcomes, [&] { return Make(s, key); })];
     }
 
-    std::span<const MessagePanel::TemplateRow> Rows(const SlotOutcome& outcome) const {
-        return {rows.data() + outcome.first, outcome.count};
+    // Each of its rows as a run of one, and the log tail after each, or none.
+    std::span<const RowRun> RowsOneByOne(const SlotOutcome& outcome) const {
+        return {single.data() + outcome.first, outcome.count};
     }
-    // The log tail after each of them, or none.
     std::span<const LogTail* const> Tails(const SlotOutcome& outcome) const {
         return {tails.data() + outcome.first, outcome.count};
     }
@@ -111,25 +93,24 @@ private:
     const SubstitutionTable& table;
     bool protect;
     const ComparisonWords& words;
-    MessagePanel& panel;
     std::size_t rowsPerName;
     std::array<Slot, 3> slots;
     std::vector<SlotOutcome> outcomes;
     // Each name's run through the table, whichever slot met it first.
     Slot nameRuns;
     std::vector<SubstitutionRun> runs;
-    std::vector<MessagePanel::TemplateRow> rows;
+    std::vector<RowFacts> rows;
+    std::vector<RowRun> single;
     std::vector<const LogTail*> tails;
     std::vector<const LogTail*> lines;
 };
 
-// What the table makes of one record: each slot's outcome, whether the
-// record changes, and what is known of its rows and log lines.
+// What the table makes of one record: each slot's outcome, how many rows
+// they come to, and whether the record changes.
 struct RecordOutcome {
     std::array<const SlotOutcome*, 3> slot{};
-    std::uint64_t sums = 0;  // its slots' sums
-    std::uint8_t flags = 0;  // its slots' flags
-    bool Changes() const { return flags & ChangesFlag; }
+    std::uint32_t rows = 0;
+    bool changes = false;
 };
 
 inline RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& outcomes) {
@@ -139,8 +120,8 @@ inline RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutc
         std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
         const SlotOutcome& outcome = outcomes.Find(s, UpperCaseNameBytes(key));
         decided.slot[s] = &outcome;
-        decided.sums += outcome.sums;
-        decided.flags |= outcome.flags;
+        decided.rows += outcome.count;
+        decided.changes |= outcome.changes;
     }
     return decided;
 }

@@ -17,24 +17,26 @@ constexpr std::array<PcColour, 4> ChangedColours = {ReportColour, ChangeColour, 
 
 char* Put(char* at, std::string_view text) { return std::copy(text.begin(), text.end(), at); }
 
-// A comparison row: ComparisonStart, the record's number (`number`),
+// A comparison row: ComparisonStart, the record's number,
 // the slot (`detail` & 3) and the oldName of table entry `item`; then the
 // outcome (`detail` >> 2): "...OK", "...UNCHANGED", or "..." and the
 // entry's newName padded with NULs to 8 bytes.
-void TellComparison(const RowFacts& facts, char* text) {
+void TellComparison(const RowFacts& facts, std::uint64_t number, char* text) {
     const auto& table = *static_cast<const SubstitutionTable*>(facts.source);
     const TextureSubstitution& entry = table.entries[facts.item];
     char* at = Put(text, ComparisonStart);
-    at = std::to_chars(at, at + 20, facts.number).ptr;
+    at = std::to_chars(at, at + 20, number).ptr;
     at = Put(at, ComparisonSlot[facts.detail & 3]);
     at = Put(at, entry.oldName);
     switch (static_cast<SubstitutionOutcome>(facts.detail >> 2)) {
         case SubstitutionOutcome::Protected: Put(at, "...OK"); break;
         case SubstitutionOutcome::Unchanged: Put(at, "...UNCHANGED"); break;
-        case SubstitutionOutcome::Replaced:
-            at = Put(Put(at, "..."), std::string_view(entry.newName).substr(0, wad::NameLength));
-            std::fill(at, text + facts.partEnd[2], '\0');
+        case SubstitutionOutcome::Replaced: {
+            char* const name = Put(at, "...");
+            std::fill(Put(name, std::string_view(entry.newName).substr(0, wad::NameLength)), name + wad::NameLength,
+                      '\0');
             break;
+        }
     }
 }
 
@@ -46,6 +48,7 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::si
                  .source = &table,
                  .item = static_cast<std::uint32_t>(entry),
                  .detail = static_cast<std::uint32_t>(slot) | static_cast<std::uint32_t>(outcome) << 2,
+                 .colour = outcome == SubstitutionOutcome::Protected ? KeptColours : ChangedColours,
                  .endsLine = true};
     const std::size_t shown =
         ComparisonStart.size() + ComparisonSlot[slot].size() + table.entries[entry].oldName.size();
@@ -65,13 +68,12 @@ RowFacts ComparisonRow(const SubstitutionTable& table, std::size_t slot, std::si
             row.parts = 3;
             break;
     }
-    return row;
+    return row.Counted();
 }
 
 }  // namespace
 
-ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel)
-    : entries(table.entries.size()) {
+ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect) : entries(table.entries.size()) {
     rows.reserve(ComparisonSlot.size() * entries);
     tails.reserve(ComparisonSlot.size() * entries);
     for (std::size_t s = 0; s < ComparisonSlot.size(); ++s) {
@@ -85,15 +87,6 @@ ComparisonWords::ComparisonWords(const SubstitutionTable& table, bool protect, M
             tails.push_back(tail);
         }
     }
-    FollowBackground(panel);
-}
-
-void ComparisonWords::FollowBackground(MessagePanel& panel) {
-    if (Follows(panel)) return;
-    panel.KeepRows();
-    kept = panel.ColoursOf(KeptColours);
-    changed = panel.ColoursOf(ChangedColours);
-    madeColours = true;
 }
 
 }  // namespace vorn::importer

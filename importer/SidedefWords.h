@@ -1,6 +1,6 @@
 // The sidedef pass's wording: each comparison's panel row, made once per
 // slot and table entry and told for a record's number only when the panel
-// settles, and the log lines of the slots it fixes.
+// draws it, and the log lines of the slots it fixes.
 #pragma once
 
 #include "importer/ImportLog.h"
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,11 @@ struct LogTail {
     std::size_t size = 0;
 };
 
-// The wording of one lump's comparisons: for each slot and table entry, its
-// panel row and its log line's tail, and the colours of kept and changed rows.
+// The wording of one table's comparisons: for each slot and table entry, its
+// panel row and its log line's tail.
 class ComparisonWords {
 public:
-    ComparisonWords(const SubstitutionTable& table, bool protect, MessagePanel& panel);
+    ComparisonWords(const SubstitutionTable& table, bool protect);
 
     // What a slot that meets table entry `k` comes to, when it meets it at all.
     static SubstitutionOutcome OutcomeOf(const SubstitutionTable& table, bool protect, std::size_t k) {
@@ -38,24 +39,15 @@ public:
                                                     : SubstitutionOutcome::Replaced;
     }
 
-    // Slot `s` meeting table entry `k` (counted from 0) with `outcome`, as a panel row.
-    MessagePanel::TemplateRow Row(std::size_t s, std::size_t k, SubstitutionOutcome outcome) const {
-        return {&rows[s * entries + k], outcome == SubstitutionOutcome::Protected ? &kept : &changed};
-    }
+    // Slot `s` meeting table entry `k` (counted from 0), as a panel row for
+    // a record number of no digits.
+    const RowFacts& Row(std::size_t s, std::size_t k) const { return rows[s * entries + k]; }
     const LogTail& Tail(std::size_t s, std::size_t k) const { return tails[s * entries + k]; }
-    // Whether the colours hold the panel's background.
-    bool Follows(const MessagePanel& panel) const { return madeColours && kept[0].background == panel.Background(); }
-    // The colours made anew when the panel's background has changed; the
-    // rows held in the old ones keep them.
-    void FollowBackground(MessagePanel& panel);
 
 private:
     std::size_t entries;
     std::vector<RowFacts> rows;
     std::vector<LogTail> tails;
-    MessagePanel::PartColours kept{};
-    MessagePanel::PartColours changed{};
-    bool madeColours = false;
 };
 
 // A record's log line start: ComparisonStart and the record's number, remade when the number moves on.

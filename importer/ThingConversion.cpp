@@ -146,17 +146,26 @@ constexpr auto RowOfType = [] {
 }();
 static_assert(ThingTable.size() < NoRow);
 
+// The row of thing type `type`, or ThingTable.size() for a type outside the
+// table: looked up directly, since the pass asks for every thing of the PWAD.
+std::size_t RowOf(std::uint32_t type) {
+    return type < RowOfType.size() && RowOfType[type] != NoRow ? RowOfType[type] : ThingTable.size();
+}
+
 // The panel line for each row, and for a type outside the table (the last);
-// and the facts of each line's row as it stands and as FixedEnd ends it, so
-// that the panel builds a row's text only when the row settles on the screen.
+// and the facts of each line's row, and the run of it a thing shows, for a
+// thing that is not converted and for one that is, with FixedEnd, so that the
+// panel builds a row's text only when the row is drawn.
 struct CheckingLines {
     std::array<std::string, ThingTable.size() + 1> lines;
     std::array<RowFacts, ThingTable.size() + 1> kept;
     std::array<RowFacts, ThingTable.size() + 1> fixed;
+    std::array<RowRun, ThingTable.size() + 1> keptRun;
+    std::array<RowRun, ThingTable.size() + 1> fixedRun;
 };
 
 // The line of row `facts.item`, then FixedEnd.
-void TellThing(const RowFacts& facts, char* text) {
+void TellThing(const RowFacts& facts, std::uint64_t, char* text) {
     const std::string& line = static_cast<const CheckingLines*>(facts.source)->lines[facts.item];
     std::memcpy(text, line.data(), line.size());
     std::memcpy(text + line.size(), FixedEnd.data(), FixedEnd.size());
@@ -170,12 +179,21 @@ const CheckingLines& Lines() {
                 std::string(CheckingThing).append(i < ThingTable.size() ? ThingTable[i].name : UnknownThing);
             const auto end = static_cast<std::uint8_t>(made.lines[i].size());
             // Told from the lines where they end up, in `lines`.
-            made.kept[i] = {
-                .tell = TellThing, .source = &lines, .item = static_cast<std::uint32_t>(i), .partEnd = {end}};
+            made.kept[i] = {.tell = TellThing,
+                            .source = &lines,
+                            .item = static_cast<std::uint32_t>(i),
+                            .partEnd = {end},
+                            .colour = {ReportColour}};
             made.fixed[i] = made.kept[i];
             made.fixed[i].partEnd[1] = static_cast<std::uint8_t>(end + FixedEnd.size());
+            made.fixed[i].colour[1] = ChangeColour;
             made.fixed[i].parts = 2;
             made.fixed[i].endsLine = true;
+            made.kept[i] = made.kept[i].Counted();
+            made.fixed[i] = made.fixed[i].Counted();
+            // Runs of the facts where they end up.
+            made.keptRun[i] = RowRun::Of(std::span(&lines.kept[i], 1));
+            made.fixedRun[i] = RowRun::Of(std::span(&lines.fixed[i], 1));
         }
         return made;
     }();
@@ -199,20 +217,8 @@ std::optional<ThingKind> FindThingKind(std::string_view hexText) {
 }
 
 const ThingKind* FindThingKind(std::uint32_t type) {
-    // Looked up directly: the pass asks for every thing of the PWAD.
-    if (type >= RowOfType.size() || RowOfType[type] == NoRow) return nullptr;
-    return &ThingTable[RowOfType[type]];
-}
-
-bool ThingSelected(ThingDialogue& dialogue) {
-    if (dialogue.choice == 1) return dialogue.lumpThingCount % 2 == 1;
-    if (dialogue.choice == 2) return dialogue.lumpThingCount % 2 == 0;
-    if (dialogue.choice == 3) {
-        if (static_cast<double>(dialogue.runThingCount) != dialogue.conversionIndex) return false;
-        dialogue.runThingCount = 0;
-        return true;
-    }
-    return false;
+    const std::size_t row = RowOf(type);
+    return row < ThingTable.size() ? &ThingTable[row] : nullptr;
 }
 
 void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
@@ -238,36 +244,33 @@ void ChooseThingConversion(platform::Pc& pc, ThingDialogue& dialogue) {
 }
 
 bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
-    MessagePanel& panel = pass.panel;
     bool workChanged = false;
     const CheckingLines& lines = Lines();
-    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize,
-                           wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
-                               // Decide.
-                               auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-                               const ThingKind* kind = FindThingKind(wad::DecodeLittleEndian(type));
-                               const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
-                               bool converted = false;
-                               if (convertible) {
-                                   ++dialogue.lumpThingCount;
-                                   ++dialogue.runThingCount;
-                                   converted = ThingSelected(dialogue);
-                                   workChanged = true;
-                               }
-                               // Show.
-                               panel.SetForeground(ReportColour);
-                               const std::size_t row =
-                                   kind ? static_cast<std::size_t>(kind - ThingTable.data()) : ThingTable.size();
-                               panel.Show(converted ? lines.fixed[row] : lines.kept[row]);
-                               if (!kind) pass.log.WriteLine(lines.lines[row]);
-                               if (convertible) panel.SetForeground(ChangeColour);
-                               if (!converted) return false;
-                               panel.ShowNextPart();
-                               // Write.
-                               type[0] = static_cast<std::uint8_t>(kind->replacement);
-                               type[1] = 0;
-                               return true;
-                           });
+    const ThingSelection selection = ThingSelection::Of(dialogue);
+    ForEachShownRecord(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
+        // Decide.
+        auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
+        const std::size_t row = RowOf(wad::DecodeLittleEndian(type));
+        const ThingKind* kind = row < ThingTable.size() ? &ThingTable[row] : nullptr;
+        const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
+        bool converted = false;
+        if (convertible) {
+            ++dialogue.lumpThingCount;
+            ++dialogue.runThingCount;
+            converted = selection.Selected(dialogue);
+            workChanged = true;
+        }
+        // Show.
+        pass.panel.Show(converted ? lines.fixedRun[row] : lines.keptRun[row]);
+        if (!kind) pass.LogFor(lines.lines[row].size() + 2).WriteLine(lines.lines[row]);
+        // A convertible thing leaves the change colour set, converted or not.
+        if (convertible && !converted) pass.panel.SetForeground(ChangeColour);
+        if (!converted) return false;
+        // Write.
+        type[0] = static_cast<std::uint8_t>(kind->replacement);
+        type[1] = 0;
+        return true;
+    });
     return workChanged;
 }
 

@@ -39,10 +39,44 @@ struct ThingDialogue {
     std::uint64_t runThingCount = 0;   // and since the last one choice 3 converted
 };
 
-// Whether the convertible thing just counted is converted: by the parity of
-// lumpThingCount for choices 1 and 2; for choice 3 when runThingCount has
-// reached conversionIndex, which starts runThingCount again from 0.
-bool ThingSelected(ThingDialogue& dialogue);
+// The choice as the pass decides by it, told apart once for a lump rather
+// than for every thing: by parity (1 odd, 2 even), every `every`-th (3; 0
+// for an index no count reaches, one that is not a whole number), or none.
+struct ThingSelection {
+    enum class Rule : std::uint8_t { Odd, Even, EveryNth, None };
+    Rule rule = Rule::None;
+    std::uint64_t every = 0;
+
+    static ThingSelection Of(const ThingDialogue& dialogue) {
+        if (dialogue.choice == 1) return {Rule::Odd};
+        if (dialogue.choice == 2) return {Rule::Even};
+        if (dialogue.choice != 3) return {Rule::None};
+        // A count below 2^53 equals the index as a double only where the index is that whole number.
+        const double index = dialogue.conversionIndex;
+        const bool whole =
+            index >= 1 && index < 9007199254740992.0 && index == static_cast<double>(static_cast<std::uint64_t>(index));
+        return {Rule::EveryNth, whole ? static_cast<std::uint64_t>(index) : 0};
+    }
+    // Whether the convertible thing just counted is converted: by the parity
+    // of lumpThingCount for choices 1 and 2; for choice 3 when runThingCount
+    // has reached conversionIndex, which starts runThingCount again from 0.
+    // Inline: the pass asks for every convertible thing.
+    bool Selected(ThingDialogue& dialogue) const {
+        switch (rule) {
+            case Rule::Odd: return dialogue.lumpThingCount % 2 == 1;
+            case Rule::Even: return dialogue.lumpThingCount % 2 == 0;
+            case Rule::EveryNth:
+                if (dialogue.runThingCount != every) return false;
+                dialogue.runThingCount = 0;
+                return true;
+            case Rule::None: break;
+        }
+        return false;
+    }
+};
+
+// ThingSelection's decision for one thing, its choice told apart anew.
+inline bool ThingSelected(ThingDialogue& dialogue) { return ThingSelection::Of(dialogue).Selected(dialogue); }
 
 // The dialogue in its own window: sets choice (1 to 4) and, for choice 3,
 // conversionIndex (at least 1). Replies out of range are asked for again.

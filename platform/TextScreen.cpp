@@ -2,7 +2,6 @@
 #include "platform/TextScreen.h"
 
 #include <algorithm>
-#include <utility>
 
 namespace vorn::platform {
 
@@ -11,29 +10,13 @@ TextScreen::TextScreen() {
     shown.rowTextBeforeClear = shown.rowText;
 }
 
-bool TextScreen::Hold(HeldWrites* newHolder) {
-    SettleHeld();
-    if (refuseHeld && newHolder != nullptr) return false;
-    holder = newHolder;
-    return true;
-}
-
-void TextScreen::SettleHeldNow() const {
-    heldPending = false;
-    if (holder == nullptr) return;
-    // Detached meanwhile, so that the holder's own calls go straight to the shown.value.cells.
-    HeldWrites* settling = std::exchange(holder, nullptr);
-    settling->Settle(const_cast<TextScreen&>(*this));
-    holder = settling;
-}
-
 void TextScreen::PlaceCells(int row, int column, const Cell* from, int count) {
     if (row < 1 || row > ScreenRows || column < 1) return;
     count = std::min(count, ScreenColumns - column + 1);
-    for (int i = 0; i < count; ++i) {
-        shown.value.cells[row - 1][column - 1 + i] = from[i];
-        shown.rowText[row - 1][column - 1 + i] = static_cast<char>(from[i].character);
-    }
+    if (count <= 0) return;
+    std::copy(from, from + count, shown.value.cells[row - 1].begin() + (column - 1));
+    std::transform(from, from + count, shown.rowText[row - 1].begin() + (column - 1),
+                   [](const Cell& cell) { return static_cast<char>(cell.character); });
 }
 
 void TextScreen::SetColour(PcColour foreground, PcColour background) {
@@ -42,13 +25,11 @@ void TextScreen::SetColour(PcColour foreground, PcColour background) {
 }
 
 void TextScreen::MoveCursor(int row, int column) {
-    SettleHeld();
     shown.value.cursorRow = std::clamp(row, 1, ScreenRows);
     shown.value.cursorColumn = std::clamp(column, 1, ScreenColumns);
 }
 
 void TextScreen::Clear() {
-    SettleHeld();
     if (ShowsText()) shown.rowTextBeforeClear = shown.rowText;
     Cell blank{' ', static_cast<std::uint8_t>(shown.value.foreground),
                static_cast<std::uint8_t>(shown.value.background)};
@@ -61,7 +42,6 @@ void TextScreen::Clear() {
 }
 
 void TextScreen::WriteText(std::string_view text) {
-    SettleHeld();
     if (text.empty()) return;
     PutText(text);
     Changed();
@@ -87,20 +67,17 @@ void TextScreen::PutText(std::string_view text) {
 }
 
 void TextScreen::WriteLineEnd() {
-    SettleHeld();
     NewLine();
     Changed();
 }
 
 void TextScreen::WriteLine(std::string_view text) {
-    SettleHeld();
     PutText(text);
     NewLine();
     Changed();
 }
 
 void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
-    SettleHeld();
     const int column = CursorColumn();
     shown.value.cells[shown.value.cursorRow - 1][column - 1] = {character,
                                                                 static_cast<std::uint8_t>(shown.value.foreground),
@@ -110,18 +87,15 @@ void TextScreen::WriteCharacterInPlace(std::uint8_t character) {
 }
 
 const Cell& TextScreen::CellAt(int row, int column) const {
-    SettleHeld();
     return shown.value.cells[std::clamp(row, 1, ScreenRows) - 1][std::clamp(column, 1, ScreenColumns) - 1];
 }
 
 std::string_view TextScreen::RowText(int row) const {
-    SettleHeld();
     const auto& text = shown.rowText[std::clamp(row, 1, ScreenRows) - 1];
     return {text.data(), text.size()};
 }
 
 bool TextScreen::ShowsText() const {
-    SettleHeld();
     return std::any_of(shown.rowText.begin(), shown.rowText.end(),
                        [](const auto& row) { return !std::all_of(row.begin(), row.end(), IsBlankCharacter); });
 }

@@ -1,6 +1,5 @@
 // The PC's 80 x 25 colour text screen as a plain model: cells, cursor, colours,
-// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers; a
-// region's owner may hold its writes back until someone looks.
+// wrap, the scroll of rows 1 to 24, and the sixteen EGA palette registers.
 #pragma once
 
 #include "platform/PcColour.h"
@@ -46,19 +45,6 @@ public:
     }
 };
 
-class TextScreen;
-
-// Writes to a region that change faster than anyone can look, held back by
-// their owner as a model of their own: the screen has them settled before
-// anything reads, draws or writes it, so nobody ever sees the difference.
-class HeldWrites {
-public:
-    virtual ~HeldWrites() = default;
-    // Puts everything held into `screen` (through PlaceCells and MoveCursor)
-    // and holds nothing more.
-    virtual void Settle(TextScreen& screen) = 0;
-};
-
 // The screen as a plain value: its cells, colours, cursor and palette.
 struct ScreenValue {
     std::array<std::array<Cell, ScreenColumns>, ScreenRows> cells{};
@@ -70,25 +56,13 @@ struct ScreenValue {
     int cursorColumn = 1;
 };
 
-// The live screen: its value, the caches kept in step with it, whoever
-// observes it, and the writes a holder holds back.
+// The live screen: its value, the caches kept in step with it, and whoever
+// observes it.
 class TextScreen {
-    struct Shown;
-
 public:
     TextScreen();
-    // A copy is the screen as it stands, with the held writes settled; it
-    // holds none of its own.
-    TextScreen(const TextScreen& other) : shown(other.Settled()), refuseHeld(other.refuseHeld) {}
-    TextScreen& operator=(const TextScreen& other) {
-        SettleHeld();
-        shown = other.Settled();
-        refuseHeld = other.refuseHeld;
-        return *this;
-    }
 
-    // The screen's value as it stands, with the held writes settled.
-    const ScreenValue& Value() const { return Settled().value; }
+    const ScreenValue& Value() const { return shown.value; }
 
     // Colours stay in effect until set again; a background is one of the
     // first eight (a brighter one is reduced to its dark half, as the adapter does).
@@ -148,42 +122,23 @@ public:
         shown.observedEachChange = newObserver != nullptr && newObserver->SeesEveryChange();
     }
 
-    // Makes `holder` the one owner of held writes (none: nullptr), settling
-    // the previous one's. Returns false, holding nothing, on a screen that
-    // takes every write at once.
-    bool Hold(HeldWrites* holder);
     // A screen that takes every write at once: the reference for held writes.
     void RefuseHeldWrites() { refuseHeld = true; }
-    // The holder counts one change of the screen it holds back, as the write
-    // itself would have; the next look at the screen settles it.
-    void HeldChanged() {
-        heldPending = true;
-        Changed();
-    }
-    // Whether anyone is told of each change, and so may look between two.
-    bool Observed() const { return shown.observedEachChange; }
-    // `count` changes at once, made in one step by a holder: only for a
-    // screen that is not Observed.
-    void HeldChanged(std::uint64_t count) {
-        heldPending = true;
+    // Whether a writer may hold back writes that change faster than anyone
+    // can look, and make them later in one step: nobody is told of each
+    // change, and the screen does not refuse.
+    bool TakesHeldWrites() const { return !refuseHeld && !shown.observedEachChange; }
+    // For a writer that held its writes back: `count` changes, made at once
+    // through PlaceCells and MoveCursor before it tells of them.
+    void ChangedAtOnce(std::uint64_t count) {
         shown.generation += count;
         if (shown.observer) shown.observer->ScreenChanged(count);
     }
-    // For a holder's Settle: `count` cells from (row, column) on the same row,
-    // as they are; no cursor move, wrap or counted change.
+    // `count` cells from (row, column) on the same row, as they are; no
+    // cursor move, wrap or counted change.
     void PlaceCells(int row, int column, const Cell* cells, int count);
 
 private:
-    // Before any look or write: the held writes into the cells.
-    void SettleHeld() const {
-        if (heldPending) SettleHeldNow();
-    }
-    // What a copy takes, with the held writes settled.
-    const Shown& Settled() const {
-        SettleHeld();
-        return shown;
-    }
-    void SettleHeldNow() const;
     void PutText(std::string_view text);
     void PutCharacter(std::uint8_t character);
     void NewLine();
@@ -209,10 +164,6 @@ private:
         bool observedEachChange = false;
     };
     Shown shown;
-    // The held writes, which a copy never takes: settled first.
-    // Settling changes no state anyone can observe, so it may happen in a look.
-    mutable HeldWrites* holder = nullptr;
-    mutable bool heldPending = false;
     bool refuseHeld = false;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <charconv>
 #include <cstring>
 #include <vector>
@@ -106,59 +107,112 @@ TEST_F(Panel, ALongTextRunsOnOverTheWindowEdgeAndOntoTheNextRow) {
 }
 
 // " Row ", the number, then "...OK" in a second part.
-void TellRow(const RowFacts& facts, char* text) {
+void TellRow(const RowFacts&, std::uint64_t number, char* text) {
     std::memcpy(text, " Row ", 5);
-    char* at = std::to_chars(text + 5, text + 30, facts.number).ptr;
+    char* at = std::to_chars(text + 5, text + 30, number).ptr;
     std::memcpy(at, "...OK", 5);
 }
 
-// A screen whose panel has shown `before` plain rows and then `count` more,
-// one by one or, when `inOneStep`, the `count` in one step.
+// " Row " and a number in white, then "...OK" in yellow with a line end; or
+// stopped after the number, in light red, with no line end.
+const RowFacts EndedRow = RowFacts{.tell = TellRow,
+                                   .partEnd = {5, 10},
+                                   .colour = {PcColour::White, PcColour::Yellow},
+                                   .parts = 2,
+                                   .endsLine = true}
+                              .Counted();
+const RowFacts OpenRow = RowFacts{.tell = TellRow, .partEnd = {5}, .colour = {PcColour::LightRed}}.Counted();
+
+const RowRun Ended = RowRun::Of(std::span(&EndedRow, 1));
+const RowRun Open = RowRun::Of(std::span(&OpenRow, 1));
+const std::array<RowFacts, 3> ThreeRows = {EndedRow, OpenRow, EndedRow};
+const RowRun Three = RowRun::Of(ThreeRows);
+const RowRun None = RowRun::Of({});
+
+// Record i, of a 4-digit number: one row, every third open; every fifth
+// three runs of five rows; every seventh an empty run and an open row.
+void ShowNumberedRow(MessagePanel& panel, int i) {
+    const auto number = static_cast<std::uint64_t>(1000 + 30 * i);
+    if (i % 5 == 4) {
+        const RowRun* const runs[] = {&Three, &Ended, &Open};
+        panel.Show(runs, number, 4);
+    } else if (i % 7 == 6) {
+        const RowRun* const runs[] = {&None, &Open};
+        panel.Show(runs, number, 4);
+    } else {
+        panel.Show(i % 3 == 2 ? Open : Ended, number, 4);
+    }
+}
+
+// A screen whose panel has shown `before` records' rows and then, held when
+// `holding`, `count` more records', settled every `settleEvery` records and at the end.
 struct ShownRows {
-    ShownRows(bool eager, int before, int count, bool inOneStep) {
+    ShownRows(bool eager, int before, int count, bool holding, int settleEvery = 0) {
         if (eager) screen.RefuseHeldWrites();
         MessagePanel panel(screen);
-        screen.SetColour(PcColour::LightCyan, PcColour::Black);
-        const RowFacts facts{.tell = TellRow, .partEnd = {5, 10}, .parts = 2, .endsLine = true};
-        const MessagePanel::PartColours colours =
-            panel.ColoursOf({PcColour::White, PcColour::Yellow, PcColour::Yellow, PcColour::Yellow});
-        const MessagePanel::TemplateRow row{&facts, &colours};
-        std::vector<MessagePanel::NumberedRow> rows;
-        for (int i = 0; i < before + count; ++i) rows.push_back({row, static_cast<std::uint64_t>(1000 + 30 * i), 4});
-        for (int i = 0; i < before; ++i) panel.ShowRows(std::span(&rows[i].shown, 1), rows[i].number, 4);
-        if (inOneStep) {
-            const auto last = std::span(rows).subspan(before).last(std::min(count, 16));
-            panel.ShowHeldRows(count, 2u * count, last);
-        } else {
-            for (int i = before; i < before + count; ++i)
-                panel.ShowRows(std::span(&rows[i].shown, 1), rows[i].number, 4);
+        screen.SetColour(PcColour::LightCyan, PcColour::Blue);
+        for (int i = 0; i < before; ++i) ShowNumberedRow(panel, i);
+        if (holding) panel.Hold();
+        for (int i = before; i < before + count; ++i) {
+            ShowNumberedRow(panel, i);
+            if (settleEvery > 0 && (i - before) % settleEvery == settleEvery - 1) panel.Settle();
         }
         panelRow = panel.Row();
+        panel.EndHolding();
+        foreground = screen.Foreground();
         changes = screen.Generation();
         snapshot = ScreenSnapshot(screen);
     }
     TextScreen screen;
     int panelRow = 0;
+    int foreground = 0;
     std::uint64_t changes = 0;
     std::string snapshot;
 };
 
-TEST(PanelInOneStep, ManyRowsAtOnceLeaveWhatShowingEachInTurnLeaves) {
+TEST(HeldRows, DrawnAtOnceTheyLeaveWhatShowingEachInTurnLeaves) {
     const struct {
         int before;
         int count;
-    } cases[] = {{0, 1}, {0, 16}, {0, 17}, {16, 1}, {3, 11}, {10, 22}, {5, 40}, {15, 64}, {16, 48}};
+        int settleEvery;
+    } cases[] = {{0, 1, 0},  {0, 16, 0},  {0, 17, 0},  {16, 1, 0},  {3, 11, 0},    {10, 22, 0},
+                 {5, 40, 0}, {15, 64, 0}, {16, 48, 0}, {7, 100, 5}, {2, 1000, 37}, {0, 33, 16}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.before << " rows, then " << c.count);
+        SCOPED_TRACE(testing::Message() << c.before << " records, then " << c.count << ", settled every "
+                                        << c.settleEvery);
         const ShownRows eager(true, c.before, c.count, false);
-        for (const bool inOneStep : {false, true}) {
-            SCOPED_TRACE(inOneStep ? "held, in one step" : "held, one by one");
-            const ShownRows held(false, c.before, c.count, inOneStep);
-            EXPECT_EQ(held.snapshot, eager.snapshot) << "cells, colours and cursor";
-            EXPECT_EQ(held.changes, eager.changes) << "as many changes counted";
-            EXPECT_EQ(held.panelRow, eager.panelRow);
-        }
+        const ShownRows held(false, c.before, c.count, true, c.settleEvery);
+        EXPECT_EQ(held.snapshot, eager.snapshot) << "cells, colours and cursor";
+        EXPECT_EQ(held.changes, eager.changes) << "as many changes counted";
+        EXPECT_EQ(held.panelRow, eager.panelRow);
+        EXPECT_EQ(held.foreground, eager.foreground) << "left in the last part's colour";
     }
+}
+
+TEST(HeldRows, ARowTooLongForThePanelIsShownAsItRunsOn) {
+    // 70 bytes from column 12: the text wraps past the panel's edge onto the next screen row.
+    const auto longRow = [](const RowFacts&, std::uint64_t, char* text) { std::memset(text, 'w', 70); };
+    const RowFacts tooLong = RowFacts{.tell = longRow, .partEnd = {70}, .colour = {PcColour::White}}.Counted();
+    const RowRun tooLongRun = RowRun::Of(std::span(&tooLong, 1));
+    // After sixteen rows of one record each, and after rows of many.
+    const auto shown = [&](bool eager, bool single) {
+        TextScreen screen;
+        if (eager) screen.RefuseHeldWrites();
+        MessagePanel panel(screen);
+        panel.Hold();
+        for (int i = 0; i < 20; ++i) {
+            if (i == 16) {
+                panel.Show(tooLongRun);
+            } else if (single) {
+                panel.Show(Ended, static_cast<std::uint64_t>(1000 + i), 4);
+            } else {
+                ShowNumberedRow(panel, i);
+            }
+        }
+        panel.EndHolding();
+        return ScreenSnapshot(screen) + std::to_string(screen.Generation());
+    };
+    for (const bool single : {true, false}) EXPECT_EQ(shown(false, single), shown(true, single)) << single;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "ImporterFixture.h"
 #include "platform/DosError.h"
 #include "platform/KeptOriginal.h"
+#include "platform/scripted/Snapshot.h"
 #include "tools/pwad/BenchmarkWad.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,31 @@ TEST_F(SafeImport, ALogWriteThatFailsWhileTheNextBlockFillsStillLeavesTheUsersFi
         EXPECT_TRUE(ScreenHolds(run.Screen(), "Hit any key to return to system"));
         EXPECT_TRUE(directory.ReadFile("big.wad") == pwad) << "the user's file as it was";
         EXPECT_FALSE(directory.Exists("vornwork.wad"));
+    }
+}
+
+// A log write that fails finds the panel as showing each row at once leaves
+// it, though the rows before it were held: the fatal report shows over it.
+TEST_F(SafeImport, ALogWriteThatFailsFindsThePanelAsEachRowShownAtOnceLeavesIt) {
+    directory.WriteFile("vornpwi.dat", ReadSourceFile("data/vornpwi.dat"));
+    const std::string pwad = vorn::tools::BenchmarkWad({.maps = 3});
+    for (const int failing : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << "log write " << failing << " fails");
+        std::string screens[2];
+        for (const bool eager : {true, false}) {
+            directory.WriteFile("big.wad", pwad);
+            ToolRun run("big.wad<Enter>3<Enter>3<Enter>1<Enter>");
+            if (eager) run.machine.screen.RefuseHeldWrites();
+            int writes = 0;
+            run.files.SetFaultHook([&](FileOperation operation, const std::string& path) {
+                if (operation == FileOperation::Write && path == "vornimpt.log" && ++writes == failing) {
+                    throw DosError(DosErrorCode::DiskFull);
+                }
+            });
+            EXPECT_EQ(RunImporter(run).exitCode, 1);
+            screens[eager] = vorn::platform::ScreenSnapshot(run.Screen());
+        }
+        EXPECT_EQ(screens[false], screens[true]);
     }
 }
 

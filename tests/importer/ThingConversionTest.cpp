@@ -38,8 +38,8 @@ TEST(ThingSelected, ChoosesByParityOrByTheConversionIndex) {
         const char* selected;  // for the 1st to 8th convertible thing of a lump
     };
     const Case cases[] = {
-        {1, 0, "x.x.x.x."}, {2, 0, ".x.x.x.x"},   {3, 1, "xxxxxxxx"},
-        {3, 3, "..x..x.."}, {3, 2.5, "........"}, {4, 0, "........"},
+        {1, 0, "x.x.x.x."},   {2, 0, ".x.x.x.x"}, {3, 1, "xxxxxxxx"},   {3, 3, "..x..x.."},
+        {3, 2.5, "........"}, {4, 0, "........"}, {1.5, 0, "........"}, {3, 1e20, "........"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "choice " << c.choice << " index " << c.conversionIndex);

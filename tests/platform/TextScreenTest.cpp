@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 using vorn::platform::PcColour;
@@ -124,68 +123,37 @@ TEST(TextScreen, PaletteStartsAtEgaDefaultsAndOneRegisterCanChange) {
     EXPECT_EQ(screen.CellAt(1, 1).background, 1) << "cells keep the colour number";
 }
 
-// Holds one write: "HELD" in colour 12 at row 3, column 5, the cursor behind it.
-class OneHeldWrite : public vorn::platform::HeldWrites {
-public:
-    explicit OneHeldWrite(TextScreen& screen) : screen(screen) {
-        EXPECT_TRUE(screen.Hold(this));
-        screen.HeldChanged();
-    }
-    ~OneHeldWrite() override { screen.Hold(nullptr); }
-    void Settle(TextScreen& target) override {
-        ++settled;
-        const vorn::platform::Cell cell{'H', 12, 0};
-        const vorn::platform::Cell cells[] = {cell, {'E', 12, 0}, {'L', 12, 0}, {'D', 12, 0}};
-        target.PlaceCells(3, 5, cells, 4);
-        target.MoveCursor(3, 9);
-    }
-    TextScreen& screen;
-    int settled = 0;
-};
-
-TEST(TextScreen, EveryLookAndEveryWriteSettlesHeldWritesFirstAndOnce) {
-    const struct {
-        const char* what;
-        std::function<void(TextScreen&)> look;
-    } looks[] = {
-        {"a cell", [](TextScreen& s) { (void)s.CellAt(1, 1); }},
-        {"a row's text", [](TextScreen& s) { (void)s.RowText(25); }},
-        {"the cursor", [](TextScreen& s) { (void)s.CursorColumn(); }},
-        {"a copy",
-         [](TextScreen& s) {
-             const TextScreen copy = s;
-             EXPECT_EQ(copy.CellAt(3, 5).character, 'H') << "the copy has the held write";
-         }},
-        {"a write elsewhere",
-         [](TextScreen& s) {
-             s.MoveCursor(20, 1);
-             s.WriteText("x");
-         }},
-        {"a line end", [](TextScreen& s) { s.WriteLineEnd(); }},
-    };
-    for (const auto& c : looks) {
-        SCOPED_TRACE(c.what);
-        TextScreen screen;
-        const auto before = screen.Generation();
-        OneHeldWrite held(screen);
-        EXPECT_EQ(screen.Generation(), before + 1) << "a held write counts as a change";
-        EXPECT_EQ(held.settled, 0);
-        c.look(screen);
-        EXPECT_EQ(held.settled, 1);
-        EXPECT_EQ(Row(screen, 3).substr(4, 4), "HELD");
-        EXPECT_EQ(screen.CellAt(3, 5).foreground, 12);
-        (void)screen.CellAt(3, 5);
-        EXPECT_EQ(held.settled, 1) << "settled once until something is held again";
-    }
-}
-
-TEST(TextScreen, AScreenThatRefusesHeldWritesTakesNoHolder) {
+// Held writes are taken only where nobody is told of each change, and once
+// made count all their changes in one step.
+TEST(TextScreen, TakesHeldWritesOnlyWhereNobodyLooksBetweenTwoChanges) {
+    struct NowAndThen : vorn::platform::ScreenObserver {
+        void ScreenChanged() override { ++told; }
+        bool SeesEveryChange() const override { return false; }
+        void ScreenChanged(std::uint64_t count) override {
+            ++steps;
+            told += count;
+        }
+        std::uint64_t told = 0;
+        int steps = 0;
+    } nowAndThen;
+    struct EveryChange : vorn::platform::ScreenObserver {
+        void ScreenChanged() override {}
+    } everyChange;
     TextScreen screen;
-    screen.RefuseHeldWrites();
-    struct Holder : vorn::platform::HeldWrites {
-        void Settle(TextScreen&) override {}
-    } holder;
-    EXPECT_FALSE(screen.Hold(&holder));
+    EXPECT_TRUE(screen.TakesHeldWrites());
+    screen.SetObserver(&everyChange);
+    EXPECT_FALSE(screen.TakesHeldWrites());
+    screen.SetObserver(&nowAndThen);
+    EXPECT_TRUE(screen.TakesHeldWrites());
+    const auto before = screen.Generation();
+    screen.ChangedAtOnce(40);
+    EXPECT_EQ(screen.Generation(), before + 40);
+    EXPECT_EQ(nowAndThen.told, 40u);
+    EXPECT_EQ(nowAndThen.steps, 1);
+    screen.SetObserver(nullptr);
+    TextScreen refusing;
+    refusing.RefuseHeldWrites();
+    EXPECT_FALSE(refusing.TakesHeldWrites());
 }
 
 }  // namespace
