@@ -24,7 +24,10 @@ FREEDOOM_DIRS = ["/usr/share/games/doom", "/usr/share/doom"]
 ENGINE_SECONDS = 60
 VORNPWI_SECONDS = 300
 TOOL_SECONDS = 120
-WORKERS = 4  # engine runs at once within one script
+# Engine runs at once within one script: each spends most of its second
+# sleeping through the screen melt at the start of its demo, so they cost
+# little beside one another.
+WORKERS = 8
 # Both games have it; it stands in for names that only one of them has.
 COMMON_TEXTURE = b"STARTAN3"
 # The keys of a whole import under each method.
@@ -296,6 +299,33 @@ def in_parallel(function, items, workers=WORKERS):
     wait on them."""
     with concurrent.futures.ThreadPoolExecutor(max_workers=workers) as pool:
         return list(pool.map(function, items))
+
+
+class Case:
+    """What one case of a script says and finds, kept until its turn to print."""
+
+    def __init__(self):
+        self.lines, self.failures = [], []
+
+    def say(self, line):
+        self.lines.append(line)
+
+    def fail(self, failure):
+        self.failures.append(failure)
+
+
+def cases_in_parallel(bodies, failures, workers=WORKERS):
+    """Runs each body(Case) at once, up to workers, then prints each case's
+    lines and adds its failures in the bodies' order, so that the output
+    reads as if they had run one after another."""
+    def run(body):
+        case = Case()
+        body(case)
+        return case
+    for case in in_parallel(run, bodies, workers):
+        if case.lines:
+            print("\n".join(case.lines))
+        failures += case.failures
 
 
 def joined(text):
