@@ -224,7 +224,8 @@ def test(engine_program, wads, failures):
             without_own_patch(converted["1"], lost)
             status, out, err = run([vornhalder, "--merge-textures", iwad, lost])
             if status != 1 or OWN_TEXTURE not in err:
-                return ["a merge with a missing patch gave %d without naming %s:\n%s%s" % (status, OWN_TEXTURE, out, err)]
+                return ["a merge with a missing patch gave %d without naming %s:\n%s%s"
+                        % (status, OWN_TEXTURE, out, err)]
             return []
         for found in in_parallel(lambda check: check(), [
                 lambda: lookups_suffice(converted["1"], wads["freedoom2.wad"], tools, scratch),
