@@ -209,8 +209,9 @@ def demo(map_number, skill=3, intermission=False):
 CONFIG = "startup_delay 0\nshow_endoom 0\n"
 # What the engine writes to stderr once the demo has played through.
 TIMED = re.compile(r"timed \d+ gametics")
-# What it writes after its own error message, which says nothing of why.
-AFTER_ERROR = "Warning: recursive call to I_Error"
+# What else it writes to stderr that says nothing of why it stopped: warnings,
+# of the DEHACKED lump freedoom1.wad carries, and after its own error message.
+WARNING = re.compile(r"warning", re.IGNORECASE)
 
 
 def engine_environment(home):
@@ -239,21 +240,21 @@ class Run:
 
     @property
     def why(self):
-        """The engine's line that says why it stopped. The engine writes it to
-        stderr, unbuffered, and its start-up lines to stdout; where it wrote
-        no such line, it died without one, after the last line of stdout."""
+        """"loaded", or the engine's line that says why it stopped. The engine
+        writes that line to stderr, unbuffered, and its start-up lines to
+        stdout; where it wrote none, it died without one, after the last line
+        of stdout."""
+        if self.loaded:
+            return "loaded"
         if self.timeout is not None:
             return "no end within %d seconds" % self.timeout
         said = [line.strip() for line in self.stderr.splitlines() if line.strip()]
-        said = [line for line in said if not line.startswith(AFTER_ERROR)] or said
+        said = [line for line in said if not WARNING.search(line)] or said
         if said:
             return said[0]
         last = self.stdout.strip().splitlines()[-1] if self.stdout.strip() else "no output"
         ended = "killed by signal %d" % -self.status if self.status < 0 else "exit %d" % self.status
         return "%s, after: %s" % (ended, last)
-
-    def verdict(self):
-        return "loaded" if self.loaded else self.why
 
 
 def decoded(data):
@@ -317,10 +318,14 @@ class Case:
 def cases_in_parallel(bodies, failures, workers=WORKERS):
     """Runs each body(Case) at once, up to workers, then prints each case's
     lines and adds its failures in the bodies' order, so that the output
-    reads as if they had run one after another."""
+    reads as if they had run one after another. An error that ends a case
+    is its last verdict; the other cases go on."""
     def run(body):
         case = Case()
-        body(case)
+        try:
+            body(case)
+        except (Exception, SystemExit) as error:  # every way out is a verdict
+            case.fail(verdict(error))
         return case
     for case in in_parallel(run, bodies, workers):
         if case.lines:

@@ -195,7 +195,7 @@ def check_fixtures(engine, vornhalder, fixtures, failures):
             failures.append("%s: the engine did not load it: %s" % (name, played.why))
         if engine_words is not None and (played.loaded or engine_words not in played.output):
             failures.append("%s: the engine did not stop with \"%s\": %s" % (name, engine_words, played.why))
-        print("%s: the engine: %s; the report: status %d" % (name, played.verdict(), got))
+        print("%s: the engine: %s; the report: status %d" % (name, played.why, got))
         if got != status or any(words not in joined(text) for words in report_words):
             failures.append("%s: the report gave %d (not %d) or lacks %s:\n%s" % (name, got, status, report_words, text))
         # The name the engine stopped on is one the report gives.

@@ -122,7 +122,7 @@ def check_fixture(tools, iwad_names, name, lumps, before, case):
     path = os.path.join(engine.scratch, name + ".wad")
     write_wad(path, b"PWAD", lumps)
     played = engine.play(path)
-    case.say("%s: before the merge: %s" % (name, played.verdict()))
+    case.say("%s: before the merge: %s" % (name, played.why))
     if played.loaded or before not in played.output:
         case.fail("%s: before the merge the engine did not stop with \"%s\": %s" % (name, before, played.why))
     for against in (iwad, None):
@@ -132,9 +132,9 @@ def check_fixture(tools, iwad_names, name, lumps, before, case):
                       % (name, against or "the shipped lists", status, text))
     status, text = merge(vornhalder, iwad, path)
     played = engine.play(path)
-    case.say("%s: merge exit %d; merged: %s" % (name, status, played.verdict()))
+    case.say("%s: merge exit %d; merged: %s" % (name, status, played.why))
     if status != 0 or not played.loaded:
-        case.fail("%s: the merge gave %d and the merged PWAD %s:\n%s" % (name, status, played.verdict(), text))
+        case.fail("%s: the merge gave %d and the merged PWAD %s:\n%s" % (name, status, played.why, text))
     # The report's flat verdicts agree with the engine on the merged file.
     for against in (iwad, None):
         status, text = report(vornhalder, path, against, cwd=engine.scratch)
@@ -152,7 +152,7 @@ def check_fixture(tools, iwad_names, name, lumps, before, case):
         at = [n for n, _ in merged].index("S_END")
         write_wad(control, b"PWAD", merged[:at] + [["POSSA1", dict(lumps)["POSSA0"]]] + merged[at:])
         played = engine.play(control)
-        case.say("%s: with POSSA1 back: %s" % (name, played.verdict()))
+        case.say("%s: with POSSA1 back: %s" % (name, played.why))
         if played.loaded or "rot=0" not in played.output:
             case.fail("%s: POSSA1 beside POSSA0 did not stop the engine: %s" % (name, played.why))
     with open(path, "rb") as f:
@@ -166,7 +166,7 @@ def check_fixture(tools, iwad_names, name, lumps, before, case):
 def played_as(engine, name, what, path, case, words=None):
     """Plays path; words: the engine must stop with them, else it must play."""
     played = engine.play(path)
-    case.say("%s: %s: %s" % (name, what, played.verdict()))
+    case.say("%s: %s: %s" % (name, what, played.why))
     if words is None and not played.loaded:
         case.fail("%s: %s: the engine stopped: %s" % (name, what, played.why))
     if words is not None and (played.loaded or words not in played.output):

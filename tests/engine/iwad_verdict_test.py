@@ -44,7 +44,7 @@ def test(engine_program, wads, failures):
         if status != 0 or "Judged against the IWAD" not in first or "-iwad" not in text.splitlines()[-1]:
             failures.append("%s against freedoom2.wad: the report gave %d:\n%s" % (texture, status, text))
         played = engine.play(own)
-        print("%s under freedoom2.wad: %s" % (texture, played.verdict()))
+        print("%s under freedoom2.wad: %s" % (texture, played.why))
         if not played.loaded:
             failures.append("freedoom2.wad's own names did not load: %s" % played.why)
         status, text = report(vornhalder, own)
@@ -55,7 +55,7 @@ def test(engine_program, wads, failures):
         write_wad(none, b"PWAD", with_first_wall(sample_map(sample, "MAP01", doom2_textures), b"VORNNONE"))
         status, text = report(vornhalder, none, freedoom2)
         played = engine.play(none)
-        print("VORNNONE under freedoom2.wad: report %d, %s" % (status, played.verdict()))
+        print("VORNNONE under freedoom2.wad: report %d, %s" % (status, played.why))
         if status != 1 or "VORNNONE" not in joined(text) or played.loaded:
             failures.append("a wall no WAD holds: the report gave %d and the engine %s:\n%s"
                             % (status, "loaded" if played.loaded else "stopped", text))

@@ -139,10 +139,10 @@ def check_merge(engine, vornhalder, iwad, name, path, before, words):
         failures.append("%s: the report gave %d or lacks %s:\n%s" % (name, status, words, text))
     merged_status, merged_text = merge(vornhalder, iwad, path)
     played = engine.play(path)
-    lines.append("%s: merge exit %d; merged: %s" % (name, merged_status, played.verdict()))
+    lines.append("%s: merge exit %d; merged: %s" % (name, merged_status, played.why))
     if merged_status != 0 or not played.loaded:
         failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
-                        % (name, merged_status, played.verdict(), merged_text))
+                        % (name, merged_status, played.why, merged_text))
     status, text = report(vornhalder, path)
     if status != 0:
         failures.append("%s: the report on the merged PWAD gave %d:\n%s" % (name, status, text))
@@ -167,7 +167,7 @@ def test(engine_program, wads, failures):
         runs = in_parallel(lambda job: engine.play(job[1], job[2], job[3] or 3,
                                                    iwad=None if job[3] else wads["freedoom2.wad"]), jobs)
         for (name, _, m, skill, expect), played in zip(jobs, runs):
-            print("%s: MAP%02d at skill %d: %s" % (name, m, skill, played.verdict()))
+            print("%s: MAP%02d at skill %d: %s" % (name, m, skill, played.why))
             if expect is None and not played.loaded:
                 failures.append("%s: MAP%02d at skill %d did not load: %s" % (name, m, skill, played.why))
             if expect is not None and (played.loaded or expect not in played.output):
