@@ -22,17 +22,16 @@ Usage: engine_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALDER
 Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom
 not installed).
 """
-import concurrent.futures
 import os
 import re
 import struct
-import subprocess
 import sys
 import tempfile
 
-from engine_harness import (COMMON_TEXTURE, ENGINE_SECONDS, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad,
-                            first_error, lump_index, main, read_names, read_wad, sidedef_names,
-                            texture_definitions, texture_lump, with_texture, write_wad)
+from engine_harness import (COMMON_TEXTURE, FLAT, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad, in_parallel,
+                            lump_index, main, map_lumps, read_names, read_wad, report, sample_map, sidedef_names,
+                            texture_definitions, texture_lump, with_first_wall, with_line_special,
+                            with_sector_special, with_texture, write_wad)
 
 UNKNOWN_TEXTURE = b"VORNNONE"
 
@@ -73,12 +72,6 @@ def doom_pwad(freedoom1, doom_names, path, marked=False):
     return pwad
 
 
-def report_status(vornhalder, pwad):
-    done = subprocess.run([vornhalder, "--report", pwad], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=ENGINE_SECONDS)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
-
-
 def renamed_unconverted(pwad_lumps, path):
     """The DOOM PWAD with its markers renamed MAP01 on, its textures untouched."""
     renamed, number = [], 0
@@ -88,63 +81,6 @@ def renamed_unconverted(pwad_lumps, path):
             name = "MAP%02d" % number
         renamed.append([name, data])
     write_wad(path, b"PWAD", renamed)
-
-
-def map_lumps(lumps, marker, what):
-    """The marker's lumps as [name, data] pairs, the marker first."""
-    names = [n for n, _ in lumps]
-    at = lump_index(names, marker, what)
-    return [list(lump) for lump in lumps[at:at + 1 + MAP_LUMPS]]
-
-
-def set_first_wall(lumps, name):
-    for lump in lumps:
-        if lump[0] == "SIDEDEFS":
-            start = next(start for start, texture in sidedef_names(lump[1]) if texture != b"-")
-            lump[1] = with_texture(lump[1], start, name)
-
-
-def sample_map(sample, marker, doom2_names):
-    """The suite's two-room sample as marker in DOOM II form: the player
-    starts in the west room facing the opening (line 4) to the east room."""
-    _, lumps = read_wad(sample)
-    known = {n.encode("ascii") for n in doom2_names} | {b"-"}
-    out = map_lumps(lumps, "E1M1", sample)
-    out[0][0] = marker
-    for lump in out:
-        if lump[0] == "THINGS":
-            # The player start alone, facing east.
-            starts = [lump[1][k:k + 10] for k in range(0, len(lump[1]), 10) if lump[1][k + 6:k + 8] == b"\1\0"]
-            lump[1] = starts[0][:4] + b"\0\0" + starts[0][6:]
-        if lump[0] == "SIDEDEFS":
-            for start, texture in list(sidedef_names(lump[1])):
-                if texture not in known:
-                    lump[1] = with_texture(lump[1], start, COMMON_TEXTURE)
-        if lump[0] == "SECTORS":
-            sectors = bytearray(lump[1])
-            for k in range(len(sectors) // 26):
-                sectors[26 * k + 4:26 * k + 20] = b"FLOOR4_8CEIL3_5\0"
-            lump[1] = bytes(sectors)
-    return out
-
-
-def with_line_special(lumps, line, special):
-    for lump in lumps:
-        if lump[0] == "LINEDEFS":
-            data = bytearray(lump[1])
-            struct.pack_into("<H", data, 14 * line + 6, special)
-            lump[1] = bytes(data)
-    return lumps
-
-
-def with_sector_special(lumps, special):
-    for lump in lumps:
-        if lump[0] == "SECTORS":
-            data = bytearray(lump[1])
-            for k in range(len(data) // 26):
-                struct.pack_into("<H", data, 26 * k + 22, special)
-            lump[1] = bytes(data)
-    return lumps
 
 
 def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
@@ -221,7 +157,6 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     # PWAD's own range) leave DOOM II's out, while SS_START loads. The engine
     # numbers only the flats of its range, so the PWAD's own flat between
     # FF_START and FF_END, on every floor in sight, stops it as it draws it.
-    flat_data = bytes(range(64)) * 64
     every_floor = map_lumps(method1, "MAP01", "method 1")
     for lump in every_floor:
         if lump[0] == "SECTORS":
@@ -229,7 +164,7 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
                                for k in range(0, len(lump[1]), 26))
     for start, end, words in (("F_START", "F_END", "the file's own F_START"),
                               ("FF_START", "FF_END", "VORNFLAT is a flat of the file's own")):
-        put("own-flats-" + start.lower(), every_floor + [[start, b""], ["VORNFLAT", flat_data], [end, b""]], 1,
+        put("own-flats-" + start.lower(), every_floor + [[start, b""], ["VORNFLAT", FLAT], [end, b""]], 1,
             False, "W_CacheLumpNum", 1, [words])
     names = [n for n, _ in freedoom2_lumps]
     imps = [[n, d] for n, d in freedoom2_lumps[names.index("S_START"):names.index("S_END")] if n.startswith("TROO")]
@@ -240,9 +175,7 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     # Exits, played through the intermission to the map after: MAP01 and MAP04
     # each name a texture no WAD has, so the engine says which one it loaded.
     def marked(marker):
-        lumps = sample_map(sample, marker, doom2_names)
-        set_first_wall(lumps, ("VRN" + marker).encode("ascii"))
-        return lumps
+        return with_first_wall(sample_map(sample, marker, doom2_names), ("VRN" + marker).encode("ascii"))
     put("secret-exit", marked("MAP01") + with_line_special(sample_map(sample, "MAP03", doom2_names), 4, 124) +
         marked("MAP04"), 3, True, "VRNMAP01 not found", 1,
         ["MAP03: 1 secret exit line: in DOOM II it leads where the last normal exit led, to MAP01 in a game begun here"])
@@ -255,19 +188,18 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
 
 def check_fixtures(engine, vornhalder, fixtures, failures):
     jobs = list(fixtures.items())
-    with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
-        played = list(pool.map(lambda job: engine.play(job[1][0], job[1][1], job[1][2]), jobs))
-    for (name, (path, _, _, engine_words, status, report_words)), (loaded, output) in zip(jobs, played):
-        if engine_words is None and not loaded:
-            failures.append("%s: the engine did not load it: %s" % (name, first_error(output)))
-        if engine_words is not None and (loaded or engine_words not in output):
-            failures.append("%s: the engine did not stop with \"%s\": %s" % (name, engine_words, first_error(output)))
-        report, text = report_status(vornhalder, path)
-        print("%s: the engine: %s; the report: status %d" % (name, first_error(output) if not loaded else "loaded", report))
-        if report != status or any(words not in joined(text) for words in report_words):
-            failures.append("%s: the report gave %d (not %d) or lacks %s:\n%s" % (name, report, status, report_words, text))
+    runs = in_parallel(lambda job: (engine.play(job[1][0], job[1][1], intermission=job[1][2]),
+                                    report(vornhalder, job[1][0])), jobs)
+    for (name, (path, _, _, engine_words, status, report_words)), (played, (got, text)) in zip(jobs, runs):
+        if engine_words is None and not played.loaded:
+            failures.append("%s: the engine did not load it: %s" % (name, played.why))
+        if engine_words is not None and (played.loaded or engine_words not in played.output):
+            failures.append("%s: the engine did not stop with \"%s\": %s" % (name, engine_words, played.why))
+        print("%s: the engine: %s; the report: status %d" % (name, played.why, got))
+        if got != status or any(words not in joined(text) for words in report_words):
+            failures.append("%s: the report gave %d (not %d) or lacks %s:\n%s" % (name, got, status, report_words, text))
         # The name the engine stopped on is one the report gives.
-        stopped = re.search(r"R_TextureNumForName: (\S+) not found", output)
+        stopped = re.search(r"R_TextureNumForName: (\S+) not found", played.output)
         if stopped and stopped.group(1) not in text:
             failures.append("%s: the engine stopped on %s, which the report does not name:\n%s"
                             % (name, stopped.group(1), text))
@@ -278,29 +210,25 @@ def joined(text):
     return re.sub(r"\n {3,}", " ", text)
 
 
-def check_slots(engine, vornhalder, vornpwi, keyword, table, doom_names, scratch, converted, failures):
+def check_slots(engine, vornhalder, converted, marked, failures):
     """Every slot under every method: the converted map loads, and is the PWAD's own map in the
     importer's order: in a marked copy, slot n stops on the marker texture of DOOM_MAPS[n - 1]."""
-    marked_pwad = os.path.join(scratch, "marked.wad")
-    doom_pwad(FREEDOOM["freedoom1.wad"], doom_names, marked_pwad, marked=True)
-    marked = {m: convert([vornpwi, keyword], table, marked_pwad, m, scratch) for m in METHOD_KEYS}
     slots = len(DOOM_MAPS) - 1
     runs = [(m, n, copy) for m in METHOD_KEYS for n in range(1, slots + 1) for copy in ("converted", "marked")]
     files = {"converted": converted, "marked": marked}
-    with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
-        results = list(pool.map(lambda run: engine.play(files[run[2]][run[0]], run[1]), runs))
-    for (method, number, copy), (loaded, output) in zip(runs, results):
+    results = in_parallel(lambda run: engine.play(files[run[2]][run[0]], run[1]), runs)
+    for (method, number, copy), played in zip(runs, results):
         expected = marker_texture(DOOM_MAPS[number - 1]).decode()
-        if copy == "converted" and not loaded:
-            failures.append("method %s MAP%02d did not load: %s" % (method, number, first_error(output)))
-        if copy == "marked" and (loaded or "%s not found" % expected not in output):
+        if copy == "converted" and not played.loaded:
+            failures.append("method %s MAP%02d did not load: %s" % (method, number, played.why))
+        if copy == "marked" and (played.loaded or "%s not found" % expected not in played.output):
             failures.append("method %s MAP%02d is not the PWAD's %s: %s"
-                            % (method, number, DOOM_MAPS[number - 1], first_error(output)))
+                            % (method, number, DOOM_MAPS[number - 1], played.why))
     print("%d slots under methods %s: each loads, and holds the PWAD's map in order"
           % (slots, ", ".join(METHOD_KEYS)))
     # The report puts each marker texture on the slot the engine found it on.
-    for method, path in marked.items():
-        status, text = report_status(vornhalder, path)
+    for (method, path), (status, text) in zip(marked.items(), in_parallel(lambda path: report(vornhalder, path),
+                                                                           marked.values())):
         for number in range(1, slots + 1):
             name = marker_texture(DOOM_MAPS[number - 1]).decode()
             if not re.search(r"%s \(.*\) on: MAP%02d\b" % (name, number), joined(text)):
@@ -309,7 +237,6 @@ def check_slots(engine, vornhalder, vornpwi, keyword, table, doom_names, scratch
                 break
 
 
-WORKERS = 4
 FREEDOOM = {}
 
 
@@ -323,23 +250,26 @@ def run(vornpwi, keyword, table, doom_list, doom2_list, vornhalder, engine_progr
         pwad_lumps = doom_pwad(FREEDOOM["freedoom1.wad"], doom_names, pwad)
         engine = Engine(engine_program, iwad, scratch)
 
-        converted = {m: convert([vornpwi, keyword], table, pwad, m, scratch) for m in METHOD_KEYS}
-        check_slots(engine, vornhalder, vornpwi, keyword, table, doom_names, scratch, converted, failures)
+        marked_pwad = os.path.join(scratch, "marked.wad")
+        doom_pwad(FREEDOOM["freedoom1.wad"], doom_names, marked_pwad, marked=True)
+        imports = [(source, m) for source in (pwad, marked_pwad) for m in METHOD_KEYS]
+        imported = in_parallel(lambda job: convert([vornpwi, keyword], table, job[0], job[1], scratch), imports)
+        converted, marked = (dict(zip(METHOD_KEYS, imported[k:k + len(METHOD_KEYS)])) for k in (0, len(METHOD_KEYS)))
+        check_slots(engine, vornhalder, converted, marked, failures)
 
         # Control: the renamed but unconverted PWAD stops on a DOOM-only texture.
         unconverted = os.path.join(scratch, "renamed.wad")
         renamed_unconverted(pwad_lumps, unconverted)
-        loaded, output = engine.play(unconverted, 1)
-        if loaded or "R_TextureNumForName" not in output:
-            failures.append("control: the unconverted MAP01 did not stop on a DOOM-only texture: "
-                            + first_error(output))
+        played = engine.play(unconverted, 1)
+        if played.loaded or "R_TextureNumForName" not in played.output:
+            failures.append("control: the unconverted MAP01 did not stop on a DOOM-only texture: " + played.why)
 
         # The report says what the engine did.
-        for method, path in converted.items():
-            status, output = report_status(vornhalder, path)
+        reports = in_parallel(lambda path: report(vornhalder, path), converted.values())
+        for (method, path), (status, output) in zip(converted.items(), reports):
             if status != 0 or "E4M1" not in output:
                 failures.append("report on method %s gave %d, the engine loaded every map:\n%s" % (method, status, output))
-        status, output = report_status(vornhalder, unconverted)
+        status, output = report(vornhalder, unconverted)
         if status != 1 or "ASHWALL" not in output:
             failures.append("report on the unconverted control gave %d without ASHWALL:\n%s" % (status, output))
 

@@ -45,12 +45,11 @@ installed).
 """
 import os
 import struct
-import subprocess
 import sys
 import tempfile
 
-from engine_harness import ENGINE_SECONDS, Engine, cut_iwad, first_error, main, read_names, read_wad, write_wad
-from verdict_test import FLAT, play, sample_map, with_floors, with_things
+from engine_harness import (FLAT, Engine, cases_in_parallel, cut_iwad, main, merge, read_names, read_wad, report, sample_map,
+                            with_floors, with_things, write_wad)
 
 OWN_FLAT = b"VORNFLAT"
 STIMPACK, ZOMBIEMAN, ARACHNOTRON = 2011, 3004, 68
@@ -74,25 +73,11 @@ def fixtures(sample, iwad, doom2_names):
             "f-range": (base() + [["F_START", b""], ["VORNFLAT", own_flat], ["F_END", b""]], "numlumps")}
 
 
-def report(vornhalder, path, iwad=None):
-    """(status, text) of the report, against iwad or the shipped lists."""
-    done = subprocess.run([vornhalder, "--report"] + (["--iwad", iwad] if iwad else []) + [path],
-                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS,
-                          cwd=os.path.dirname(path))
-    return done.returncode, done.stdout.decode("utf-8", "replace")
-
-
 def mirrored(picture):
     """A picture with its columns in reverse order, as the engine draws it mirrored."""
     width = struct.unpack_from("<h", picture, 0)[0]
     columns = struct.unpack_from("<%dI" % width, picture, 8)
     return picture[:8] + struct.pack("<%dI" % width, *reversed(columns)) + picture[8 + 4 * width:]
-
-
-def merge(vornhalder, iwad, path):
-    done = subprocess.run([vornhalder, "--merge-textures", iwad, path], stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
 def check_ranges(name, merged, pwad, iwad_names, failures):
@@ -124,110 +109,120 @@ def test(engine_program, wads, failures):
     doom2_names = read_names(doom2_list)
     with tempfile.TemporaryDirectory(prefix="vorn-flats-") as scratch:
         iwad = os.path.join(scratch, "doom2.wad")
-        iwad_names = cut_iwad(wads["freedoom2.wad"], doom2_names, iwad)
-        engine = Engine(engine_program, iwad, scratch)
-        for name, (lumps, before) in fixtures(sample, iwad, doom2_names).items():
-            path = os.path.join(scratch, name + ".wad")
-            write_wad(path, b"PWAD", lumps)
-            loaded, output = play(engine, path, 1, 3)
-            print("%s: before the merge: %s" % (name, "loaded" if loaded else first_error(output)))
-            if loaded or before not in output:
-                failures.append("%s: before the merge the engine did not stop with \"%s\": %s"
-                                % (name, before, first_error(output)))
-            for against in (iwad, None):
-                status, text = report(vornhalder, path, against)
-                if status != 1 or "--merge-textures" not in text:
-                    failures.append("%s: the report before the merge (against %s) gave %d or names no merge:\n%s"
-                                    % (name, against or "the shipped lists", status, text))
-            status, text = merge(vornhalder, iwad, path)
-            loaded, output = play(engine, path, 1, 3)
-            print("%s: merge exit %d; merged: %s" % (name, status, "loaded" if loaded else first_error(output)))
-            if status != 0 or not loaded:
-                failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
-                                % (name, status, "loaded" if loaded else first_error(output), text))
-            # The report's flat verdicts agree with the engine on the merged file.
-            for against in (iwad, None):
-                status, text = report(vornhalder, path, against)
-                print("%s: the report on the merged PWAD against %s: exit %d"
-                      % (name, against and "the IWAD" or "the shipped lists", status))
-                if status != 0:
-                    failures.append("%s: the report on the merged PWAD against %s gave %d:\n%s"
-                                    % (name, against or "the shipped lists", status, text))
-            merged = read_wad(path)[1]
-            check_ranges(name, merged, lumps, iwad_names, failures)
-            if "S_START" in dict(lumps):
-                # Control: one of the IWAD's rotations of the replaced frame
-                # back beside POSSA0 stops the engine at start-up.
-                control = os.path.join(scratch, name + "-control.wad")
-                at = [n for n, _ in merged].index("S_END")
-                write_wad(control, b"PWAD", merged[:at] + [["POSSA1", dict(lumps)["POSSA0"]]] + merged[at:])
-                loaded, output = play(engine, control, 1, 3)
-                print("%s: with POSSA1 back: %s" % (name, "loaded" if loaded else first_error(output)))
-                if loaded or "rot=0" not in output:
-                    failures.append("%s: POSSA1 beside POSSA0 did not stop the engine: %s" % (name, first_error(output)))
-            with open(path, "rb") as f:
-                once = f.read()
-            status, text = merge(vornhalder, iwad, path)
-            with open(path, "rb") as f:
-                if status != 0 or f.read() != once or "nothing changed" not in text:
-                    failures.append("%s: a second merge gave %d or changed the file:\n%s" % (name, status, text))
-
-        pair_and_bare(vornhalder, engine, iwad, sample, doom2_names, failures)
+        iwad_names = {n for n, _ in cut_iwad(wads["freedoom2.wad"], doom2_names, iwad)}
+        tools = (vornhalder, Engine(engine_program, iwad, scratch), iwad, sample, doom2_names)
+        bodies = [lambda case, name=name, fixture=fixture: check_fixture(tools, iwad_names, name, *fixture, case)
+                  for name, fixture in fixtures(sample, iwad, doom2_names).items()]
+        bodies += [lambda case, check=check: check(tools, case) for check in (bare_flat, mirrored_pair, sub_ranges)]
+        cases_in_parallel(bodies, failures)
 
 
-def played(engine, name, what, path, failures, words=None):
-    """Plays path; words: the engine must stop with them, else it must play."""
-    loaded, output = play(engine, path, 1, 3)
-    print("%s: %s: %s" % (name, what, "loaded" if loaded else first_error(output)))
-    if words is None and not loaded:
-        failures.append("%s: %s: the engine stopped: %s" % (name, what, first_error(output)))
-    if words is not None and (loaded or words not in output):
-        failures.append("%s: %s: the engine did not stop with \"%s\": %s" % (name, what, words, first_error(output)))
-
-
-def merged_plays(vornhalder, engine, iwad, name, path, failures):
+def check_fixture(tools, iwad_names, name, lumps, before, case):
+    vornhalder, engine, iwad, _, _ = tools
+    path = os.path.join(engine.scratch, name + ".wad")
+    write_wad(path, b"PWAD", lumps)
+    played = engine.play(path)
+    case.say("%s: before the merge: %s" % (name, played.why))
+    if played.loaded or before not in played.output:
+        case.fail("%s: before the merge the engine did not stop with \"%s\": %s" % (name, before, played.why))
+    for against in (iwad, None):
+        status, text = report(vornhalder, path, against, cwd=engine.scratch)
+        if status != 1 or "--merge-textures" not in text:
+            case.fail("%s: the report before the merge (against %s) gave %d or names no merge:\n%s"
+                      % (name, against or "the shipped lists", status, text))
     status, text = merge(vornhalder, iwad, path)
-    print("%s: merge exit %d" % (name, status))
+    played = engine.play(path)
+    case.say("%s: merge exit %d; merged: %s" % (name, status, played.why))
+    if status != 0 or not played.loaded:
+        case.fail("%s: the merge gave %d and the merged PWAD %s:\n%s" % (name, status, played.why, text))
+    # The report's flat verdicts agree with the engine on the merged file.
+    for against in (iwad, None):
+        status, text = report(vornhalder, path, against, cwd=engine.scratch)
+        case.say("%s: the report on the merged PWAD against %s: exit %d"
+                 % (name, against and "the IWAD" or "the shipped lists", status))
+        if status != 0:
+            case.fail("%s: the report on the merged PWAD against %s gave %d:\n%s"
+                      % (name, against or "the shipped lists", status, text))
+    merged = read_wad(path)[1]
+    check_ranges(name, merged, lumps, iwad_names, case.failures)
+    if "S_START" in dict(lumps):
+        # Control: one of the IWAD's rotations of the replaced frame back
+        # beside POSSA0 stops the engine at start-up.
+        control = os.path.join(engine.scratch, name + "-control.wad")
+        at = [n for n, _ in merged].index("S_END")
+        write_wad(control, b"PWAD", merged[:at] + [["POSSA1", dict(lumps)["POSSA0"]]] + merged[at:])
+        played = engine.play(control)
+        case.say("%s: with POSSA1 back: %s" % (name, played.why))
+        if played.loaded or "rot=0" not in played.output:
+            case.fail("%s: POSSA1 beside POSSA0 did not stop the engine: %s" % (name, played.why))
+    with open(path, "rb") as f:
+        once = f.read()
+    status, text = merge(vornhalder, iwad, path)
+    with open(path, "rb") as f:
+        if status != 0 or f.read() != once or "nothing changed" not in text:
+            case.fail("%s: a second merge gave %d or changed the file:\n%s" % (name, status, text))
+
+
+def played_as(engine, name, what, path, case, words=None):
+    """Plays path; words: the engine must stop with them, else it must play."""
+    played = engine.play(path)
+    case.say("%s: %s: %s" % (name, what, played.why))
+    if words is None and not played.loaded:
+        case.fail("%s: %s: the engine stopped: %s" % (name, what, played.why))
+    if words is not None and (played.loaded or words not in played.output):
+        case.fail("%s: %s: the engine did not stop with \"%s\": %s" % (name, what, words, played.why))
+
+
+def merged_plays(tools, name, path, case):
+    vornhalder, engine, iwad, _, _ = tools
+    status, text = merge(vornhalder, iwad, path)
+    case.say("%s: merge exit %d" % (name, status))
     if status != 0:
-        failures.append("%s: the merge gave %d:\n%s" % (name, status, text))
-    played(engine, name, "merged", path, failures)
-    status, text = report(vornhalder, path, iwad)
+        case.fail("%s: the merge gave %d:\n%s" % (name, status, text))
+    played_as(engine, name, "merged", path, case)
+    status, text = report(vornhalder, path, iwad, cwd=engine.scratch)
     if status != 0:
-        failures.append("%s: the report on the merged PWAD gave %d:\n%s" % (name, status, text))
+        case.fail("%s: the report on the merged PWAD gave %d:\n%s" % (name, status, text))
     return read_wad(path)[1]
 
 
-def pair_and_bare(vornhalder, engine, iwad, sample, doom2_names, failures):
-    scratch = engine.scratch
+def bare_flat(tools, case):
+    _, engine, iwad, sample, doom2_names = tools
     iwad_lumps = read_wad(iwad)[1]
-    pictures = dict(iwad_lumps)
     own_flat = bytes(reversed(FLAT))
-
-    name, path = "bare-flat", os.path.join(scratch, "bare-flat.wad")
+    name, path = "bare-flat", os.path.join(engine.scratch, "bare-flat.wad")
     write_wad(path, b"PWAD", with_floors(sample_map(sample, "MAP01", doom2_names), b"FLOOR0_1") + [["FLOOR0_1", own_flat]])
-    played(engine, name, "before the merge", path, failures, "numlumps")
-    merged = merged_plays(vornhalder, engine, iwad, name, path, failures)
+    played_as(engine, name, "before the merge", path, case, "numlumps")
+    merged = merged_plays(tools, name, path, case)
     names = [n for n, _ in merged]
     flats = names[names.index("F_START") + 1:names.index("F_END")]
     iwad_flats = [n for n, _ in iwad_lumps]
     iwad_flats = [n for n in iwad_flats[iwad_flats.index("F_START") + 1:iwad_flats.index("F_END")] if n in flats]
     if names.count("FLOOR0_1") != 1 or dict(merged)["FLOOR0_1"] != own_flat or flats != iwad_flats:
-        failures.append("%s: the merged flats are not the IWAD's in order with the PWAD's FLOOR0_1 in its place" % name)
+        case.fail("%s: the merged flats are not the IWAD's in order with the PWAD's FLOOR0_1 in its place" % name)
 
-    name, path = "mirrored-pair", os.path.join(scratch, "mirrored-pair.wad")
+
+def mirrored_pair(tools, case):
+    _, engine, iwad, sample, doom2_names = tools
+    pictures = dict(read_wad(iwad)[1])
+    name, path = "mirrored-pair", os.path.join(engine.scratch, "mirrored-pair.wad")
     write_wad(path, b"PWAD", with_things(sample_map(sample, "MAP01", doom2_names), [(ARACHNOTRON, ALL_SKILLS)])
               + [["S_START", b""], ["BSPIA0", pictures["BSPIA2A8"]], ["S_END", b""]])
-    played(engine, name, "before the merge", path, failures, "invalid sprite frame")
-    merged = merged_plays(vornhalder, engine, iwad, name, path, failures)
+    played_as(engine, name, "before the merge", path, case, "invalid sprite frame")
+    merged = merged_plays(tools, name, path, case)
     lumps = dict(merged)
     for alone, pair in (("BSPID1", "BSPIA1D1"), ("BSPID5", "BSPIA5D5")):
         if lumps.get(alone) != mirrored(pictures[pair]) or pair in lumps:
-            failures.append("%s: the merged PWAD does not draw %s as %s mirrored, alone" % (name, alone, pair))
-    control = os.path.join(scratch, "mirrored-pair-control.wad")
+            case.fail("%s: the merged PWAD does not draw %s as %s mirrored, alone" % (name, alone, pair))
+    control = os.path.join(engine.scratch, "mirrored-pair-control.wad")
     write_wad(control, b"PWAD", [lump for lump in merged if lump[0] not in ("BSPID1", "BSPID5")])
-    played(engine, name, "without BSPID1 and BSPID5", control, failures, "frame D is missing rotations")
+    played_as(engine, name, "without BSPID1 and BSPID5", control, case, "frame D is missing rotations")
 
-    name, path = "sub-ranges", os.path.join(scratch, "sub-ranges.wad")
+
+def sub_ranges(tools, case):
+    vornhalder, engine, iwad, sample, doom2_names = tools
+    own_flat = bytes(reversed(FLAT))
+    name, path = "sub-ranges", os.path.join(engine.scratch, "sub-ranges.wad")
     write_wad(path, b"PWAD", sample_map(sample, "MAP01", doom2_names) + [["FF_START", b""], ["NUKAGE2", own_flat],
                                                                         ["FF_END", b""]])
     merge(vornhalder, iwad, path)
@@ -235,12 +230,11 @@ def pair_and_bare(vornhalder, engine, iwad, sample, doom2_names, failures):
     at = [n for n, _ in merged].index("F_START") + 1
     merged = merged[:at] + [["FF_START", b""], ["VORN_END", own_flat], ["FF_END", b""]] + merged[at:]
     write_wad(path, b"PWAD", with_floors(merged, b"VORN_END"))
-    played(engine, name, "VORN_END inside an FF_START..FF_END inside the range", path, failures)
+    played_as(engine, name, "VORN_END inside an FF_START..FF_END inside the range", path, case)
     for against in (iwad, None):
-        status, text = report(vornhalder, path, against)
+        status, text = report(vornhalder, path, against, cwd=engine.scratch)
         if status != 0:
-            failures.append("%s: the report against %s gave %d:\n%s" % (name, against or "the shipped lists", status,
-                                                                       text))
+            case.fail("%s: the report against %s gave %d:\n%s" % (name, against or "the shipped lists", status, text))
 
 
 if __name__ == "__main__":

@@ -16,18 +16,11 @@ Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom not
 installed).
 """
 import os
-import subprocess
 import sys
 import tempfile
 
-from engine_harness import ENGINE_SECONDS, Engine, first_error, main, read_names, read_wad, texture_definitions, write_wad
-from verdict_test import joined, play, report, sample_map, with_first_wall
-
-
-def report_against(vornhalder, iwad, pwad):
-    done = subprocess.run([vornhalder, "--report", "--iwad", iwad, pwad], stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
+from engine_harness import (Engine, joined, main, read_names, read_wad, report, sample_map, texture_definitions,
+                            with_first_wall, write_wad)
 
 
 def own_texture(freedoom2, doom2_textures):
@@ -46,29 +39,29 @@ def test(engine_program, wads, failures):
         engine = Engine(engine_program, freedoom2, scratch)
         own = os.path.join(scratch, "own.wad")
         write_wad(own, b"PWAD", with_first_wall(sample_map(sample, "MAP01", doom2_textures), texture.encode("ascii")))
-        status, text = report_against(vornhalder, freedoom2, own)
+        status, text = report(vornhalder, own, freedoom2)
         first = text.splitlines()[0] if text else ""
         if status != 0 or "Judged against the IWAD" not in first or "-iwad" not in text.splitlines()[-1]:
             failures.append("%s against freedoom2.wad: the report gave %d:\n%s" % (texture, status, text))
-        loaded, output = play(engine, own, 1, 3)
-        print("%s under freedoom2.wad: %s" % (texture, "loaded" if loaded else first_error(output)))
-        if not loaded:
-            failures.append("freedoom2.wad's own names did not load: %s" % first_error(output))
+        played = engine.play(own)
+        print("%s under freedoom2.wad: %s" % (texture, played.why))
+        if not played.loaded:
+            failures.append("freedoom2.wad's own names did not load: %s" % played.why)
         status, text = report(vornhalder, own)
         if status != 1 or texture not in text:
             failures.append("against DOOM II's lists the report gave %d, not a stop on %s:\n%s" % (status, texture, text))
 
         none = os.path.join(scratch, "none.wad")
         write_wad(none, b"PWAD", with_first_wall(sample_map(sample, "MAP01", doom2_textures), b"VORNNONE"))
-        status, text = report_against(vornhalder, freedoom2, none)
-        loaded, output = play(engine, none, 1, 3)
-        print("VORNNONE under freedoom2.wad: report %d, %s" % (status, "loaded" if loaded else first_error(output)))
-        if status != 1 or "VORNNONE" not in joined(text) or loaded:
+        status, text = report(vornhalder, none, freedoom2)
+        played = engine.play(none)
+        print("VORNNONE under freedoom2.wad: report %d, %s" % (status, played.why))
+        if status != 1 or "VORNNONE" not in joined(text) or played.loaded:
             failures.append("a wall no WAD holds: the report gave %d and the engine %s:\n%s"
-                            % (status, "loaded" if loaded else "stopped", text))
+                            % (status, "loaded" if played.loaded else "stopped", text))
 
         for given, words in ((wads["freedoom1.wad"], "no DOOM II IWAD"), (own, "is a PWAD, not an IWAD")):
-            status, text = report_against(vornhalder, given, own)
+            status, text = report(vornhalder, own, given)
             if status != 2 or words not in text:
                 failures.append("%s given as the IWAD: exit %d, not 2 with \"%s\":\n%s" % (given, status, words, text))
 

@@ -38,18 +38,15 @@ import os
 import re
 import shutil
 import struct
-import subprocess
 import sys
 import tempfile
-import traceback
 
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-import wadfile  # noqa: E402
-from engine_harness import Failure, Skipped, convert, find_peers  # noqa: E402
-from playsame import compare, demo, engine, numbering, savegame  # noqa: E402
+from engine_harness import convert, cut_iwad, in_parallel, main, read_names, read_wad, report, write_wad  # noqa: E402
+from playsame import compare, demo, engine, numbering  # noqa: E402
 
-SKIP = 77
+# The runs save and read back the game every 70 tics without drawing it, so
+# they keep a core busy each: as many as the other scripts run.
 WORKERS = 4
 VERSION = "1.9"
 COMMON_TEXTURE = "STARTAN3"  # both games have it; it stands in for Freedoom's own names
@@ -61,9 +58,7 @@ RAISE_TO_TEXTURE, RAISED_WALL = 30, "COMPUTE2"
 # heights of the shortest lower texture, with the textures that give them.
 REPORTED_RISE = {"raise": ((56, "COMPUTE2"), (128, "COMPTALL")),
                  "raise-none": ((72, '"-", texture 0'), (64, '"-", texture 0'))}
-REPORT_SECONDS = 60
 LOST_SOUL = 3006
-HERE = os.path.dirname(os.path.abspath(__file__))
 
 
 def demos_of(marker, episode, level):
@@ -129,9 +124,7 @@ def raising_floor(lumps, wall):
 
 def report_section(vornhalder, iwad, pwad):
     """The entries of the report's comparison with DOOM, each wrapped entry joined into one line."""
-    done = subprocess.run([vornhalder, "--report", "--iwad", iwad, pwad], stdout=subprocess.PIPE,
-                          stderr=subprocess.STDOUT, timeout=REPORT_SECONDS)
-    text = done.stdout.decode("utf-8", "replace")
+    _, text = report(vornhalder, pwad, iwad)
     entries, inside = [], False
     for line in text.splitlines():
         if line == "How the maps play after the import, against DOOM:":
@@ -193,25 +186,6 @@ def converted_things(before, after):
     return {struct.unpack("<5h", old) for old, new in zip(numbering.records(a, 10), numbering.records(b, 10)) if old != new}
 
 
-def cut_iwad(freedoom2, doom2_names, path):
-    """freedoom2.wad with TEXTURE1 cut to DOOM II's names in DOOM II's order, and no TEXTURE2."""
-    ident, lumps = wadfile.read_wad(freedoom2)
-    wad = dict(lumps)
-    records = dict(r for lump in ("TEXTURE1", "TEXTURE2") if lump in wad for r in numbering.named_texture_records(wad[lump]))
-    missing = [n for n in doom2_names if n not in records]
-    if missing:
-        raise Failure("freedoom2.wad lacks DOOM II textures: %s" % missing[:5])
-    texture1 = wadfile.texture_lump([records[n] for n in doom2_names])
-    lumps = [[n, texture1 if n == "TEXTURE1" else d] for n, d in lumps if n != "TEXTURE2"]
-    wadfile.write_wad(path, ident, lumps)
-    return lumps
-
-
-def read_names(path):
-    with open(path, encoding="ascii") as f:
-        return [line.strip().upper() for line in f if line.strip() and not line.startswith("#")]
-
-
 class Setup:
     """One game of a map: the engine's IWAD, the PWAD and how to read its saves."""
 
@@ -244,7 +218,7 @@ def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, vornhalde
     doom_names, doom2_names = set(read_names(doom_list)), read_names(doom2_list)
     scratch = tempfile.mkdtemp(prefix="vorn-playsame-")
     try:
-        _, freedoom1 = wadfile.read_wad(wads["freedoom1.wad"])
+        _, freedoom1 = read_wad(wads["freedoom1.wad"])
         doom2_iwad = os.path.join(scratch, "doom2.wad")
         doom2_lumps = cut_iwad(wads["freedoom2.wad"], doom2_names, doom2_iwad)
         doom_names_of, doom2_names_of = numbering.Names(freedoom1), numbering.Names(doom2_lumps)
@@ -259,17 +233,16 @@ def run(program, wads, vornpwi, keyword, table, doom_list, doom2_list, vornhalde
         paths = {}
         for name, lumps in sources.items():
             paths[name] = os.path.join(scratch, "%s.wad" % name)
-            wadfile.write_wad(paths[name], b"PWAD", lumps)
+            write_wad(paths[name], b"PWAD", lumps)
         # What the report says of each source, before any engine runs.
         for name in [m for m, _, _ in MAPS] + list(rises):
             entries, text = report_section(vornhalder, doom2_iwad, paths[name])
             check_report(name, "MAP01 (%s)" % ("E1M1" if name in rises else name), entries, text, rises.get(name),
                          failures)
         conversions = [(name, "1") for name in sources] + [(m, method) for m, _, _ in MAPS for method in ("2", "3")]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
-            imported = dict(zip(conversions, pool.map(
-                lambda c: convert([vornpwi, keyword], table, paths[c[0]], c[1], scratch), conversions)))
-        imported_lumps = {c: numbering.map_lumps(wadfile.read_wad(p)[1], "MAP01") for c, p in imported.items()}
+        imported = dict(zip(conversions, in_parallel(
+            lambda c: convert([vornpwi, keyword], table, paths[c[0]], c[1], scratch), conversions)))
+        imported_lumps = {c: numbering.map_lumps(read_wad(p)[1], "MAP01") for c, p in imported.items()}
 
         doom = {name: Setup(wads["freedoom1.wad"], doom_names_of, paths[name], lumps)
                 for name, lumps in sources.items()}
@@ -394,36 +367,16 @@ def print_table(rows):
                                                      "-" if first is None else first, note))
 
 
-def verdict(error):
-    """One line for an error that ended the test early."""
-    if isinstance(error, (Failure, engine.RunError, savegame.SavegameError)):
-        return "FAILED: %s" % error
-    frames = traceback.extract_tb(error.__traceback__)
-    ours = [f for f in frames if os.path.abspath(f.filename).startswith(HERE)]
-    where = (ours or frames)[-1] if frames else None
-    return "FAILED: %s: %s%s" % (type(error).__name__, error,
-                                  " (%s line %d)" % (os.path.basename(where.filename), where.lineno) if where else "")
-
-
-def main():
-    failures, rows = [], []
+def test(program, wads, failures):
+    vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
+    rows = []
     try:
-        program, wads = find_peers()
-        vornpwi, keyword, table, doom_list, doom2_list, vornhalder = sys.argv[1:7]
         run(program, wads, os.path.abspath(vornpwi), keyword, os.path.abspath(table), doom_list, doom2_list,
             os.path.abspath(vornhalder), failures, rows)
-    except Skipped as reason:
-        print("SKIPPED: %s" % reason)
-        return SKIP
-    except (Exception, SystemExit) as error:  # every way out is a verdict
-        failures.append(verdict(error))
-    if rows:
-        print_table(rows)
-    if failures:
-        print("\n".join(failures))
-        return 1
-    return 0
+    finally:
+        if rows:
+            print_table(rows)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main(test)

@@ -24,7 +24,6 @@ Usage: texture_merge_test.py VORNPWI KEYWORD TABLE DOOM_LIST DOOM2_LIST VORNHALD
 Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom not
 installed).
 """
-import concurrent.futures
 import os
 import re
 import shutil
@@ -33,16 +32,15 @@ import subprocess
 import sys
 import tempfile
 
-from engine_harness import (COMMON_TEXTURE, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad, first_error, main,
-                            patch_names, patch_names_lump, read_names, read_wad, sidedef_names, texture_definitions,
-                            texture_lump, with_texture, write_wad)
+from engine_harness import (COMMON_TEXTURE, MAP_LUMPS, METHOD_KEYS, TOOL_SECONDS, Engine, convert, cut_iwad,
+                            in_parallel, main, patch_names, patch_names_lump, read_names, read_wad, sidedef_names,
+                            texture_definitions, texture_lump, with_texture, write_wad)
 
-TOOL_SECONDS = 120
 OWN_TEXTURE = "VORNWALL"
 OWN_PATCH = "VORNPAT1"
 
 
-def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
+def own_textures_pwad(freedoom1, doom_names, iwad_names, path):
     """E1M1 with DOOM's textures as its own TEXTURE1/PNAMES, and VORNWALL of its own on its first wall."""
     _, lumps = read_wad(freedoom1)
     wad = dict(lumps)
@@ -58,7 +56,7 @@ def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
     records = [definitions[n] for n in doom_names] + [bytes(own)]
     patches = [[OWN_PATCH, wad[first_patch]]]
     # The patches the IWAD lacks come with the PWAD, as they would from a PWAD's author.
-    patches += [[n, wad[n]] for n in names if n != OWN_PATCH and n not in iwad_lumps]
+    patches += [[n, wad[n]] for n in names if n != OWN_PATCH and n not in iwad_names]
 
     at = [n for n, _ in lumps].index("E1M1")
     doom = {n.encode("ascii") for n in doom_names} | {b"-"}
@@ -80,7 +78,8 @@ def own_textures_pwad(freedoom1, doom_names, iwad_lumps, path):
 
 
 def run(command, **kwargs):
-    done = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=TOOL_SECONDS, **kwargs)
+    done = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                          timeout=TOOL_SECONDS, **kwargs)
     return done.returncode, done.stdout.decode("utf-8", "replace"), done.stderr.decode("utf-8", "replace")
 
 
@@ -139,9 +138,9 @@ def lookups_suffice(converted, freedoom2, tools, scratch):
     status, out, err = run([vornhalder, "--merge-textures", enough, probe])
     if status != 0:
         return ["over an IWAD with what the merge listed, it gave %d:\n%s%s" % (status, out, err)]
-    loaded, output = engine.play(probe, iwad=enough)
-    if not loaded:
-        return ["with the %d names the merge checks, the engine still stopped: %s" % (len(listed), first_error(output))]
+    played = engine.play(probe, iwad=enough)
+    if not played.loaded:
+        return ["with the %d names the merge checks, the engine still stopped: %s" % (len(listed), played.why)]
     return []
 
 
@@ -167,9 +166,9 @@ def check_split_iwad(pwad, tools, scratch):
     texture2 = [d for n, d in lumps if n == "TEXTURE2"]
     if status != 0 or texture2 != [struct.pack("<I", 0)]:
         return ["over an IWAD with TEXTURE2 the merge gave %d and TEXTURE2 %r:\n%s%s" % (status, texture2, out, err)]
-    loaded, output = engine.play(pwad, iwad=split)
-    if not loaded:
-        return ["over an IWAD with TEXTURE2 the merged MAP01 did not load: " + first_error(output)]
+    played = engine.play(pwad, iwad=split)
+    if not played.loaded:
+        return ["over an IWAD with TEXTURE2 the merged MAP01 did not load: " + played.why]
     return []
 
 
@@ -177,24 +176,23 @@ def check_method(method, converted, tools, scratch):
     """The failures of one method's imported PWAD."""
     engine, iwad, vornhalder = tools
     failures = []
-    loaded, output = engine.play(converted)
-    if loaded or not re.search(r"R_TextureNumForName: SW\w+ not found", output):
-        failures.append("method %s control: the imported PWAD did not stop on a switch: %s"
-                        % (method, first_error(output)))
+    played = engine.play(converted)
+    if played.loaded or not re.search(r"R_TextureNumForName: SW\w+ not found", played.output):
+        failures.append("method %s control: the imported PWAD did not stop on a switch: %s" % (method, played.why))
     status, out, err = run([vornhalder, "--merge-textures", iwad, converted])
     if status != 0:
         return failures + ["method %s: the merge gave %d:\n%s%s" % (method, status, out, err)]
     with open(converted, "rb") as f:
         merged = f.read()
-    loaded, output = engine.play(converted)
-    if not loaded:
-        failures.append("method %s: the merged MAP01 did not load: %s" % (method, first_error(output)))
+    played = engine.play(converted)
+    if not played.loaded:
+        failures.append("method %s: the merged MAP01 did not load: %s" % (method, played.why))
     broken = converted + ".renamed.wad"
     renamed_own_texture(converted, broken)
-    loaded, output = engine.play(broken)
-    if loaded or OWN_TEXTURE not in output:
+    played = engine.play(broken)
+    if played.loaded or OWN_TEXTURE not in played.output:
         failures.append("method %s control: without %s the merged MAP01 still loaded, so its wall was not "
-                        "looked up: %s" % (method, OWN_TEXTURE, first_error(output)))
+                        "looked up: %s" % (method, OWN_TEXTURE, played.why))
     status, out, err = run([vornhalder, "--merge-textures", iwad, converted])
     with open(converted, "rb") as f:
         again = f.read()
@@ -209,25 +207,30 @@ def test(engine_program, wads, failures):
     vornpwi, table, vornhalder = os.path.abspath(vornpwi), os.path.abspath(table), os.path.abspath(vornhalder)
     with tempfile.TemporaryDirectory(prefix="vorn-merge-") as scratch:
         iwad = os.path.join(scratch, "doom2.wad")
-        iwad_lumps = cut_iwad(wads["freedoom2.wad"], read_names(doom2_list), iwad)
+        iwad_names = {n for n, _ in cut_iwad(wads["freedoom2.wad"], read_names(doom2_list), iwad)}
         pwad = os.path.join(scratch, "own.wad")
-        own_textures_pwad(wads["freedoom1.wad"], read_names(doom_list), iwad_lumps, pwad)
+        own_textures_pwad(wads["freedoom1.wad"], read_names(doom_list), iwad_names, pwad)
 
-        converted = {m: convert([vornpwi, keyword], table, pwad, m, scratch) for m in METHOD_KEYS}
+        # Each method's import, and another of method 1 for the split IWAD.
+        imports = list(METHOD_KEYS) + ["1"]
+        imported = in_parallel(lambda m: convert([vornpwi, keyword], table, pwad, m, scratch), imports)
+        converted, again = dict(zip(METHOD_KEYS, imported)), imported[-1]
         tools = (Engine(engine_program, iwad, scratch), iwad, vornhalder)
-        with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
-            for found in pool.map(lambda m: check_method(m, converted[m], tools, scratch), METHOD_KEYS):
-                failures += found
+        for found in in_parallel(lambda m: check_method(m, converted[m], tools, scratch), METHOD_KEYS):
+            failures += found
 
-        failures += lookups_suffice(converted["1"], wads["freedoom2.wad"], tools, scratch)
-        again = convert([vornpwi, keyword], table, pwad, "1", scratch)
-        failures += check_split_iwad(again, tools, scratch)
-        lost = os.path.join(scratch, "lost.wad")
-        without_own_patch(converted["1"], lost)
-        status, out, err = run([vornhalder, "--merge-textures", iwad, lost])
-        if status != 1 or OWN_TEXTURE not in err:
-            failures.append("a merge with a missing patch gave %d without naming %s:\n%s%s"
-                            % (status, OWN_TEXTURE, out, err))
+        def missing_patch():
+            lost = os.path.join(scratch, "lost.wad")
+            without_own_patch(converted["1"], lost)
+            status, out, err = run([vornhalder, "--merge-textures", iwad, lost])
+            if status != 1 or OWN_TEXTURE not in err:
+                return ["a merge with a missing patch gave %d without naming %s:\n%s%s"
+                        % (status, OWN_TEXTURE, out, err)]
+            return []
+        for found in in_parallel(lambda check: check(), [
+                lambda: lookups_suffice(converted["1"], wads["freedoom2.wad"], tools, scratch),
+                lambda: check_split_iwad(again, tools, scratch), missing_patch]):
+            failures += found
     if not failures:
         print("methods %s: the imported PWAD stops the engine, merged it plays MAP01 with %s, and a missing patch "
               "is named; the names the merge checks are all the engine looks up at start-up; over an IWAD with "

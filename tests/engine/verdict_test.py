@@ -27,73 +27,16 @@ Usage: verdict_test.py VORNHALDER DOOM2_LIST DOOM2_MAPS SAMPLE
 Exit 0 passed, 1 failed (with the verdicts), 77 skipped (engine or Freedoom not
 installed).
 """
-import concurrent.futures
 import os
-import re
-import shutil
 import struct
-import subprocess
 import sys
 import tempfile
 
-from engine_harness import (ENGINE_SECONDS, MAP_LUMPS, Engine, cut_iwad, first_error, lump_index, main, read_names,
-                            read_wad, sidedef_names, texture_definitions, texture_lump, with_texture, write_wad)
+from engine_harness import (FLAT, Engine, cut_iwad, in_parallel, joined, main, merge, read_names, read_wad, report,
+                            sample_map, texture_definitions, texture_lump, with_first_wall, with_floors, with_things,
+                            write_wad)
 
-WORKERS = 4
-FLAT = bytes(range(64)) * 64
 UNKNOWN_WALL = b"VORNNONE"
-
-
-def sample_map(sample, marker, doom2_names):
-    """The two-room sample as marker, in DOOM II's names, the player start alone."""
-    _, lumps = read_wad(sample)
-    known = {n.encode("ascii") for n in doom2_names} | {b"-"}
-    names = [n for n, _ in lumps]
-    at = lump_index(names, "E1M1", sample)
-    out = [list(lump) for lump in lumps[at:at + 1 + MAP_LUMPS]]
-    out[0][0] = marker
-    for lump in out:
-        if lump[0] == "THINGS":
-            starts = [lump[1][k:k + 10] for k in range(0, len(lump[1]), 10) if lump[1][k + 6:k + 8] == b"\1\0"]
-            lump[1] = starts[0][:4] + b"\0\0" + starts[0][6:]
-        if lump[0] == "SIDEDEFS":
-            for start, texture in list(sidedef_names(lump[1])):
-                if texture not in known:
-                    lump[1] = with_texture(lump[1], start, b"STARTAN3")
-        if lump[0] == "SECTORS":
-            sectors = bytearray(lump[1])
-            for k in range(len(sectors) // 26):
-                sectors[26 * k + 4:26 * k + 20] = b"FLOOR4_8CEIL3_5\0"
-            lump[1] = bytes(sectors)
-    return out
-
-
-def with_floors(lumps, name):
-    for lump in lumps:
-        if lump[0] == "SECTORS":
-            data = bytearray(lump[1])
-            for k in range(len(data) // 26):
-                data[26 * k + 4:26 * k + 12] = name.ljust(8, b"\0")
-            lump[1] = bytes(data)
-    return lumps
-
-
-def with_things(lumps, things):
-    """things: (type, flags) pairs, put in a row in front of the player start."""
-    for lump in lumps:
-        if lump[0] == "THINGS":
-            x, y = struct.unpack_from("<hh", lump[1], 0)
-            for k, (kind, flags) in enumerate(things):
-                lump[1] += struct.pack("<hhhHH", x + 48 + 8 * (k % 40), y + 8 * (k // 40), 0, kind & 0xFFFF, flags)
-    return lumps
-
-
-def with_first_wall(lumps, name):
-    for lump in lumps:
-        if lump[0] == "SIDEDEFS":
-            start = next(start for start, texture in sidedef_names(lump[1]) if texture != b"-")
-            lump[1] = with_texture(lump[1], start, name)
-    return lumps
 
 
 def spawned_types(maps_file):
@@ -106,36 +49,6 @@ def spawned_types(maps_file):
     if not types:
         raise SystemExit("%s lists no thing types" % maps_file)
     return types
-
-
-def play(engine, pwad, map_number, skill, iwad=None):
-    """(loaded, engine output) of a one-second demo at skill (1 to 5); iwad: another than the engine's."""
-    run = tempfile.mkdtemp(prefix="MAP%02d-" % map_number, dir=engine.scratch)
-    lump = os.path.join(run, "demo.lmp")
-    with open(lump, "wb") as f:
-        f.write(bytes([109, skill - 1, 1, map_number, 0, 0, 0, 0, 0, 1, 0, 0, 0]) + bytes([25, 0, 0, 0]) * 35 + b"\x80")
-    env = dict(os.environ, HOME=os.path.join(run, "home"), SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy")
-    env.pop("DOOMWADDIR", None)
-    env.pop("DOOMWADPATH", None)
-    try:
-        done = subprocess.run([engine.program, "-iwad", iwad or engine.iwad, "-file", pwad, "-timedemo", lump, "-nosound",
-                               "-nomusic", "-nogui"], cwd=run, env=env, stdout=subprocess.PIPE,
-                              stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-    except subprocess.TimeoutExpired:
-        return False, "no end within %d seconds" % ENGINE_SECONDS
-    output = done.stdout.decode("utf-8", "replace")
-    return re.search(r"timed \d+ gametics", output) is not None, output
-
-
-def joined(text):
-    """The report's words, each run of spaces and line ends one space: its wrapping and alignment aside."""
-    return re.sub(r"\s+", " ", text)
-
-
-def report(vornhalder, pwad):
-    done = subprocess.run([vornhalder, "--report", pwad], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
-                          timeout=ENGINE_SECONDS)
-    return done.returncode, done.stdout.decode("utf-8", "replace")
 
 
 def fixtures(sample, iwad, doom2_names, maps_file):
@@ -214,6 +127,28 @@ def merge_fixtures(sample, iwad, doom2_names):
                                                   ["Missing patch in texture SKY3", "--merge-textures"])}
 
 
+def check_merge(engine, vornhalder, iwad, name, path, before, words):
+    """(lines to print, failures) of one merge fixture: it stops the engine and
+    the report, and merged it plays and the report passes."""
+    lines, failures = [], []
+    played = engine.play(path)
+    if played.loaded or before not in played.output:
+        failures.append("%s: before the merge the engine did not stop with \"%s\": %s" % (name, before, played.why))
+    status, text = report(vornhalder, path)
+    if status != 1 or any(joined(w) not in joined(text) for w in words):
+        failures.append("%s: the report gave %d or lacks %s:\n%s" % (name, status, words, text))
+    merged_status, merged_text = merge(vornhalder, iwad, path)
+    played = engine.play(path)
+    lines.append("%s: merge exit %d; merged: %s" % (name, merged_status, played.why))
+    if merged_status != 0 or not played.loaded:
+        failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
+                        % (name, merged_status, played.why, merged_text))
+    status, text = report(vornhalder, path)
+    if status != 0:
+        failures.append("%s: the report on the merged PWAD gave %d:\n%s" % (name, status, text))
+    return lines, failures
+
+
 def test(engine_program, wads, failures):
     vornhalder, doom2_list, maps_file, sample = (os.path.abspath(a) for a in sys.argv[1:5])
     doom2_names = read_names(doom2_list)
@@ -221,46 +156,32 @@ def test(engine_program, wads, failures):
         iwad = os.path.join(scratch, "doom2.wad")
         cut_iwad(wads["freedoom2.wad"], doom2_names, iwad)
         engine = Engine(engine_program, iwad, scratch)
-        jobs = []
-        for name, (lumps, plays, status, words) in fixtures(sample, iwad, doom2_names, maps_file).items():
-            path = os.path.join(scratch, name + ".wad")
-            write_wad(path, b"PWAD", lumps)
-            got, text = report(vornhalder, path)
+        cases, jobs = fixtures(sample, iwad, doom2_names, maps_file), []
+        for name, (lumps, plays, _, _) in cases.items():
+            write_wad(os.path.join(scratch, name + ".wad"), b"PWAD", lumps)
+            jobs += [(name, os.path.join(scratch, name + ".wad"), m, skill, expect) for m, skill, expect in plays]
+        reports = in_parallel(lambda name: report(vornhalder, os.path.join(scratch, name + ".wad")), cases)
+        for (name, (_, _, status, words)), (got, text) in zip(cases.items(), reports):
             if got != status or any(joined(w) not in joined(text) for w in words):
                 failures.append("%s: the report gave %d (not %d) or lacks %s:\n%s" % (name, got, status, words, text))
-            jobs += [(name, path, m, skill, expect) for m, skill, expect in plays]
-        with concurrent.futures.ThreadPoolExecutor(max_workers=WORKERS) as pool:
-            played = list(pool.map(lambda job: play(engine, job[1], job[2], job[3] or 3,
-                                                    None if job[3] else wads["freedoom2.wad"]), jobs))
-        for (name, _, m, skill, expect), (loaded, output) in zip(jobs, played):
-            print("%s: MAP%02d at skill %d: %s" % (name, m, skill, "loaded" if loaded else first_error(output)))
-            if expect is None and not loaded:
-                failures.append("%s: MAP%02d at skill %d did not load: %s" % (name, m, skill, first_error(output)))
-            if expect is not None and (loaded or expect not in output):
+        runs = in_parallel(lambda job: engine.play(job[1], job[2], job[3] or 3,
+                                                   iwad=None if job[3] else wads["freedoom2.wad"]), jobs)
+        for (name, _, m, skill, expect), played in zip(jobs, runs):
+            print("%s: MAP%02d at skill %d: %s" % (name, m, skill, played.why))
+            if expect is None and not played.loaded:
+                failures.append("%s: MAP%02d at skill %d did not load: %s" % (name, m, skill, played.why))
+            if expect is not None and (played.loaded or expect not in played.output):
                 failures.append("%s: MAP%02d at skill %d did not stop with \"%s\": %s"
-                                % (name, m, skill, expect, first_error(output)))
+                                % (name, m, skill, expect, played.why))
 
-        for name, (lumps, before, words) in merge_fixtures(sample, iwad, doom2_names).items():
-            path = os.path.join(scratch, name + ".wad")
-            write_wad(path, b"PWAD", lumps)
-            loaded, output = play(engine, path, 1, 3)
-            if loaded or before not in output:
-                failures.append("%s: before the merge the engine did not stop with \"%s\": %s"
-                                % (name, before, first_error(output)))
-            status, text = report(vornhalder, path)
-            if status != 1 or any(joined(w) not in joined(text) for w in words):
-                failures.append("%s: the report gave %d or lacks %s:\n%s" % (name, status, words, text))
-            done = subprocess.run([vornhalder, "--merge-textures", iwad, path], stdout=subprocess.PIPE,
-                                  stderr=subprocess.STDOUT, timeout=ENGINE_SECONDS)
-            merged_text = done.stdout.decode("utf-8", "replace")
-            loaded, output = play(engine, path, 1, 3)
-            print("%s: merge exit %d; merged: %s" % (name, done.returncode, "loaded" if loaded else first_error(output)))
-            if done.returncode != 0 or not loaded:
-                failures.append("%s: the merge gave %d and the merged PWAD %s:\n%s"
-                                % (name, done.returncode, "loaded" if loaded else first_error(output), merged_text))
-            status, text = report(vornhalder, path)
-            if status != 0:
-                failures.append("%s: the report on the merged PWAD gave %d:\n%s" % (name, status, text))
+        merges = merge_fixtures(sample, iwad, doom2_names)
+        for name, (lumps, _, _) in merges.items():
+            write_wad(os.path.join(scratch, name + ".wad"), b"PWAD", lumps)
+        for lines, found in in_parallel(lambda item: check_merge(engine, vornhalder, iwad, item[0],
+                                                                 os.path.join(scratch, item[0] + ".wad"), *item[1][1:]),
+                                        merges.items()):
+            print("\n".join(lines))
+            failures += found
 
 
 if __name__ == "__main__":
