@@ -20,6 +20,7 @@ mkdir -p build-fuzz/crashes
 declare -A data_seeds=(
   [ImportFuzz]="data/samples/e1m1.wad"
   [ReportFuzz]="data/samples/e1m1.wad"
+  [MergeFuzz]="data/samples/e1m1.wad"
 )
 for target in build-fuzz/bin/*Fuzz; do
   name=$(basename "$target")
