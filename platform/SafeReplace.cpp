@@ -270,9 +270,30 @@ void SafeReplacer::ReplaceFileSafely(const std::string& target, std::string_view
 
 namespace {
 
+// Copies `left` bytes of `source` from `from` to `fd` through a buffer.
+void CopyThroughBuffer(const BinaryFile& source, std::uint64_t from, std::uint64_t left, int fd) {
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20)));
+    while (left > 0) {
+        const auto part = std::span(block).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
+        source.ReadAt(from, part);
+        WriteAll(fd, part.data(), part.size(), 0, false);
+        from += part.size();
+        left -= part.size();
+    }
+}
+
 // Copies `size` bytes of `source` from `offset` to the end of what `fd` has
 // written, in the kernel where the two files allow it, else through a buffer.
+// A run that lands at another place within a page than it is read from goes
+// through the buffer too: the kernel then splits every page it copies, and
+// takes half as long again as a read and a write.
 void CopyRun(const BinaryFile& source, std::uint64_t offset, std::uint64_t size, int fd) {
+    static const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const off64_t at = ::lseek64(fd, 0, SEEK_CUR);
+    if (at >= 0 && (offset - static_cast<std::uint64_t>(at)) % pageSize != 0) {
+        CopyThroughBuffer(source, offset, size, fd);
+        return;
+    }
     off64_t from = static_cast<off64_t>(offset);
     std::uint64_t left = size;
     while (left > 0) {
@@ -284,15 +305,7 @@ void CopyRun(const BinaryFile& source, std::uint64_t offset, std::uint64_t size,
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) {
                 ThrowDosErrorFromErrno(errno);
             }
-            std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20)));
-            while (left > 0) {
-                const auto part =
-                    std::span(block).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
-                source.ReadAt(static_cast<std::uint64_t>(from), part);
-                WriteAll(fd, part.data(), part.size(), 0, false);
-                from += static_cast<off64_t>(part.size());
-                left -= part.size();
-            }
+            CopyThroughBuffer(source, static_cast<std::uint64_t>(from), left, fd);
             return;
         }
         left -= static_cast<std::uint64_t>(copied);
