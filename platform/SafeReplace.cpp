@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace vorn::platform {
 
@@ -272,9 +273,12 @@ namespace {
 
 // Copies `left` bytes of `source` from `from` to `fd` through a buffer.
 void CopyThroughBuffer(const BinaryFile& source, std::uint64_t from, std::uint64_t left, int fd) {
-    std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20)));
+    // Not zeroed first: every byte of it is read into before it is written.
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20));
+    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(size);
     while (left > 0) {
-        const auto part = std::span(block).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
+        const auto part =
+            std::span(block.get(), size).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, size)));
         source.ReadAt(from, part);
         WriteAll(fd, part.data(), part.size(), 0, false);
         from += part.size();
