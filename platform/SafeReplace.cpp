@@ -316,20 +316,44 @@ void CopyRun(const BinaryFile& source, std::uint64_t offset, std::uint64_t size,
     }
 }
 
+// Starts the disk writes of a file being streamed every few megabytes, so
+// that they run while the rest is copied and the sync before the rename
+// waits only for the last of them. Only a hint: the sync still reports any
+// failure.
+class WritebackStarter {
+public:
+    explicit WritebackStarter(int fd) : fd_(fd) {}
+    void Written(std::uint64_t bytes) {
+        written_ += bytes;
+        if (written_ - started_ < Step) return;
+        ::sync_file_range(fd_, static_cast<off64_t>(started_), static_cast<off64_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+
+private:
+    static constexpr std::uint64_t Step = std::uint64_t{8} << 20;
+    int fd_;
+    std::uint64_t written_ = 0, started_ = 0;
+};
+
 }  // namespace
 
 void SafeReplacer::ReplaceFileSafelyStreamed(const std::string& target,
                                              const std::function<void(const ContentSink& sink)>& write) {
     const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
+        WritebackStarter writeback(fd);
         const ContentSink sink{.put =
                                    [&](std::span<const std::uint8_t> bytes) {
                                        Check(FileOperation::Write, target);
                                        WriteAll(fd, bytes.data(), bytes.size(), 0, false);
+                                       writeback.Written(bytes.size());
                                    },
                                .copy =
                                    [&](const BinaryFile& source, std::uint64_t offset, std::uint64_t size) {
                                        Check(FileOperation::Write, target);
                                        CopyRun(source, offset, size, fd);
+                                       writeback.Written(size);
                                    }};
         write(sink);
     });
