@@ -33,7 +33,7 @@ public:
 
     // Adds `key` with `value` unless it is there; true when added.
     bool Emplace(std::uint64_t key, const Value& value) {
-        Slot& slot = SlotOf(key);
+        Slot& slot = slots_[SlotOf(key)];
         if (slot.used) return false;
         slot = {key, value, true};
         if (++count_ * 2 > slots_.size()) Grow(slots_.size() * 2);
@@ -41,10 +41,10 @@ public:
     }
     // Sets the value of `key`, adding it when it is not there.
     void Assign(std::uint64_t key, const Value& value) {
-        if (!Emplace(key, value)) SlotOf(key).value = value;
+        if (!Emplace(key, value)) slots_[SlotOf(key)].value = value;
     }
     const Value* Find(std::uint64_t key) const {
-        const Slot& slot = const_cast<KeyTable*>(this)->SlotOf(key);
+        const Slot& slot = slots_[SlotOf(key)];
         return slot.used ? &slot.value : nullptr;
     }
     bool Contains(std::uint64_t key) const { return Find(key) != nullptr; }
@@ -57,11 +57,11 @@ private:
     };
 
     // The slot that holds `key`, or the empty one where it would go.
-    Slot& SlotOf(std::uint64_t key) {
+    std::size_t SlotOf(std::uint64_t key) const {
         const std::size_t mask = slots_.size() - 1;
-        for (std::size_t at = Spread(key) & mask;; at = (at + 1) & mask) {
-            if (!slots_[at].used || slots_[at].key == key) return slots_[at];
-        }
+        std::size_t at = Spread(key) & mask;
+        while (slots_[at].used && slots_[at].key != key) at = (at + 1) & mask;
+        return at;
     }
     static std::size_t Spread(std::uint64_t key) {
         key ^= key >> 29;
@@ -72,7 +72,7 @@ private:
         std::vector<Slot> old = std::move(slots_);
         slots_.assign(size, Slot{});
         for (const Slot& slot : old) {
-            if (slot.used) SlotOf(slot.key) = slot;
+            if (slot.used) slots_[SlotOf(slot.key)] = slot;
         }
     }
 
