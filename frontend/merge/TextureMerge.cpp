@@ -417,8 +417,9 @@ MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const
     const std::string& pwadShown = outcome.pwadShown;
     if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
     const OpenedWad iwad = OpenIwad(files, iwadPath, outcome.iwadShown);
-    // What the engine will find is judged against this IWAD's own lumps.
-    doom2::TakeIwadLumps(iwad.file, iwad.directory, iwadPath, facts);
+    // What the engine will find is judged against this IWAD's own lumps: of
+    // them the merge's judgement reads the flats alone.
+    doom2::TakeIwadFlats(iwad.file, iwad.directory, iwadPath, facts);
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
     RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
     const bool hasTextures = HasTextureLumps(pwad.directory);
