@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 
 namespace vorn::platform {
 
@@ -270,9 +271,33 @@ void SafeReplacer::ReplaceFileSafely(const std::string& target, std::string_view
 
 namespace {
 
+// Copies `left` bytes of `source` from `from` to `fd` through a buffer.
+void CopyThroughBuffer(const BinaryFile& source, std::uint64_t from, std::uint64_t left, int fd) {
+    // Not zeroed first: every byte of it is read into before it is written.
+    const std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20));
+    const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(size);
+    while (left > 0) {
+        const auto part =
+            std::span(block.get(), size).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, size)));
+        source.ReadAt(from, part);
+        WriteAll(fd, part.data(), part.size(), 0, false);
+        from += part.size();
+        left -= part.size();
+    }
+}
+
 // Copies `size` bytes of `source` from `offset` to the end of what `fd` has
 // written, in the kernel where the two files allow it, else through a buffer.
+// A run that lands at another place within a page than it is read from goes
+// through the buffer too: the kernel then splits every page it copies, and
+// takes half as long again as a read and a write.
 void CopyRun(const BinaryFile& source, std::uint64_t offset, std::uint64_t size, int fd) {
+    static const auto pageSize = static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
+    const off64_t at = ::lseek64(fd, 0, SEEK_CUR);
+    if (at >= 0 && (offset - static_cast<std::uint64_t>(at)) % pageSize != 0) {
+        CopyThroughBuffer(source, offset, size, fd);
+        return;
+    }
     off64_t from = static_cast<off64_t>(offset);
     std::uint64_t left = size;
     while (left > 0) {
@@ -284,35 +309,51 @@ void CopyRun(const BinaryFile& source, std::uint64_t offset, std::uint64_t size,
             if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EBADF) {
                 ThrowDosErrorFromErrno(errno);
             }
-            std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(left, 1 << 20)));
-            while (left > 0) {
-                const auto part =
-                    std::span(block).first(static_cast<std::size_t>(std::min<std::uint64_t>(left, block.size())));
-                source.ReadAt(static_cast<std::uint64_t>(from), part);
-                WriteAll(fd, part.data(), part.size(), 0, false);
-                from += static_cast<off64_t>(part.size());
-                left -= part.size();
-            }
+            CopyThroughBuffer(source, static_cast<std::uint64_t>(from), left, fd);
             return;
         }
         left -= static_cast<std::uint64_t>(copied);
     }
 }
 
+// Starts the disk writes of a file being streamed every few megabytes, so
+// that they run while the rest is copied and the sync before the rename
+// waits only for the last of them. Only a hint: the sync still reports any
+// failure.
+class WritebackStarter {
+public:
+    explicit WritebackStarter(int fd) : fd_(fd) {}
+    void Written(std::uint64_t bytes) {
+        written_ += bytes;
+        if (written_ - started_ < Step) return;
+        ::sync_file_range(fd_, static_cast<off64_t>(started_), static_cast<off64_t>(written_ - started_),
+                          SYNC_FILE_RANGE_WRITE);
+        started_ = written_;
+    }
+
+private:
+    static constexpr std::uint64_t Step = std::uint64_t{8} << 20;
+    int fd_;
+    std::uint64_t written_ = 0, started_ = 0;
+};
+
 }  // namespace
 
 void SafeReplacer::ReplaceFileSafelyStreamed(const std::string& target,
                                              const std::function<void(const ContentSink& sink)>& write) {
     const struct stat now = ReplaceWith(ResolveAsRead(target), [&](int fd) {
+        WritebackStarter writeback(fd);
         const ContentSink sink{.put =
                                    [&](std::span<const std::uint8_t> bytes) {
                                        Check(FileOperation::Write, target);
                                        WriteAll(fd, bytes.data(), bytes.size(), 0, false);
+                                       writeback.Written(bytes.size());
                                    },
                                .copy =
                                    [&](const BinaryFile& source, std::uint64_t offset, std::uint64_t size) {
                                        Check(FileOperation::Write, target);
                                        CopyRun(source, offset, size, fd);
+                                       writeback.Written(size);
                                    }};
         write(sink);
     });

@@ -1,9 +1,8 @@
 #include "wad/TextureLumps.h"
 
+#include "wad/KeyTable.h"
 #include "wad/LittleEndian.h"
 #include "wad/WadDirectory.h"
-
-#include <unordered_set>
 
 namespace vorn::wad {
 
@@ -66,9 +65,10 @@ std::vector<TextureDefinition> ReadTextureLump(std::span<const std::uint8_t> lum
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::uint64_t offset = FieldValue(lump, TextureLumpHeader::Count.size + i * TextureLumpHeader::OffsetSize,
                                                 {0, TextureLumpHeader::OffsetSize});
-        const std::string which = lumpText + " texture " + std::to_string(i + 1);
+        // Worded only for a refusal: a lump holds thousands of textures.
+        auto which = [&] { return lumpText + " texture " + std::to_string(i + 1); };
         if (offset > size || size - offset < TextureRecord::Size) {
-            throw TextureLumpError(which + " lies at " + std::to_string(offset) + ", outside its " +
+            throw TextureLumpError(which() + " lies at " + std::to_string(offset) + ", outside its " +
                                    std::to_string(size) + " bytes");
         }
         TextureDefinition texture;
@@ -77,7 +77,7 @@ std::vector<TextureDefinition> ReadTextureLump(std::span<const std::uint8_t> lum
         const std::uint64_t patches = FieldValue(lump, offset, TextureRecord::PatchCount);
         const std::uint64_t end = offset + TextureRecord::Size + patches * PatchRecord::Size;
         if (patches > MaxSignedShort || end > size) {
-            throw TextureLumpError(which + " (" + Quoted(texture.name) + ") has " + std::to_string(patches) +
+            throw TextureLumpError(which() + " (" + Quoted(texture.name) + ") has " + std::to_string(patches) +
                                    " patches, which run past the lump");
         }
         texture.bytes.assign(lump.begin() + static_cast<std::ptrdiff_t>(offset),
@@ -85,7 +85,7 @@ std::vector<TextureDefinition> ReadTextureLump(std::span<const std::uint8_t> lum
         for (std::size_t k = 0; k < texture.PatchCount(); ++k) {
             const std::uint16_t index = texture.PatchIndex(k);
             if (index >= patchNameCount) {
-                throw TextureLumpError(which + " (" + Quoted(texture.name) + ") uses patch " + std::to_string(index) +
+                throw TextureLumpError(which() + " (" + Quoted(texture.name) + ") uses patch " + std::to_string(index) +
                                        " of a PNAMES of " + std::to_string(patchNameCount));
             }
         }
@@ -95,9 +95,9 @@ std::vector<TextureDefinition> ReadTextureLump(std::span<const std::uint8_t> lum
 }
 
 void CheckDistinctNames(const std::vector<TextureDefinition>& textures, std::string_view wadName) {
-    std::unordered_set<std::string> seen;
+    KeyTable<char> seen(textures.size());
     for (const TextureDefinition& texture : textures) {
-        if (!seen.insert(texture.name).second) {
+        if (!seen.Emplace(NameKey(texture.name), 0)) {
             throw TextureLumpError(std::string(wadName) + " defines texture " + Quoted(texture.name) + " twice");
         }
     }

@@ -25,12 +25,13 @@ bool LumpFits(std::uint64_t offset, std::uint64_t size, std::uint64_t fileSize) 
 }  // namespace
 
 std::string LookupName(std::span<const std::uint8_t> nameBytes) {
-    std::string name;
+    char name[NameLength];
+    std::size_t length = 0;
     for (const std::uint8_t byte : nameBytes.first(std::min(nameBytes.size(), NameLength))) {
         if (byte == 0) break;
-        name += platform::UpperCaseLetter(static_cast<char>(byte));
+        name[length++] = platform::UpperCaseLetter(static_cast<char>(byte));
     }
-    return name;
+    return std::string(name, length);
 }
 
 std::string StoredName(const WadEntry& entry) {

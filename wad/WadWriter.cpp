@@ -7,10 +7,22 @@ namespace vorn::wad {
 
 namespace {
 
+void PutField(char* out, Field field, std::uint64_t value) {
+    for (std::size_t i = 0; i < field.size; ++i) out[field.offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
 void PutField(std::string& out, std::size_t at, Field field, std::uint64_t value) {
-    for (std::size_t i = 0; i < field.size; ++i) {
-        out[at + field.offset + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-    }
+    PutField(out.data() + at, field, value);
+}
+
+// One directory record, built in place: a WAD's directory holds one a lump.
+std::array<char, DirectoryEntry::Size> DirectoryRecord(std::uint64_t offset, std::uint64_t size,
+                                                       const std::array<std::uint8_t, NameLength>& name) {
+    std::array<char, DirectoryEntry::Size> record{};
+    PutField(record.data(), DirectoryEntry::LumpOffset, offset);
+    PutField(record.data(), DirectoryEntry::LumpSize, size);
+    std::memcpy(record.data() + DirectoryEntry::LumpName.offset, name.data(), name.size());
+    return record;
 }
 
 }  // namespace
@@ -22,11 +34,8 @@ std::array<std::uint8_t, NameLength> PaddedName(std::string_view name) {
 }
 
 void WadWriter::Entry(std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, NameLength>& name) {
-    std::string record(DirectoryEntry::Size, '\0');
-    PutField(record, 0, DirectoryEntry::LumpOffset, offset);
-    PutField(record, 0, DirectoryEntry::LumpSize, size);
-    std::memcpy(record.data() + DirectoryEntry::LumpName.offset, name.data(), name.size());
-    directory_ += record;
+    const auto record = DirectoryRecord(offset, size, name);
+    directory_.append(record.data(), record.size());
     ++count_;
 }
 
@@ -44,10 +53,7 @@ std::string WadWriter::Finished(std::string_view identification) && {
 }
 
 void WadLayout::Entry(std::uint64_t offset, std::uint64_t size, const std::array<std::uint8_t, NameLength>& name) {
-    std::string record(DirectoryEntry::Size, '\0');
-    PutField(record, 0, DirectoryEntry::LumpOffset, offset);
-    PutField(record, 0, DirectoryEntry::LumpSize, size);
-    std::memcpy(record.data() + DirectoryEntry::LumpName.offset, name.data(), name.size());
+    const auto record = DirectoryRecord(offset, size, name);
     directory_.insert(directory_.end(), record.begin(), record.end());
     ++count_;
 }

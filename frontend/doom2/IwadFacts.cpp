@@ -26,8 +26,9 @@ std::optional<std::set<std::string>> RangeNames(const wad::WadDirectory& directo
     return names;
 }
 
+// With `flatsOnly`, of the lumps only the flats are taken, after every check.
 void ReadIwad(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
-              DoomTwoFacts& facts) {
+              DoomTwoFacts& facts, bool flatsOnly = false) {
     const std::string shown = SafeText(iwadPath);
     if (!directory.IsIwad())
         throw FactsError(shown + " is a PWAD, not an IWAD: name DOOM II's IWAD (DOOM2.WAD, freedoom2.wad)");
@@ -56,6 +57,10 @@ void ReadIwad(const platform::BinaryFile& file, const wad::WadDirectory& directo
     }
     auto flats = RangeNames(directory, "F_START", "F_END");
     if (!flats) throw FactsError(shown + " has no flats between F_START and F_END: no DOOM II engine starts with it");
+    if (flatsOnly) {
+        facts.flats = std::move(*flats);
+        return;
+    }
     facts.textureOrder = std::move(order);
     facts.texture2Order = std::move(order2);
     facts.heights.doomTwo = std::move(heights);
@@ -111,6 +116,11 @@ void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, Doo
 void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
                    DoomTwoFacts& facts) {
     Worded(iwadPath, [&] { ReadIwad(file, directory, iwadPath, facts); });
+}
+
+void TakeIwadFlats(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+                   DoomTwoFacts& facts) {
+    Worded(iwadPath, [&] { ReadIwad(file, directory, iwadPath, facts, true); });
 }
 
 DoomTwoFacts ReadFactsAgainst(platform::FileSystem& files, const std::string& dataDirectory,

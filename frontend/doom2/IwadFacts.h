@@ -23,6 +23,11 @@ void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, Doo
 // The same of an IWAD its caller has open and whose directory it has read.
 void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
                    DoomTwoFacts& facts);
+// The same checks, and of the lumps only the flats, for the merge, which
+// judges nothing else of the IWAD by `facts`; its other lists stay as they
+// were. The textures, patches, sprites and maps a report reads are not built.
+void TakeIwadFlats(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
+                   DoomTwoFacts& facts);
 
 // The shipped facts from `dataDirectory`, with the IWAD's lumps when
 // `iwadPath` is not empty.

@@ -4,6 +4,7 @@
 #include "platform/UpperCase.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <map>
 
@@ -13,6 +14,14 @@ namespace {
 
 std::string_view Stored(const wad::WadEntry& entry) {
     return {reinterpret_cast<const char*>(entry.storedName.data()), entry.storedName.size()};
+}
+
+// The stored bytes upper-cased in `room`: a directory holds a name a lump,
+// tens of thousands of them, and none needs a string of its own.
+std::string_view UpperCaseStored(const wad::WadEntry& entry, std::array<char, wad::NameLength>& room) {
+    std::transform(entry.storedName.begin(), entry.storedName.end(), room.begin(),
+                   [](std::uint8_t byte) { return platform::UpperCaseLetter(static_cast<char>(byte)); });
+    return {room.data(), room.size()};
 }
 
 std::optional<int> OwnSlot(const std::string& marker) {
@@ -28,14 +37,19 @@ std::optional<int> OwnSlot(const std::string& marker) {
 
 bool IsDoomTwoForm(const wad::WadDirectory& directory) {
     // The engine finds a name in any letter case.
-    return std::any_of(directory.entries.begin(), directory.entries.end(), [](const wad::WadEntry& entry) {
-        return importer::IsDoomTwoMarker(platform::UpperCaseLetters(std::string(Stored(entry))));
+    std::array<char, wad::NameLength> room;
+    return std::any_of(directory.entries.begin(), directory.entries.end(), [&](const wad::WadEntry& entry) {
+        return importer::IsDoomTwoMarker(UpperCaseStored(entry, room));
     });
 }
 
 bool HoldsLowerCaseMarker(const wad::WadDirectory& directory) {
-    return std::any_of(directory.entries.begin(), directory.entries.end(),
-                       [](const wad::WadEntry& entry) { return importer::IsLowerCaseMarker(Stored(entry)); });
+    // A name without a lower-case letter is its own upper case, so no lower-case marker.
+    auto lower = [](std::uint8_t byte) { return byte >= 'a' && byte <= 'z'; };
+    return std::any_of(directory.entries.begin(), directory.entries.end(), [&](const wad::WadEntry& entry) {
+        return std::any_of(entry.storedName.begin(), entry.storedName.end(), lower) &&
+               importer::IsLowerCaseMarker(Stored(entry));
+    });
 }
 
 std::vector<std::optional<int>> MapSlots(const wad::WadDirectory& directory, const std::vector<std::size_t>& markers) {

@@ -2,8 +2,9 @@
 
 #include "frontend/doom2/StartUpLookups.h"
 
+#include "wad/KeyTable.h"
+
 #include <set>
-#include <unordered_set>
 
 namespace vorn::merge {
 
@@ -13,6 +14,7 @@ std::vector<std::string> MissingLookups(const doom2::DoomTwoFacts& facts,
                                         const std::vector<std::optional<int>>& mapSlots) {
     using Kind = doom2::MissingLookup::Kind;
     std::vector<std::string> names;
+    names.reserve(textures.size());
     for (const wad::TextureDefinition& texture : textures) names.push_back(texture.name);
     std::vector<std::string> missing;
     std::set<std::string> skies;
@@ -29,9 +31,10 @@ std::vector<std::string> MissingLookups(const doom2::DoomTwoFacts& facts,
         }
     }
     for (const std::string& sky : skies) missing.push_back(sky + " (sky)");
-    const std::unordered_set<std::string> defined(names.begin(), names.end());
+    wad::KeyTable<char> defined(names.size());
+    for (const std::string& name : names) defined.Emplace(wad::NameKey(name), 0);
     for (const MapTextureUse& use : mapTextures) {
-        if (!defined.contains(use.name)) missing.push_back(use.name + " (" + use.maps + ")");
+        if (!defined.Contains(wad::NameKey(use.name))) missing.push_back(use.name + " (" + use.maps + ")");
     }
     return missing;
 }

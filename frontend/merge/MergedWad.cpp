@@ -1,11 +1,10 @@
 #include "frontend/merge/MergedWad.h"
 
+#include "wad/KeyTable.h"
 #include "wad/TextureLumps.h"
 #include "wad/WadWriter.h"
 
 #include <algorithm>
-#include <map>
-#include <set>
 
 namespace vorn::merge {
 
@@ -27,10 +26,10 @@ constexpr std::uint64_t MaxWadSize = 0xFFFFFFFF;
 // The bytes the lumps of `directory` take in a file that holds each once:
 // more than the file only where lumps overlap without sharing one place.
 std::uint64_t CompactedSize(const WadDirectory& directory) {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> placed;
+    wad::KeyTable<char> placed(directory.entries.size());
     std::uint64_t size = 0;
     for (const WadEntry& entry : directory.entries) {
-        if (placed.insert({entry.offset, entry.size}).second) size += entry.size;
+        if (placed.Emplace(wad::PlaceKey(entry.offset, entry.size), 0)) size += entry.size;
     }
     return size;
 }
@@ -80,25 +79,25 @@ private:
 // lumps before it, with lumps that shared one place still sharing it.
 class LumpKeeper {
 public:
-    explicit LumpKeeper(bool compact) : compact_(compact) {}
+    LumpKeeper(bool compact, std::size_t lumps) : compact_(compact), placed_(compact ? lumps : 0) {}
 
     void Keep(wad::WadLayout& layout, PieceList& pieces, const WadEntry& old) {
         if (!compact_ || old.size == 0) {
             layout.Entry(compact_ ? layout.Size() : old.offset, old.size, old.storedName);
             return;
         }
-        const auto key = std::make_pair(old.offset, old.size);
-        if (const auto found = placed_.find(key); found != placed_.end()) {
-            layout.Entry(found->second, old.size, old.storedName);
+        const std::uint64_t key = wad::PlaceKey(old.offset, old.size);
+        if (const std::uint64_t* found = placed_.Find(key)) {
+            layout.Entry(*found, old.size, old.storedName);
             return;
         }
-        placed_.emplace(key, layout.Place(old.storedName, old.size));
+        placed_.Emplace(key, layout.Place(old.storedName, old.size));
         pieces.Old(old.offset, old.size);
     }
 
 private:
     bool compact_;
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t> placed_;  // old place to new offset
+    wad::KeyTable<std::uint64_t> placed_;  // old place to new offset
 };
 
 struct SharedTextures {
@@ -113,7 +112,7 @@ RebuiltLayout Rebuilt(const WadDirectory& directory, std::uint64_t fileSize, con
     PieceList pieces;
     // Not compacting, the old bytes stand as they are behind the new header.
     if (!compact) pieces.Old(wad::WadHeader::Size, fileSize - wad::WadHeader::Size);
-    LumpKeeper keeper(compact);
+    LumpKeeper keeper(compact, directory.entries.size());
     auto own = [&](std::string_view name, const SharedBytes& bytes) {
         layout.Place(wad::PaddedName(name), bytes->size());
         pieces.Own(bytes);

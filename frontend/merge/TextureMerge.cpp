@@ -9,6 +9,7 @@
 #include "frontend/merge/RangeMerge.h"
 #include "frontend/merge/TextureSetMerge.h"
 #include "platform/DosError.h"
+#include "wad/KeyTable.h"
 #include "wad/LumpRecords.h"
 #include "wad/Maps.h"
 #include "wad/TextureLumps.h"
@@ -304,11 +305,12 @@ wad::TextureSet ReadPwadTextures(const platform::BinaryFile& file, const WadDire
 // A patch counts as held when either WAD has a lump of its name.
 TextureMerge MergeSets(const OpenedWad& iwad, const OpenedWad& pwad, const wad::TextureSet& iwadSet,
                        const wad::TextureSet& pwadSet, const std::string& pwadShown) {
-    std::unordered_set<std::string> lumpNames;
-    for (const WadEntry& entry : iwad.directory.entries) lumpNames.insert(entry.name);
-    for (const WadEntry& entry : pwad.directory.entries) lumpNames.insert(entry.name);
+    wad::KeyTable<char> lumpNames(iwad.directory.entries.size() + pwad.directory.entries.size());
+    for (const WadEntry& entry : iwad.directory.entries) lumpNames.Emplace(wad::NameKey(entry.name), 0);
+    for (const WadEntry& entry : pwad.directory.entries) lumpNames.Emplace(wad::NameKey(entry.name), 0);
     try {
-        return MergeTextureSets(iwadSet, pwadSet, [&](const std::string& patch) { return lumpNames.contains(patch); });
+        return MergeTextureSets(iwadSet, pwadSet,
+                                [&](const std::string& patch) { return lumpNames.Contains(wad::NameKey(patch)); });
     } catch (const wad::TextureLumpError& error) {
         throw Refusal{pwadShown + ": " + SafeText(error.what())};
     }
@@ -395,10 +397,10 @@ void CountRanges(const RangeMerge& ranges, MergeOutcome& outcome) {
 
 // The merge's counts and what it left out.
 void CountMerge(const wad::TextureSet& iwadSet, const TextureMerge& merge, MergeOutcome& outcome) {
-    std::unordered_set<std::string> iwadNames;
-    for (const TextureDefinition& texture : iwadSet.textures) iwadNames.insert(texture.name);
+    wad::KeyTable<char> iwadNames(iwadSet.textures.size());
+    for (const TextureDefinition& texture : iwadSet.textures) iwadNames.Emplace(wad::NameKey(texture.name), 0);
     for (const TextureDefinition& texture : merge.merged.textures) {
-        outcome.own += iwadNames.contains(texture.name) ? 0 : 1;
+        outcome.own += iwadNames.Contains(wad::NameKey(texture.name)) ? 0 : 1;
     }
     outcome.textures = merge.merged.textures.size();
     outcome.patchNames = merge.merged.patchNames.size();
@@ -415,8 +417,9 @@ MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const
     const std::string& pwadShown = outcome.pwadShown;
     if (files.SameFile(iwadPath, pwadPath)) throw Refusal{"the IWAD and the PWAD are the same file, " + pwadShown};
     const OpenedWad iwad = OpenIwad(files, iwadPath, outcome.iwadShown);
-    // What the engine will find is judged against this IWAD's own lumps.
-    doom2::TakeIwadLumps(iwad.file, iwad.directory, iwadPath, facts);
+    // What the engine will find is judged against this IWAD's own lumps: of
+    // them the merge's judgement reads the flats alone.
+    doom2::TakeIwadFlats(iwad.file, iwad.directory, iwadPath, facts);
     const OpenedWad pwad = OpenPwad(files, pwadPath, pwadShown);
     RangeMerge ranges = MergeRanges(iwad.directory, pwad.directory);
     const bool hasTextures = HasTextureLumps(pwad.directory);
@@ -428,13 +431,13 @@ MergeOutcome Merge(platform::FileSystem& files, doom2::DoomTwoFacts facts, const
     if (hasTextures) {
         const wad::TextureSet iwadSet = ReadIwadTextures(iwad, outcome.iwadShown);
         const wad::TextureSet pwadSet = ReadPwadTextures(pwad.file, pwad.directory, iwadSet.patchNames, pwadShown);
-        const TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
+        TextureMerge merge = MergeSets(iwad, pwad, iwadSet, pwadSet, pwadShown);
         const MapUses uses = ReadMapUses(facts, pwad.file, pwad.directory, true, pwadShown);
         outcome.missing = MissingLookups(facts, merge.merged.textures, uses.textures, uses.slots);
         outcome.missingFlats = MissingFlats(facts, iwad, pwad, ranges, uses.flats);
         CountMerge(iwadSet, merge, outcome);
         outcome.texturesMerged = true;
-        merged = merge.merged;
+        merged = std::move(merge.merged);
     } else {
         outcome.missingFlats = MissingFlats(facts, iwad, pwad, ranges,
                                             ReadMapUses(facts, pwad.file, pwad.directory, false, pwadShown).flats);

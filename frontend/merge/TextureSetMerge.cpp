@@ -1,11 +1,12 @@
 #include "frontend/merge/TextureSetMerge.h"
 
-#include <unordered_map>
-#include <unordered_set>
+#include "wad/KeyTable.h"
 
 namespace vorn::merge {
 
+using wad::KeyTable;
 using wad::MaxSignedShort;
+using wad::NameKey;
 using wad::PatchName;
 using wad::TextureDefinition;
 using wad::TextureLumpError;
@@ -15,19 +16,19 @@ TextureMerge MergeTextureSets(const wad::TextureSet& iwad, const wad::TextureSet
     TextureMerge result;
     std::vector<PatchName>& names = result.merged.patchNames;
     names = iwad.patchNames;
-    std::unordered_map<std::string, std::uint16_t> index;
+    KeyTable<std::uint16_t> index(iwad.patchNames.size() + pwad.patchNames.size());
     auto add = [&](const PatchName& name) {
-        if (index.contains(name.name)) return;
+        if (index.Contains(NameKey(name.name))) return;
         if (names.size() > MaxSignedShort) {
             throw TextureLumpError("the merged PNAMES would hold more than " + std::to_string(MaxSignedShort + 1) +
                                    " names");
         }
-        index.emplace(name.name, static_cast<std::uint16_t>(names.size()));
+        index.Emplace(NameKey(name.name), static_cast<std::uint16_t>(names.size()));
         names.push_back(name);
     };
     // The IWAD's names keep their places, even where one repeats.
     for (std::size_t i = iwad.patchNames.size(); i-- > 0;) {
-        index[iwad.patchNames[i].name] = static_cast<std::uint16_t>(i);
+        index.Assign(NameKey(iwad.patchNames[i].name), static_cast<std::uint16_t>(i));
     }
     if (names.size() > MaxSignedShort + 1) {
         throw TextureLumpError("the IWAD's PNAMES holds more than " + std::to_string(MaxSignedShort + 1) + " names");
@@ -42,21 +43,22 @@ TextureMerge MergeTextureSets(const wad::TextureSet& iwad, const wad::TextureSet
     };
     auto renumbered = [&](TextureDefinition texture) {
         for (std::size_t k = 0; k < texture.PatchCount(); ++k) {
-            texture.SetPatchIndex(k, index.at(pwad.patchNames[texture.PatchIndex(k)].name));
+            texture.SetPatchIndex(k, *index.Find(NameKey(pwad.patchNames[texture.PatchIndex(k)].name)));
         }
         return texture;
     };
 
-    std::unordered_map<std::string, std::size_t> pwadTexture;
-    for (std::size_t i = 0; i < pwad.textures.size(); ++i) pwadTexture.emplace(pwad.textures[i].name, i);
-    std::unordered_set<std::string> iwadNames;
+    KeyTable<std::size_t> pwadTexture(pwad.textures.size());
+    for (std::size_t i = 0; i < pwad.textures.size(); ++i) pwadTexture.Emplace(NameKey(pwad.textures[i].name), i);
+    KeyTable<char> iwadNames(iwad.textures.size());
     std::vector<TextureDefinition>& textures = result.merged.textures;
+    textures.reserve(iwad.textures.size() + pwad.textures.size());
     for (std::size_t i = 0; i < iwad.textures.size(); ++i) {
         const TextureDefinition& own = iwad.textures[i];
-        iwadNames.insert(own.name);
-        const auto found = pwadTexture.find(own.name);
-        if (i > 0 && found != pwadTexture.end()) {
-            const TextureDefinition& theirs = pwad.textures[found->second];
+        iwadNames.Emplace(NameKey(own.name), 0);
+        const std::size_t* found = pwadTexture.Find(NameKey(own.name));
+        if (i > 0 && found) {
+            const TextureDefinition& theirs = pwad.textures[*found];
             if (complete(theirs, pwad.patchNames)) {
                 textures.push_back(renumbered(theirs));
                 continue;
@@ -72,7 +74,7 @@ TextureMerge MergeTextureSets(const wad::TextureSet& iwad, const wad::TextureSet
         }
     }
     for (const TextureDefinition& texture : pwad.textures) {
-        if (iwadNames.contains(texture.name)) continue;
+        if (iwadNames.Contains(NameKey(texture.name))) continue;
         if (complete(texture, pwad.patchNames)) {
             textures.push_back(renumbered(texture));
         } else {

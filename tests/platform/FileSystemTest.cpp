@@ -238,6 +238,41 @@ TEST(SafeReplace, AFilePutAtTheNameJustBeforeTheRenameIsKept) {
     }
 }
 
+// Runs of an open file land at any place of the new file, whether or not at
+// the same place within a page as they are read from, long ones included;
+// one that runs past the file's end refuses the replacement.
+TEST(SafeReplace, AStreamedReplacementCopiesRunsFromAnyPlace) {
+    ScratchDirectory scratch;
+    FileSystem files;
+    std::string source(12 << 20, '\0');
+    for (std::size_t i = 0; i < source.size(); ++i) source[i] = static_cast<char>(i * 7 % 251);
+    scratch.WriteFile("source.wad", source);
+    scratch.WriteFile("merged.wad", "previous");
+    const auto from = files.OpenBinary("source.wad", BinaryAccess::Read);
+    const std::string head = "header bytes";
+    const struct {
+        std::uint64_t offset, size;
+    } runs[] = {{5, 3 << 20}, {(3 << 20) + 12 + 4096, 4096 * 3}, {0, 0}, {1, (9 << 20) + 3}, {source.size() - 1, 1}};
+    std::string expected = head;
+    files.ReplaceFileSafelyStreamed("merged.wad", [&](const vorn::platform::SafeReplacer::ContentSink& sink) {
+        sink.put(std::span(reinterpret_cast<const std::uint8_t*>(head.data()), head.size()));
+        for (const auto& run : runs) {
+            sink.copy(from, run.offset, run.size);
+            expected += source.substr(run.offset, run.size);
+        }
+    });
+    EXPECT_TRUE(scratch.ReadFile("merged.wad") == expected) << "the runs, byte for byte";
+    EXPECT_EQ(ErrorOf([&] {
+                  files.ReplaceFileSafelyStreamed("merged.wad", [&](const auto& sink) {
+                      sink.copy(from, 3, 4096);
+                      sink.copy(from, source.size() - 10, 11);
+                  });
+              }),
+              DosErrorCode::InputPastEndOfFile);
+    EXPECT_TRUE(scratch.ReadFile("merged.wad") == expected) << "left as it was";
+    EXPECT_EQ(EntriesIn(scratch.Path()), 2) << "the temporary file is removed";
+}
+
 TEST(SafeReplace, ReadOnlyDirectoryFailsWithoutTouchingTheTarget) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     ScratchDirectory scratch;
