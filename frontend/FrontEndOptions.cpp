@@ -64,8 +64,13 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
                  // Names that would work on the terminal are shown in their safe form, as --import does.
                  auto shown = [](const std::string& name) { return report::SafeText(name); };
                  // The report judges a DOOM PWAD as imported; as it stands, DOOM II never reaches its maps.
-                 if (play::ImportComesFirst(pwad))
-                     return "Import it first, then play it: vornhalder --import " + play::ShellQuoted(shown(pwad));
+                 // A line for a file none of whose maps is ever reached would play only the IWAD's.
+                 switch (play::HowItPlays(pwad)) {
+                     case play::WayToPlay::ImportFirst:
+                         return "Import it first, then play it: vornhalder --import " + play::ShellQuoted(shown(pwad));
+                     case play::WayToPlay::NeverReached: return std::string();
+                     case play::WayToPlay::Plays: break;
+                 }
                  return "Play it with: " + play::PlayLine(play::FindEngine(searchPath != nullptr ? searchPath : ""),
                                                           shown(iwad.empty() ? PlayersIwadPath(files) : iwad),
                                                           shown(pwad), play::FirstMapSlot(pwad));

@@ -56,6 +56,7 @@ namespace {
 struct WadMaps {
     std::vector<std::optional<int>> slots;
     bool doomForm = false;
+    bool refusedMarkers = false;  // a DOOM marker in lower case, which the importer refuses
 };
 
 WadMaps MapsOf(const std::string& wadPath) {
@@ -68,6 +69,7 @@ WadMaps MapsOf(const std::string& wadPath) {
         for (const wad::MapEntries& map : wad::FindMaps(directory)) markers.push_back(map.marker);
         maps.slots = doom2::MapSlots(directory, markers);
         maps.doomForm = !markers.empty() && !doom2::IsDoomTwoForm(directory);
+        maps.refusedMarkers = maps.doomForm && doom2::HoldsLowerCaseMarker(directory);
     } catch (const std::exception&) {
         // Nothing to warp to: the line goes without -warp.
     }
@@ -87,7 +89,14 @@ std::optional<int> FirstMapSlot(const std::string& wadPath) {
     return first;
 }
 
-bool ImportComesFirst(const std::string& wadPath) { return MapsOf(wadPath).doomForm; }
+WayToPlay HowItPlays(const std::string& wadPath) {
+    const WadMaps maps = MapsOf(wadPath);
+    if (maps.doomForm && !maps.refusedMarkers) return WayToPlay::ImportFirst;
+    if (maps.slots.empty()) return WayToPlay::Plays;  // no maps: what it adds plays on the IWAD's
+    const bool reached =
+        !maps.doomForm && std::ranges::any_of(maps.slots, [](const auto& slot) { return slot.has_value(); });
+    return reached ? WayToPlay::Plays : WayToPlay::NeverReached;
+}
 
 std::string ShellQuoted(const std::string& word) {
     const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {

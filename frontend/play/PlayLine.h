@@ -29,9 +29,13 @@ std::vector<std::string> PlayArguments(const std::string& iwad, const std::strin
 // is a DOOM PWAD still to be imported, or when it cannot be read.
 std::optional<int> FirstMapSlot(const std::string& wadPath);
 
-// The WAD holds maps in DOOM's form (ExMy), which DOOM II finds only once
-// the importer has renamed them.
-bool ImportComesFirst(const std::string& wadPath);
+// How DOOM II comes to play the WAD: as it stands (its maps found by their
+// slots, or no maps at all, which adds to the IWAD's); once imported (maps in
+// DOOM's form, ExMy, which DOOM II finds only once the importer has renamed
+// them); or never (maps but none found by a slot, or DOOM markers in lower
+// case, which the importer refuses).
+enum class WayToPlay { Plays, ImportFirst, NeverReached };
+WayToPlay HowItPlays(const std::string& wadPath);
 
 // "ENGINE -iwad IWAD -file PWAD -warp N", each word quoted for a shell where
 // it needs it. Without an engine: "DOOM-II-ENGINE"; without an IWAD:

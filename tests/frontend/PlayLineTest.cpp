@@ -34,7 +34,7 @@ TEST(PlayLine, TheEngineFoundTheWordsQuotedAndTheFirstSlot) {
               "DOOM-II-ENGINE -iwad DOOM2.WAD -file 'my map'\\''s <1>.wad'");
 
     EXPECT_EQ(play::FirstMapSlot("missing.wad"), std::nullopt);
-    EXPECT_FALSE(play::ImportComesFirst("missing.wad"));
+    EXPECT_EQ(play::HowItPlays("missing.wad"), play::WayToPlay::Plays) << "a line, for the engine to say why";
 }
 
 // The slot the line warps to is the engine's: a map is a marker with its
@@ -51,22 +51,30 @@ TEST(PlayLine, TheFirstSlotIsTheLowestTheEngineFindsAMapBy) {
         const char* what;
         std::string wad;
         std::optional<int> slot;
-        bool importFirst;
+        play::WayToPlay way;
     } cases[] = {
         {"the lowest, not the first in the directory",
          vorn::testing::PwadBuilder().AddLump("DEHACKED", "x").AddMap("MAP07", map()).AddMap("MAP02", map()).Build(), 2,
-         false},
+         play::WayToPlay::Plays},
         {"a marker in lower case, as the engine finds it", vorn::testing::PwadBuilder().AddMap("map03", map()).Build(),
-         3, false},
+         3, play::WayToPlay::Plays},
         {"markers with no map behind them",
-         vorn::testing::PwadBuilder().AddLump("MAP01", {}).AddLump("MAP02", {}).Build(), std::nullopt, false},
-        {"a DOOM PWAD", vorn::testing::PwadBuilder().AddMap("E1M1", map()).Build(), std::nullopt, true},
+         vorn::testing::PwadBuilder().AddLump("MAP01", {}).AddLump("MAP02", {}).Build(), std::nullopt,
+         play::WayToPlay::Plays},
+        {"a DOOM PWAD", vorn::testing::PwadBuilder().AddMap("E1M1", map()).Build(), std::nullopt,
+         play::WayToPlay::ImportFirst},
+        {"a DOOM PWAD whose marker the importer refuses", vorn::testing::PwadBuilder().AddMap("e1m1", map()).Build(),
+         std::nullopt, play::WayToPlay::NeverReached},
+        {"a map of no slot", vorn::testing::PwadBuilder().AddMap("MAPXY", map()).Build(), std::nullopt,
+         play::WayToPlay::NeverReached},
+        {"no maps: it adds to the IWAD's", vorn::testing::PwadBuilder().AddLump("DEHACKED", "x").Build(), std::nullopt,
+         play::WayToPlay::Plays},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         vorn::testing::WriteWholeFile("maps.wad", c.wad);
         EXPECT_EQ(play::FirstMapSlot("maps.wad"), c.slot);
-        EXPECT_EQ(play::ImportComesFirst("maps.wad"), c.importFirst);
+        EXPECT_EQ(play::HowItPlays("maps.wad"), c.way);
     }
 }
 
