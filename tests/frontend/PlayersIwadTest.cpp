@@ -3,6 +3,7 @@
 // the menu's IWAD entry.
 #include "MenuHarness.h"
 #include "TextureMergeFixtures.h"
+#include "support/SmallIwad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -16,16 +17,8 @@ namespace fs = std::filesystem;
 using namespace vorn;
 using vorn::testing::ExpectScreenMatchesGolden;
 
-// A DOOM II IWAD the menu keeps: a map, the texture lumps and a flat range.
-std::string KeptIwad() {
-    vorn::testing::PwadBuilder iwad("IWAD");
-    iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"), {}, {}))
-        .AddLump("PNAMES", vorn::testing::PatchNamesBytes({"WALL00_1"}))
-        .AddLump("TEXTURE1", vorn::testing::TextureLumpBytes({vorn::testing::TextureRecordBytes("STARTAN3", {0})}))
-        .AddLump("F_START", "")
-        .AddLump("F_END", "");
-    return iwad.Build();
-}
+// A DOOM II IWAD the menu keeps.
+std::string KeptIwad() { return vorn::testing::SmallDoomTwoIwad(); }
 
 // Stands in for VORNPWI: each import leaves CONV.WAD converted.
 class ConvertingChildren : public platform::ChildPrograms {

@@ -4,6 +4,7 @@
 #include "TextureMergeFixtures.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/TextureMergeOffer.h"
+#include "support/SmallIwad.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
@@ -102,13 +103,7 @@ TEST(TextureMergeOffer, TheDefaultIsDoomTwoWadHereThenTheFirstPlaceThatExists) {
 TEST(TextureMergeOffer, TheIwadTypedIsKeptAsThePlayersWhenItIsOneOfDoomTwosAndThenComesFirst) {
     ScratchDirectory scratch;
     vorn::platform::FileSystem files;
-    vorn::testing::PwadBuilder iwad("IWAD");
-    iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, vorn::testing::Walls("STARTAN3"), {}, {}))
-        .AddLump("PNAMES", vorn::testing::PatchNamesBytes({"WALL00_1"}))
-        .AddLump("TEXTURE1", vorn::testing::TextureLumpBytes({vorn::testing::TextureRecordBytes("STARTAN3", {0})}))
-        .AddLump("F_START", "")
-        .AddLump("F_END", "");
-    scratch.WriteFile("MINE.WAD", iwad.Build());
+    scratch.WriteFile("MINE.WAD", vorn::testing::SmallDoomTwoIwad());
     scratch.WriteFile("doom2.wad", "x");
     scratch.WriteFile("PWAD.WAD", vorn::testing::Pwad());
     frontend::KeepPlayersIwad(files, "PWAD.WAD");

@@ -1,6 +1,7 @@
 // `vornhalder --report` on a table of small PWADs: what each map will do in a
 // DOOM II engine, and the exit status that says whether every map loads.
 #include "frontend/report/ReportCommand.h"
+#include "support/SmallIwad.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
 #include "tools/pwad/PwadBuilder.h"
@@ -735,33 +736,9 @@ TEST(ConversionReport, AFileThatIsNoWadIsToldOnStandardErrorWithStatusTwo) {
 
 }  // namespace
 
-// A DOOM II IWAD in little: MAP01, the textures the engine looks up at
-// start-up, `own` (a texture DOOM II's lists lack), and the map's flats.
-std::string SmallDoomTwoIwad(const std::string& own) {
-    vorn::platform::FileSystem files;
-    std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0})};
-    for (const auto& [on, off] : vorn::doom2::ReadDoomTwoFacts(files, SourcePath("data").string()).switches) {
-        records.push_back(TextureRecordBytes(on, {0}));
-        records.push_back(TextureRecordBytes(off, {0}));
-    }
-    for (const std::string& name :
-         {std::string("SKY1"), std::string("SKY2"), std::string("SKY3"), std::string("STARTAN3"), own})
-        records.push_back(TextureRecordBytes(name, {0}));
-    PwadBuilder iwad("IWAD");
-    iwad.AddMap("MAP01", Map({"MAP01"}))
-        .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
-        .AddLump("TEXTURE1", TextureLumpBytes(records))
-        .AddLump("WALL00_1", "patch")
-        .AddLump("F_START", "")
-        .AddLump("FLOOR4_8", std::string(4096, '\1'))
-        .AddLump("CEIL3_5", std::string(4096, '\2'))
-        .AddLump("F_END", "");
-    return iwad.Build();
-}
-
 TEST(ConversionReport, AnIwadNamedIsJudgedAgainstWithItsOwnTexturesAndOneThatIsNoDoomTwoIwadIsRefused) {
     ScratchDirectory scratch;
-    scratch.WriteFile("FREE.WAD", SmallDoomTwoIwad("OWNWALL"));
+    scratch.WriteFile("FREE.WAD", SmallDoomTwoIwad({{"OWNWALL"}}));
     scratch.WriteFile("TEST.WAD", Pwad({{"MAP01", {"OWNWALL"}}}));
     const std::string data = SourcePath("data").string();
     std::ostringstream out, err;

@@ -8,6 +8,7 @@
 #include "frontend/report/ConversionReport.h"
 #include "frontend/report/ReportCommand.h"
 #include "importer/Importer.h"
+#include "support/SmallIwad.h"
 #include "support/TextureLumpBuilder.h"
 #include "support/ToolHarness.h"
 #include "tools/pwad/PwadBuilder.h"
@@ -168,26 +169,7 @@ TEST(PlaysAsInDoom, AFloorRisingByTheShortestLowerTextureIsNamedWithItsHeightInE
 }
 
 // A DOOM II IWAD in little, whose COMPTALL is `height` tall and whose texture 0 is 48.
-std::string SmallIwad(std::uint16_t height) {
-    vorn::platform::FileSystem files;
-    std::vector<std::string> records = {TextureRecordBytes("AASHITTY", {0}, 48)};
-    for (const auto& [on, off] : vorn::doom2::ReadDoomTwoFacts(files, SourcePath("data").string()).switches) {
-        records.push_back(TextureRecordBytes(on, {0}));
-        records.push_back(TextureRecordBytes(off, {0}));
-    }
-    for (const char* name : {"SKY1", "SKY2", "SKY3", "STARTAN3"}) records.push_back(TextureRecordBytes(name, {0}));
-    records.push_back(TextureRecordBytes("COMPTALL", {0}, height));
-    PwadBuilder iwad("IWAD");
-    iwad.AddMap("MAP01", TwoRoomMap({{.x = 64, .y = 64, .type = 1}}, {}, {}, {}))
-        .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
-        .AddLump("TEXTURE1", TextureLumpBytes(records))
-        .AddLump("WALL00_1", "patch")
-        .AddLump("F_START", "")
-        .AddLump("FLOOR4_8", std::string(4096, '\1'))
-        .AddLump("CEIL3_5", std::string(4096, '\2'))
-        .AddLump("F_END", "");
-    return iwad.Build();
-}
+std::string SmallIwad(std::uint16_t height) { return SmallDoomTwoIwad({{"COMPTALL", height}}, 48); }
 
 TEST(PlaysAsInDoom, HeightsComeFromTheIwadNamedAndFromThePwadsOwnTextures) {
     ScratchDirectory scratch;
