@@ -14,9 +14,10 @@ std::vector<std::string> Words(std::string_view text);
 
 // `words` after `head` and a blank (no blank when `head` is empty), one blank
 // between words, as lines of at most `width` columns: a word that would run
-// past `width` begins a new line of `indent` blanks. A word is never broken,
-// and the first one after the head or an indent stays on its line however
-// long it is. The lines are added to `lines`.
+// past `width` begins a new line of `indent` blanks. A word is broken only
+// at blanks of its own, when it would not fit on a line of `indent` blanks
+// and itself; the first one after the head or an indent stays on its line
+// however long it is. The lines are added to `lines`.
 void AddWrapped(std::vector<std::string>& lines, std::string_view head, const std::vector<std::string>& words,
                 std::size_t width, std::size_t indent);
 

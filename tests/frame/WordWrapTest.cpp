@@ -24,7 +24,13 @@ TEST(WordWrap, WordsBreakOnlyBetweenThemAndNeverPastTheWidth) {
          {"longerthanaline", "cd"},
          4,
          {"ab longerthanaline", "    cd"}},
-        {"a word with a blank stays whole", "h:", {"A (1)", "B (22)"}, 3, {"h: A (1)", "   B (22)"}},
+        {"a word with a blank that fits a line stays whole", "h:", {"A (1)", "B (2)"}, 3, {"h: A (1)", "   B (2)"}},
+        // An entry longer than a line would be cut off at the window's edge.
+        {"a word with blanks too wide for any line breaks at its blanks",
+         "h:",
+         {"A (1)", "B C D (2)"},
+         3,
+         {"h: A (1)", "   B C D", "   (2)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
