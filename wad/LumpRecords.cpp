@@ -44,6 +44,28 @@ std::span<std::uint8_t> RecordBlocks::Read(const platform::BinaryFile& source, s
     return bytes;
 }
 
+template <std::size_t Size>
+void RecordBlocks::CopyChangedRuns(std::uint8_t* written) const {
+    const std::uint8_t* changed = buffers.changed.data();
+    const std::uint8_t* block = buffers.block.data();
+    for (std::size_t i = firstChanged; i < endChanged;) {
+        if (!changed[i]) {
+            ++i;
+            continue;
+        }
+        std::uint8_t* to = written + (i - firstChanged) * recordSize;
+        const std::uint8_t* from = block + i * recordSize;
+        std::size_t end = i + 1;
+        while (end < endChanged && changed[end]) ++end;
+        if (Size != 0 && end == i + 1) {
+            std::memcpy(to, from, Size);
+        } else {
+            std::memcpy(to, from, (end - i) * recordSize);
+        }
+        i = end;
+    }
+}
+
 void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
     const std::size_t count = std::exchange(changedCount, 0);
     if (count == 0) return;
@@ -61,18 +83,13 @@ void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
     const std::size_t present = work.ReadSomeAt(spanOffset, written);
     // Past the end of the work copy a write leaves zeros, as a hole reads.
     std::fill(written.begin() + static_cast<std::ptrdiff_t>(present), written.end(), 0);
-    // A run of changed records at a time, since converted records mostly come together.
-    const std::uint8_t* changed = buffers.changed.data();
-    for (std::size_t i = firstChanged; i < endChanged;) {
-        if (!changed[i]) {
-            ++i;
-            continue;
-        }
-        std::size_t end = i + 1;
-        while (end < endChanged && changed[end]) ++end;
-        std::memcpy(written.data() + (i - firstChanged) * recordSize, buffers.block.data() + i * recordSize,
-                    (end - i) * recordSize);
-        i = end;
+    // A run of changed records at a time, since converted records mostly come
+    // together; a lone one of the common sizes is copied inline.
+    switch (recordSize) {
+        case 10: CopyChangedRuns<10>(written.data()); break;
+        case 26: CopyChangedRuns<26>(written.data()); break;
+        case 30: CopyChangedRuns<30>(written.data()); break;
+        default: CopyChangedRuns<0>(written.data()); break;
     }
     work.WriteAt(spanOffset, written);
 }

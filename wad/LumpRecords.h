@@ -42,6 +42,11 @@ public:
     void WriteChanged(platform::BinaryFile& work);
 
 private:
+    // Copies the changed records into `written`, which holds the span from
+    // the first changed record; Size, where not 0, is recordSize.
+    template <std::size_t Size>
+    void CopyChangedRuns(std::uint8_t* written) const;
+
     std::uint64_t lumpOffset;
     std::size_t recordSize;
     std::uint64_t count = 0;
