@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,11 +100,20 @@ HeaderValues ReadWadHeader(ImportState& state, MessagePanel& panel) {
 void WalkDirectory(const platform::BinaryFile& sourceFile, LumpDispatcher& dispatcher, const HeaderValues& header) {
     const std::uint64_t entries =
         wad::RecordsWithinFile(header.directoryOffset, header.lumpCount, wad::DirectoryEntry::Size, sourceFile.Size());
-    std::array<std::uint8_t, wad::DirectoryEntry::Size> bytes{};
-    for (std::uint64_t k = 0; k < entries; ++k) {
-        const std::uint64_t position = header.directoryOffset + wad::DirectoryEntry::Size * k;
-        sourceFile.ReadAt(position, bytes);
-        dispatcher.Dispatch(bytes, position);
+    // Read a block of entries at a time, not one each: the user's file is
+    // never written, so the entries read ahead are the ones each pass sees.
+    constexpr std::uint64_t EntriesPerRead = 4096;
+    const auto perRead = static_cast<std::size_t>(std::min(entries, EntriesPerRead));
+    const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[perRead * wad::DirectoryEntry::Size]);
+    for (std::uint64_t first = 0; first < entries; first += perRead) {
+        const auto count = static_cast<std::size_t>(std::min<std::uint64_t>(perRead, entries - first));
+        const std::uint64_t start = header.directoryOffset + wad::DirectoryEntry::Size * first;
+        const std::span<std::uint8_t> bytes(block.get(), count * wad::DirectoryEntry::Size);
+        sourceFile.ReadAt(start, bytes);
+        for (std::size_t k = 0; k < count; ++k) {
+            dispatcher.Dispatch(bytes.subspan(k * wad::DirectoryEntry::Size, wad::DirectoryEntry::Size),
+                                start + wad::DirectoryEntry::Size * k);
+        }
     }
 }
 

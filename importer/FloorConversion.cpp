@@ -5,6 +5,7 @@
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
 
+#include <endian.h>
 #include <cstring>
 #include <span>
 #include <string_view>
@@ -36,11 +37,12 @@ constexpr RowRun KeptRow = RowRun::Of(std::span(&KeptFloor, 1));
 constexpr RowRun FixedRow = RowRun::Of(std::span(&FixedFloor, 1));
 
 // Whether "MFLR" stands anywhere in the 8 bytes, padding included, as a
-// search of the whole field finds it: tested on the bytes, with no text made.
-bool NamesMflr(std::span<const std::uint8_t> floor) {
-    // Four bytes compared at once at each place.
-    for (std::size_t at = 0; at + 4 <= floor.size(); ++at) {
-        if (std::memcmp(floor.data() + at, "MFLR", 4) == 0) return true;
+// search of the whole field finds it: tested on the bytes as one number,
+// least significant first, with no text made.
+bool NamesMflr(std::uint64_t floor) {
+    constexpr std::uint32_t Mflr = 'M' | 'F' << 8 | 'L' << 16 | std::uint32_t{'R'} << 24;
+    for (int shift = 0; shift <= 32; shift += 8) {
+        if (static_cast<std::uint32_t>(floor >> shift) == Mflr) return true;
     }
     return false;
 }
@@ -51,9 +53,9 @@ bool ConvertFloorTextures(LumpPass& pass) {
     bool workChanged = false;
     ForEachShownRecord(pass, wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
         auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
-        const bool fixed = NamesMflr(floor);
         std::uint64_t name;
         std::memcpy(&name, floor.data(), wad::NameLength);
+        const bool fixed = NamesMflr(le64toh(name));
         pass.panel.Show(fixed ? FixedRow : KeptRow, name);
         if (!fixed) return false;
         workChanged = true;

@@ -27,7 +27,7 @@ void ImportLog::Open(platform::TextOutput newFile) {
     failure = nullptr;
     noWriter = false;
     // Room for a block and the line that fills it, so that it never grows.
-    block.resize(BlockBytes + 4096);
+    block.GrowTo(BlockBytes + 4096);
 }
 
 void ImportLog::NotOpen() { throw platform::DosError(platform::DosErrorCode::BadFileName); }
@@ -56,7 +56,7 @@ void ImportLog::WriteBlock() {
         writing = true;
     }
     changed.notify_all();
-    if (block.size() < handedOver.size()) block.resize(handedOver.size());
+    block.GrowTo(handedOver.size());
 }
 
 void ImportLog::AwaitWrites() {

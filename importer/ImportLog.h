@@ -9,15 +9,35 @@
 
 #include <condition_variable>
 #include <cstddef>
+#include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 namespace vorn::importer {
 
 inline constexpr const char* LogFileName = "vornimpt.log";
+
+// Bytes that grow keeping what they hold, the new ones unset: a mebibyte
+// filled with zeros at the start cost a small import more than its log.
+class LogBytes {
+public:
+    char* data() { return bytes.get(); }
+    std::size_t size() const { return length; }
+    void GrowTo(std::size_t wanted) {
+        if (wanted <= length) return;
+        std::unique_ptr<char[]> grown(new char[wanted]);
+        if (length > 0) std::memcpy(grown.get(), bytes.get(), length);
+        bytes = std::move(grown);
+        length = wanted;
+    }
+
+private:
+    std::unique_ptr<char[]> bytes;
+    std::size_t length = 0;
+};
 
 class ImportLog {
 public:
@@ -65,7 +85,7 @@ public:
 private:
     char* Room(std::size_t bytes) {
         if (!file.IsOpen()) NotOpen();
-        if (used + bytes > block.size()) block.resize(used + bytes);
+        block.GrowTo(used + bytes);
         return block.data() + used;
     }
     [[noreturn]] static void NotOpen();
@@ -77,12 +97,12 @@ private:
     void WriteHandedOver();
 
     platform::TextOutput file;
-    std::vector<char> block;
+    LogBytes block;
     std::size_t used = 0;
 
     // The writer's side, guarded by `lock`: the block it writes, whether it
     // has one to write, and how its last write failed.
-    std::vector<char> handedOver;
+    LogBytes handedOver;
     std::size_t handedOverBytes = 0;
     bool writing = false;
     bool stopping = false;

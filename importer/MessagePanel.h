@@ -89,10 +89,7 @@ public:
     // panel holds, only the runs' places and the number are kept: runs and
     // facts must stay until it settles.
     void Show(std::span<const RowRun* const> runs, std::uint64_t number = 0, std::size_t longer = 0);
-    void Show(const RowRun& run, std::uint64_t number = 0, std::size_t longer = 0) {
-        const RowRun* const one[] = {&run};
-        Show(one, number, longer);
-    }
+    void Show(const RowRun& run, std::uint64_t number = 0, std::size_t longer = 0);
 
     // From now on, while nobody looks between two changes and the screen
     // takes held writes, rows of facts are held until Settle. Only a pass
@@ -133,6 +130,9 @@ private:
         int End(int k) const { return facts->partEnd[k] + static_cast<int>(shown->longer); }
         void Tell(char* text) const { facts->tell(*facts, shown->number, text); }
     };
+    // Holds `shown`, made in its place, or shows it at once where the panel
+    // does not hold or it would not fit: the totals of its runs given.
+    void Take(Shown& shown, std::uint64_t rows, std::uint64_t changes, std::int16_t room, platform::PcColour last);
     // The panel row the next message goes to, blanking the panel after the 16th.
     int NextRow();
     void ShowNow(const Shown& shown);
@@ -184,7 +184,7 @@ constexpr RowRun RowRun::Of(std::span<const RowFacts> rows) {
     return run;
 }
 
-// Inline, since a pass calls it for every record.
+// Inline, since a pass calls them for every record.
 inline void MessagePanel::Show(std::span<const RowRun* const> runs, std::uint64_t number, std::size_t longer) {
     // Made in the place it is held in, and held by counting it.
     Shown& shown = held[heldShown % HeldRecords];
@@ -203,8 +203,22 @@ inline void MessagePanel::Show(std::span<const RowRun* const> runs, std::uint64_
         room = std::min(room, run.room);
         if (!run.rows.empty()) last = run.lastColour;
     }
+    Take(shown, rows, changes, room, last);
+}
+
+inline void MessagePanel::Show(const RowRun& run, std::uint64_t number, std::size_t longer) {
+    Shown& shown = held[heldShown % HeldRecords];
+    shown.runs[0] = &run;
+    shown.count = 1;
+    shown.longer = static_cast<std::uint32_t>(longer);
+    shown.number = number;
+    Take(shown, run.rows.size(), run.changes, run.room, run.lastColour);
+}
+
+inline void MessagePanel::Take(Shown& shown, std::uint64_t rows, std::uint64_t changes, std::int16_t room,
+                               platform::PcColour last) {
     if (rows == 0) return;
-    if (!holding || static_cast<std::ptrdiff_t>(longer) > room) {
+    if (!holding || static_cast<std::ptrdiff_t>(shown.longer) > room) {
         Settle();
         ShowNow(shown);
         return;

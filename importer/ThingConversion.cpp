@@ -247,6 +247,18 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
     bool workChanged = false;
     const CheckingLines& lines = Lines();
     const ThingSelection selection = ThingSelection::Of(dialogue);
+    // The counts are kept here and handed back however the pass ends: a
+    // record's bytes could be anything to the compiler, so counts behind a
+    // reference were stored and loaded again for every thing.
+    ThingDialogue counts = dialogue;
+    const struct HandBack {
+        ThingDialogue& to;
+        const ThingDialogue& from;
+        ~HandBack() {
+            to.lumpThingCount = from.lumpThingCount;
+            to.runThingCount = from.runThingCount;
+        }
+    } handBack{dialogue, counts};
     ForEachShownRecord(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
         // Decide.
         auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
@@ -255,9 +267,9 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
         const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
         bool converted = false;
         if (convertible) {
-            ++dialogue.lumpThingCount;
-            ++dialogue.runThingCount;
-            converted = selection.Selected(dialogue);
+            ++counts.lumpThingCount;
+            ++counts.runThingCount;
+            converted = selection.Selected(counts);
             workChanged = true;
         }
         // Show.

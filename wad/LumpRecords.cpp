@@ -1,6 +1,8 @@
 #include "wad/LumpRecords.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vorn::wad {
@@ -35,28 +37,41 @@ RecordBlocks::~RecordBlocks() { buffers.taken = false; }
 
 std::span<std::uint8_t> RecordBlocks::Read(const platform::BinaryFile& source, std::uint64_t first) {
     inBlock = static_cast<std::size_t>(std::min<std::uint64_t>(perBlock, count - first));
+    changedCount = 0;
     blockOffset = lumpOffset + first * recordSize;
     const std::span<std::uint8_t> bytes(buffers.block.data(), inBlock * recordSize);
     source.ReadAt(blockOffset, bytes);
     return bytes;
 }
 
-void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
-    std::size_t firstChanged = inBlock;
-    std::size_t endChanged = 0;
-    for (std::size_t i = 0; i < inBlock; ++i) {
-        if (!buffers.changed[i]) continue;
-        firstChanged = std::min(firstChanged, i);
-        endChanged = i + 1;
+template <std::size_t Size>
+void RecordBlocks::CopyChangedRuns(std::uint8_t* written) const {
+    const std::uint8_t* changed = buffers.changed.data();
+    const std::uint8_t* block = buffers.block.data();
+    for (std::size_t i = firstChanged; i < endChanged;) {
+        if (!changed[i]) {
+            ++i;
+            continue;
+        }
+        std::uint8_t* to = written + (i - firstChanged) * recordSize;
+        const std::uint8_t* from = block + i * recordSize;
+        std::size_t end = i + 1;
+        while (end < endChanged && changed[end]) ++end;
+        if (Size != 0 && end == i + 1) {
+            std::memcpy(to, from, Size);
+        } else {
+            std::memcpy(to, from, (end - i) * recordSize);
+        }
+        i = end;
     }
-    if (endChanged == 0) return;
+}
+
+void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
+    const std::size_t count = std::exchange(changedCount, 0);
+    if (count == 0) return;
     const std::uint64_t spanOffset = blockOffset + firstChanged * recordSize;
     const std::size_t spanBytes = (endChanged - firstChanged) * recordSize;
-    const auto changed = buffers.changed.begin();
-    const bool allChanged =
-        std::all_of(changed + static_cast<std::ptrdiff_t>(firstChanged),
-                    changed + static_cast<std::ptrdiff_t>(endChanged), [](std::uint8_t c) { return c != 0; });
-    if (allChanged) {
+    if (count == endChanged - firstChanged) {
         work.WriteAt(spanOffset, std::span(buffers.block.data() + firstChanged * recordSize, spanBytes));
         return;
     }
@@ -68,10 +83,13 @@ void RecordBlocks::WriteChanged(platform::BinaryFile& work) {
     const std::size_t present = work.ReadSomeAt(spanOffset, written);
     // Past the end of the work copy a write leaves zeros, as a hole reads.
     std::fill(written.begin() + static_cast<std::ptrdiff_t>(present), written.end(), 0);
-    for (std::size_t i = firstChanged; i < endChanged; ++i) {
-        if (!buffers.changed[i]) continue;
-        std::copy_n(buffers.block.begin() + static_cast<std::ptrdiff_t>(i * recordSize), recordSize,
-                    written.begin() + static_cast<std::ptrdiff_t>((i - firstChanged) * recordSize));
+    // A run of changed records at a time, since converted records mostly come
+    // together; a lone one of the common sizes is copied inline.
+    switch (recordSize) {
+        case 10: CopyChangedRuns<10>(written.data()); break;
+        case 26: CopyChangedRuns<26>(written.data()); break;
+        case 30: CopyChangedRuns<30>(written.data()); break;
+        default: CopyChangedRuns<0>(written.data()); break;
     }
     work.WriteAt(spanOffset, written);
 }

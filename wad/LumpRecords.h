@@ -29,17 +29,34 @@ public:
     std::uint64_t BlockOffset() const { return blockOffset; }
     // Reads the block whose first record is record `first` of the lump.
     std::span<std::uint8_t> Read(const platform::BinaryFile& source, std::uint64_t first);
-    void MarkChanged(std::size_t index, bool change) { buffers.changed[index] = change ? 1 : 0; }
+    // Inline, as the walk marks every record: the changed ones' span and
+    // count are kept as they come, so that a block without changes costs
+    // nothing more.
+    void MarkChanged(std::size_t index, bool change) {
+        buffers.changed[index] = change ? 1 : 0;
+        if (!change) return;
+        if (changedCount++ == 0) firstChanged = index;
+        endChanged = index + 1;
+    }
     // One write of the block's changed records, if it has any.
     void WriteChanged(platform::BinaryFile& work);
 
 private:
+    // Copies the changed records into `written`, which holds the span from
+    // the first changed record; Size, where not 0, is recordSize.
+    template <std::size_t Size>
+    void CopyChangedRuns(std::uint8_t* written) const;
+
     std::uint64_t lumpOffset;
     std::size_t recordSize;
     std::uint64_t count = 0;
     std::size_t perBlock = 0;
     std::size_t inBlock = 0;
     std::uint64_t blockOffset = 0;
+    // The block's changed records: how many, the first, and one past the last.
+    std::size_t changedCount = 0;
+    std::size_t firstChanged = 0;
+    std::size_t endChanged = 0;
     // The buffers, kept from one lump to the next: an import walks hundreds
     // of lumps, and filling fresh ones with zeros cost more than the walk.
     struct Buffers {
