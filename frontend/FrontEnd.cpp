@@ -184,7 +184,7 @@ MenuChoice ChoiceFor(const MenuInput& input, MenuState& state) {
 class MenuSession {
 public:
     MenuSession(platform::Pc& pc, const FrontEndPaths& paths)
-        : pc(pc), paths(paths), state(StartingState(pc)), inputs(pc) {}
+        : pc(pc), paths(paths), state((KeepIwadForThisRun({}), StartingState(pc))), inputs(pc) {}
 
     void Run() {
         pc.mouse.ShowPointer();
@@ -306,15 +306,14 @@ private:
     void AskAndKeepIwad() {
         const std::optional<std::string> iwad = AskPlayersIwad(pc, PlayersIwadPath(pc.files, IwadPlaces()));
         if (!iwad) return;
-        if (SettingsWritten(state,
-                            [&] {
-                                FrontEndSettings settings = ReadFrontEndSettings(pc.files);
-                                settings.iwad = *iwad;
-                                SaveFrontEndSettings(pc.files, settings);
-                            }) &&
-            state.status.starts_with(SettingsNotSaved)) {
-            state.status.clear();
-        }
+        const bool kept = SettingsWritten(state, [&] {
+            FrontEndSettings settings = ReadFrontEndSettings(pc.files);
+            settings.iwad = *iwad;
+            SaveFrontEndSettings(pc.files, settings);
+        });
+        // Where the settings file cannot keep it, it is taken for the rest of this run all the same.
+        KeepIwadForThisRun(kept ? std::string() : *iwad);
+        if (kept && state.status.starts_with(SettingsNotSaved)) state.status.clear();
     }
     // The IWAD entry: ENTER, or an arrow, asks for another.
     void ChangeIwad() { AskAndKeepIwad(); }

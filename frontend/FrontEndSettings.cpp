@@ -2,6 +2,7 @@
 
 #include "platform/DosError.h"
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,26 @@ FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files) {
     return settings;
 }
 
+namespace {
+
+std::string& IwadOfThisRun() {
+    static std::string iwad;
+    return iwad;
+}
+
+}  // namespace
+
+void KeepIwadForThisRun(const std::string& iwad) {
+    // Where it is now: the run may change its current directory, and a run after it never finds it by chance.
+    std::error_code error;
+    const std::filesystem::path whole = iwad.empty() ? std::filesystem::path() : std::filesystem::absolute(iwad, error);
+    IwadOfThisRun() = error ? iwad : whole.string();
+}
+
 std::string KeptIwadPath(platform::FileSystem& files) {
-    const std::string kept = ReadFrontEndSettings(files).iwad;
+    // The player's latest answer in this run comes before what the file kept.
+    std::string kept = IwadOfThisRun();
+    if (kept.empty() || !files.FileExists(kept)) kept = ReadFrontEndSettings(files).iwad;
     return !kept.empty() && files.FileExists(kept) ? kept : std::string();
 }
 

@@ -22,8 +22,14 @@ struct FrontEndSettings {
 // not understood.
 FrontEndSettings ReadFrontEndSettings(platform::FileSystem& files);
 
-// The IWAD kept in the settings while that file is there; else empty.
+// The IWAD kept in the settings while that file is there, else the one
+// given to KeepIwadForThisRun while that file is there; else empty.
 std::string KeptIwadPath(platform::FileSystem& files);
+
+// The IWAD the player gave in this run, where the settings could not keep it
+// (a settings file another user owns, say): the report, the merge offer and
+// the play line take it until the run ends. Empty forgets it.
+void KeepIwadForThisRun(const std::string& iwad);
 
 // Stores the settings, keeping every line of the file it does not own.
 void SaveFrontEndSettings(platform::FileSystem& files, const FrontEndSettings& settings);

@@ -50,8 +50,10 @@ void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad) {
     try {
         settings.iwad = iwad;
         SaveFrontEndSettings(files, settings);
+        KeepIwadForThisRun({});
     } catch (const std::runtime_error&) {
-        // A settings file that cannot be written keeps nothing; the merge goes on.
+        // A settings file that cannot be written keeps it for this run only; the merge goes on.
+        KeepIwadForThisRun(iwad);
     }
 }
 

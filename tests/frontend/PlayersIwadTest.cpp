@@ -61,6 +61,22 @@ TEST(PlayersIwad, TheFirstImportAsksOnceAndKeepsTheIwadTaken) {
     EXPECT_EQ(givenUp.Ini(), "");
 }
 
+// A settings file that cannot be written (another user's, say) does not lose
+// the answer: the rest of the run judges against the IWAD given.
+TEST(PlayersIwad, AnIwadTheSettingsCannotKeepIsTakenForTheRun) {
+    IwadRun unsaved("<Enter><Enter>");
+    fs::create_directory("vornhald.ini");
+    EXPECT_TRUE(unsaved.Go().scriptRanOut);
+    std::string screen;
+    for (int row = 1; row <= 25; ++row) screen += unsaved.run.Row(row) + "\n";
+    EXPECT_NE(screen.find("Judged against the IWAD"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("DOOM2.WAD"), std::string::npos) << screen;
+
+    IwadRun next("<Enter><Esc>");
+    EXPECT_TRUE(next.Go().scriptRanOut);
+    EXPECT_NE(next.run.Row(2).find("Conversion Report"), std::string::npos) << "a new run asks again, and ESC gives up";
+}
+
 TEST(PlayersIwad, AMistypedPathOrAFileThatIsNoDoomTwoIwadIsAskedAgain) {
     const struct {
         const char* keys;
