@@ -9,6 +9,7 @@
 #include "frontend/merge/TextureMerge.h"
 #include "frontend/play/PlayLine.h"
 #include "frontend/report/ReportCommand.h"
+#include "platform/CaughtSignals.h"
 #include "platform/DosError.h"
 #include "platform/DosNames.h"
 #include "platform/FileSystem.h"
@@ -22,7 +23,6 @@
 #include <dirent.h>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <map>
@@ -35,33 +35,9 @@ namespace {
 
 constexpr int MaxJobs = 64;
 
-// The signal that asked the batch to end, 0 while none.
-volatile std::sig_atomic_t endingSignal = 0;
-
-void NoteEndingSignal(int signal) { endingSignal = signal; }
-
 // Ctrl+C, SIGTERM and SIGHUP end the batch between files: a file whose import
 // finished stays finished, the others as they were.
-class EndingSignals {
-public:
-    EndingSignals() {
-        endingSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = NoteEndingSignal;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t k = 0; k < std::size(Signals); ++k) ::sigaction(Signals[k], &action, &previous[k]);
-    }
-    ~EndingSignals() {
-        for (std::size_t k = 0; k < std::size(Signals); ++k) ::sigaction(Signals[k], &previous[k], nullptr);
-    }
-    EndingSignals(const EndingSignals&) = delete;
-    EndingSignals& operator=(const EndingSignals&) = delete;
-    static int Pending() { return endingSignal; }
-
-private:
-    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction previous[3]{};
-};
+using EndingSignals = platform::CaughtEndingSignals;
 
 std::string Quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
 
@@ -164,13 +140,13 @@ public:
         }
         EndingSignals signals;
         for (const std::string& input : options.inputs) {
-            if (EndingSignals::Pending()) break;
+            if (EndingSignals::Caught()) break;
             Gather(input);
         }
         std::map<int, std::unique_ptr<Running>> running;
         std::size_t next = 0;
         for (;;) {
-            while (!EndingSignals::Pending() && next < work.size() &&
+            while (!EndingSignals::Caught() && next < work.size() &&
                    running.size() < static_cast<std::size_t>(options.jobs)) {
                 auto job = Begin(work[next++]);
                 if (job) running.emplace(job->job.Pid(), std::move(job));
@@ -194,7 +170,7 @@ public:
             ++done;
         }
         ClearProgress();
-        if (const int signal = EndingSignals::Pending()) {
+        if (const int signal = EndingSignals::Caught()) {
             Say("vornhalder: stopped by a signal; " + std::to_string(work.size() - done) +
                 " file(s) left as they were");
             return 128 + signal;
@@ -272,7 +248,7 @@ private:
 
     void TakeOut(const std::string& shown, const std::string& path) {
         const archive::Extraction extraction =
-            archive::TakeOutWads(path, {}, [] { return EndingSignals::Pending() != 0; });
+            archive::TakeOutWads(path, {}, [] { return EndingSignals::Caught() != 0; });
         std::string names;
         for (const auto& file : extraction.files)
             names += (names.empty() ? "" : ", ") + report::SafeText(BaseName(file.path));
@@ -306,7 +282,7 @@ private:
     }
 
     void Forward(const std::map<int, std::unique_ptr<Running>>& running) {
-        const int signal = EndingSignals::Pending();
+        const int signal = EndingSignals::Caught();
         if (signal == 0 || forwarded) return;
         forwarded = true;
         for (const auto& [pid, run] : running) ::kill(pid, signal);
@@ -319,7 +295,7 @@ private:
             Worse(SomeFileStops);
             return "the report cannot read it";
         }
-        if (result.report.ownTexturesLackDoomTwo && options.merge && !EndingSignals::Pending()) {
+        if (result.report.ownTexturesLackDoomTwo && options.merge && !EndingSignals::Caught()) {
             if (iwad.empty()) {
                 mergeNote = "no DOOM II IWAD found for the texture merge (name one with --iwad)";
             } else {
@@ -370,7 +346,7 @@ private:
             return Worse(SomeFileStops);
         }
         if (!converted && outcome.ending != frontend::ToolEnding::Finished) {
-            const bool signalled = end.exitCode > 128 && EndingSignals::Pending();
+            const bool signalled = end.exitCode > 128 && EndingSignals::Caught();
             Say(run.work.shown + ": not converted, left as it was: " +
                 (signalled ? std::string("interrupted") : outcome.meaning + " " + outcome.lastMessage) + logPart);
             return Worse(SomeFileStops);

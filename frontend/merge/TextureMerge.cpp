@@ -8,6 +8,7 @@
 #include "frontend/merge/MergedWad.h"
 #include "frontend/merge/RangeMerge.h"
 #include "frontend/merge/TextureSetMerge.h"
+#include "platform/CaughtSignals.h"
 #include "platform/DosError.h"
 #include "wad/KeyTable.h"
 #include "wad/LumpRecords.h"
@@ -19,7 +20,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <iterator>
 #include <map>
 #include <new>
@@ -36,35 +36,6 @@ using doom2::SafeText;
 // Ends a merge that a signal stopped, wherever it stands.
 struct Stopped {};
 
-// The ending signals, caught while a merge from the command line runs: a
-// caught one is noted, the merge stops at its next write, and when this goes
-// the earlier handlers are back and the signal is raised again, so that the
-// run ends as that signal ends it.
-volatile std::sig_atomic_t caughtSignal = 0;
-
-extern "C" void NoteSignal(int signal) { caughtSignal = signal; }
-
-class MergeSignals {
-public:
-    MergeSignals() {
-        caughtSignal = 0;
-        struct sigaction action {};
-        action.sa_handler = NoteSignal;
-        sigemptyset(&action.sa_mask);
-        for (std::size_t k = 0; k < std::size(Signals); ++k) ::sigaction(Signals[k], &action, &earlier[k]);
-    }
-    ~MergeSignals() {
-        for (std::size_t k = 0; k < std::size(Signals); ++k) ::sigaction(Signals[k], &earlier[k], nullptr);
-        if (caughtSignal != 0) ::raise(caughtSignal);
-    }
-    MergeSignals(const MergeSignals&) = delete;
-    MergeSignals& operator=(const MergeSignals&) = delete;
-    int Caught() const { return caughtSignal; }
-
-private:
-    static constexpr int Signals[] = {SIGINT, SIGTERM, SIGHUP};
-    struct sigaction earlier[std::size(Signals)]{};
-};
 using wad::TextureDefinition;
 using wad::WadDirectory;
 using wad::WadEntry;
@@ -581,7 +552,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments, const std::string
     {
         // A signal stops the merge where it stands: the temporary goes, and
         // the lock with `files`; the signal is raised again once they are gone.
-        const MergeSignals signals;
+        const platform::CaughtEndingSignals signals(platform::CaughtEndingSignals::AtEnd::RaiseAgain);
         {
             platform::FileSystem files;
             // Each step of the files, the last sync and the rename among them, looks first.
