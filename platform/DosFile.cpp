@@ -4,6 +4,7 @@
 
 #include "platform/DosError.h"
 #include "platform/EmergencyRestore.h"
+#include "platform/FreeNames.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -220,15 +221,7 @@ bool IsLockName(std::string_view name) {
 }
 
 std::string RandomLockName() {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[6] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        for (auto& byte : bytes) byte = static_cast<unsigned char>(std::rand());
-    }
-    std::string name(LockFilePrefix);
-    name += '-';
-    for (unsigned char byte : bytes) name += Letters[byte % (sizeof Letters - 1)];
-    return name;
+    return std::string(LockFilePrefix) + "-" + RandomNameLetters(LockNameLength - LockFilePrefix.size() - 1);
 }
 
 bool TryLock(int fd) {

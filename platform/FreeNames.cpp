@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace vorn::platform {
 
@@ -31,6 +33,18 @@ std::string MoveToFreeName(const std::string& from, const std::function<std::str
     }
     errno = EEXIST;
     return {};
+}
+
+std::string RandomNameLetters(std::size_t count) {
+    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string name;
+    for (std::size_t k = 0; k < count; ++k) {
+        unsigned char byte = 0;
+        // Only the uniqueness matters, and the exclusive create or the lock keeps that.
+        if (::getrandom(&byte, 1, 0) != 1) byte = static_cast<unsigned char>(std::rand());
+        name += Letters[byte % (sizeof Letters - 1)];
+    }
+    return name;
 }
 
 }  // namespace vorn::platform

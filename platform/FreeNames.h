@@ -3,6 +3,7 @@
 // archive) never takes the place of one that is there.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -22,5 +23,9 @@ std::string NumberedName(const std::string& name, std::string_view tag, int atte
 // does not replace, or a second link where the file system has no such
 // rename). Returns the path taken, or an empty one with errno saying why.
 std::string MoveToFreeName(const std::string& from, const std::function<std::string(int attempt)>& pathFor);
+
+// `count` letters and digits that another run cannot foresee, for a name
+// that an exclusive create or a lock then makes the run's own.
+std::string RandomNameLetters(std::size_t count);
 
 }  // namespace vorn::platform

@@ -5,11 +5,11 @@
 #include "platform/SafeReplace.h"
 
 #include "platform/DosError.h"
+#include "platform/FreeNames.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -30,16 +30,7 @@ bool IsLetterOrDigit(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <
 bool SameIdentity(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 std::string RandomTemporaryName() {
-    static constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned char bytes[6] = {};
-    if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
-        // Only the uniqueness matters, and O_EXCL keeps that.
-        for (auto& byte : bytes) byte = static_cast<unsigned char>(std::rand());
-    }
-    std::string name(TemporaryPrefix);
-    for (unsigned char byte : bytes) name += Letters[byte % (sizeof Letters - 1)];
-    name += TemporarySuffix;
-    return name;
+    return std::string(TemporaryPrefix) + RandomNameLetters(6) + std::string(TemporarySuffix);
 }
 
 // A temporary file of this run in `folder`, locked and marked from the moment it exists.
