@@ -113,11 +113,6 @@ void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, Doo
     });
 }
 
-void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
-                   DoomTwoFacts& facts) {
-    Worded(iwadPath, [&] { ReadIwad(file, directory, iwadPath, facts); });
-}
-
 void TakeIwadFlats(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
                    DoomTwoFacts& facts) {
     Worded(iwadPath, [&] { ReadIwad(file, directory, iwadPath, facts, true); });

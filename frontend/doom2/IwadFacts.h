@@ -20,11 +20,8 @@ namespace vorn::doom2 {
 // the player, for a file that cannot be read, a PWAD, a DOOM IWAD, and an
 // IWAD without the texture lumps or the flat range a DOOM II engine needs.
 void TakeIwadLumps(platform::FileSystem& files, const std::string& iwadPath, DoomTwoFacts& facts);
-// The same of an IWAD its caller has open and whose directory it has read.
-void TakeIwadLumps(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
-                   DoomTwoFacts& facts);
-// The same checks, and of the lumps only the flats, for the merge, which
-// judges nothing else of the IWAD by `facts`; its other lists stay as they
+// The same checks, of an IWAD its caller has open and whose directory it has
+// read, and of the lumps only the flats, for the merge, which judges nothing else of the IWAD by `facts`; its other lists stay as they
 // were. The textures, patches, sprites and maps a report reads are not built.
 void TakeIwadFlats(const platform::BinaryFile& file, const wad::WadDirectory& directory, const std::string& iwadPath,
                    DoomTwoFacts& facts);
