@@ -65,7 +65,8 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
                  auto shown = [](const std::string& name) { return report::SafeText(name); };
                  // The report judges a DOOM PWAD as imported; as it stands, DOOM II never reaches its maps.
                  // A line for a file none of whose maps is ever reached would play only the IWAD's.
-                 switch (play::HowItPlays(pwad)) {
+                 const play::PlayPlan plan = play::PlanToPlay(pwad);
+                 switch (plan.way) {
                      case play::WayToPlay::ImportFirst:
                          return "Import it first, then play it: vornhalder --import " + play::ShellQuoted(shown(pwad));
                      case play::WayToPlay::NeverReached: return std::string();
@@ -73,7 +74,7 @@ const std::vector<FrontEndOption>& FrontEndOptions() {
                  }
                  return "Play it with: " + play::PlayLine(play::FindEngine(searchPath != nullptr ? searchPath : ""),
                                                           shown(iwad.empty() ? PlayersIwadPath(files) : iwad),
-                                                          shown(pwad), play::FirstMapSlot(pwad));
+                                                          shown(pwad), plan.firstSlot);
              };
              // Printed to standard output, before and without the text screen.
              return report::RunReportCommand(arguments, DataDirectory(), std::cout, std::cerr, context);

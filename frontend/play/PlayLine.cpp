@@ -78,25 +78,23 @@ WadMaps MapsOf(const std::string& wadPath) {
 
 }  // namespace
 
-std::optional<int> FirstMapSlot(const std::string& wadPath) {
+PlayPlan PlanToPlay(const std::string& wadPath) {
     const WadMaps maps = MapsOf(wadPath);
-    // A DOOM PWAD's maps are found by their slots only once it is imported.
-    if (maps.doomForm) return std::nullopt;
-    std::optional<int> first;
-    for (const std::optional<int>& slot : maps.slots) {
-        if (slot && (!first || *slot < *first)) first = slot;
+    PlayPlan plan;
+    if (maps.doomForm) {
+        // A DOOM PWAD's maps are found by their slots only once it is imported.
+        plan.way = maps.refusedMarkers ? WayToPlay::NeverReached : WayToPlay::ImportFirst;
+        return plan;
     }
-    return first;
+    for (const std::optional<int>& slot : maps.slots) {
+        if (slot && (!plan.firstSlot || *slot < *plan.firstSlot)) plan.firstSlot = slot;
+    }
+    // Maps none of which takes a slot are never reached; a file of no maps adds to the IWAD's.
+    if (!maps.slots.empty() && !plan.firstSlot) plan.way = WayToPlay::NeverReached;
+    return plan;
 }
 
-WayToPlay HowItPlays(const std::string& wadPath) {
-    const WadMaps maps = MapsOf(wadPath);
-    if (maps.doomForm && !maps.refusedMarkers) return WayToPlay::ImportFirst;
-    if (maps.slots.empty()) return WayToPlay::Plays;  // no maps: what it adds plays on the IWAD's
-    const bool reached =
-        !maps.doomForm && std::ranges::any_of(maps.slots, [](const auto& slot) { return slot.has_value(); });
-    return reached ? WayToPlay::Plays : WayToPlay::NeverReached;
-}
+std::optional<int> FirstMapSlot(const std::string& wadPath) { return PlanToPlay(wadPath).firstSlot; }
 
 std::string ShellQuoted(const std::string& word) {
     const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {

@@ -35,7 +35,11 @@ std::optional<int> FirstMapSlot(const std::string& wadPath);
 // them); or never (maps but none found by a slot, or DOOM markers in lower
 // case, which the importer refuses).
 enum class WayToPlay { Plays, ImportFirst, NeverReached };
-WayToPlay HowItPlays(const std::string& wadPath);
+struct PlayPlan {
+    WayToPlay way = WayToPlay::Plays;
+    std::optional<int> firstSlot;  // FirstMapSlot's
+};
+PlayPlan PlanToPlay(const std::string& wadPath);
 
 // "ENGINE -iwad IWAD -file PWAD -warp N", each word quoted for a shell where
 // it needs it. Without an engine: "DOOM-II-ENGINE"; without an IWAD:

@@ -34,7 +34,7 @@ TEST(PlayLine, TheEngineFoundTheWordsQuotedAndTheFirstSlot) {
               "DOOM-II-ENGINE -iwad DOOM2.WAD -file 'my map'\\''s <1>.wad'");
 
     EXPECT_EQ(play::FirstMapSlot("missing.wad"), std::nullopt);
-    EXPECT_EQ(play::HowItPlays("missing.wad"), play::WayToPlay::Plays) << "a line, for the engine to say why";
+    EXPECT_EQ(play::PlanToPlay("missing.wad").way, play::WayToPlay::Plays) << "a line, for the engine to say why";
 }
 
 // The slot the line warps to is the engine's: a map is a marker with its
@@ -74,7 +74,7 @@ TEST(PlayLine, TheFirstSlotIsTheLowestTheEngineFindsAMapBy) {
         SCOPED_TRACE(c.what);
         vorn::testing::WriteWholeFile("maps.wad", c.wad);
         EXPECT_EQ(play::FirstMapSlot("maps.wad"), c.slot);
-        EXPECT_EQ(play::HowItPlays("maps.wad"), c.way);
+        EXPECT_EQ(play::PlanToPlay("maps.wad").way, c.way);
     }
 }
 
