@@ -43,6 +43,16 @@ struct ThingRecord {
     static constexpr Field Type{6, 2};
 };
 
+struct LinedefRecord {
+    static constexpr std::size_t Size = 14;
+    static constexpr Field Flags{4, 2};
+    static constexpr Field Special{6, 2};
+    static constexpr Field Tag{8, 2};
+    static constexpr Field FrontSide{10, 2};
+    static constexpr Field BackSide{12, 2};
+    static constexpr unsigned TwoSidedFlag = 4;
+};
+
 struct SidedefRecord {
     static constexpr std::size_t Size = 30;
     static constexpr Field UpperTexture{4, NameLength};
@@ -50,11 +60,13 @@ struct SidedefRecord {
     static constexpr Field MiddleTexture{20, NameLength};
     // Slots 1, 2 and 3, in the order they are compared.
     static constexpr std::array<Field, 3> TextureSlots{UpperTexture, LowerTexture, MiddleTexture};
+    static constexpr Field Sector{28, 2};
 };
 
 struct SectorRecord {
     static constexpr std::size_t Size = 26;
     static constexpr Field FloorFlat{4, NameLength};
+    static constexpr Field Tag{24, 2};
 };
 
 template <typename Byte>

@@ -21,13 +21,7 @@ using Span = std::span<const std::uint8_t>;
 // The entries the engine reads behind a map's marker, by their places.
 constexpr std::size_t LinedefsPlace = 2, SidedefsPlace = 3, SectorsPlace = 8;
 
-struct LinedefFields {
-    static constexpr std::size_t Size = 14;
-    static constexpr wad::Field Flags{4, 2}, Special{6, 2}, Tag{8, 2}, Front{10, 2}, Back{12, 2};
-};
-constexpr wad::Field SidedefSector{28, 2};
-constexpr wad::Field SectorTag{24, 2};
-constexpr int TwoSided = 4;
+using wad::LinedefRecord;
 
 int Number(Span record, wad::Field field) {
     return static_cast<int>(wad::DecodeLittleEndian(wad::FieldBytes(record, field)));
@@ -63,10 +57,10 @@ RaiseToTextureSurvey SurveyRaiseToTexture(const platform::BinaryFile& file, cons
     if (!linedefs || !sidedefs || !sectors) return survey;
 
     std::size_t number = 0;
-    Records(file, *linedefs, LinedefFields::Size, [&](Span record) {
-        const int special = Number(record, LinedefFields::Special);
+    Records(file, *linedefs, LinedefRecord::Size, [&](Span record) {
+        const int special = Number(record, LinedefRecord::Special);
         if (special == RaiseToTextureOnce || special == RaiseToTextureAgain) {
-            const int tag = Number(record, LinedefFields::Tag);
+            const int tag = Number(record, LinedefRecord::Tag);
             if (++survey.linesOfTag[tag] <= RaiseToTextureSurvey::KeptLines) {
                 survey.lines.push_back({.number = number, .special = special, .tag = tag});
             }
@@ -78,7 +72,7 @@ RaiseToTextureSurvey SurveyRaiseToTexture(const platform::BinaryFile& file, cons
     std::map<std::size_t, RaiseToTextureSurvey::Sector> tagged;
     number = 0;
     Records(file, *sectors, wad::SectorRecord::Size, [&](Span record) {
-        const int tag = Number(record, SectorTag);
+        const int tag = Number(record, wad::SectorRecord::Tag);
         if (number < Addressable && survey.linesOfTag.contains(tag)) {
             tagged[number] = {.number = number, .tag = tag, .lowers = {}, .sideless = {}};
         }
@@ -88,17 +82,17 @@ RaiseToTextureSurvey SurveyRaiseToTexture(const platform::BinaryFile& file, cons
     Records(file, *sidedefs, wad::SidedefRecord::Size, [&](Span record) {
         if (sides.size() >= Addressable) return;
         sides.push_back({.lower = wad::LookupName(wad::FieldBytes(record, wad::SidedefRecord::LowerTexture)),
-                         .sector = static_cast<std::size_t>(Number(record, SidedefSector))});
+                         .sector = static_cast<std::size_t>(Number(record, wad::SidedefRecord::Sector))});
     });
 
     // A sector's lines are those whose front or back side stands in it.
     std::size_t weighed = 0;
     number = 0;
-    Records(file, *linedefs, LinedefFields::Size, [&](Span record) {
+    Records(file, *linedefs, LinedefRecord::Size, [&](Span record) {
         const std::size_t line = number++;
-        if (!(Number(record, LinedefFields::Flags) & TwoSided)) return;
-        const std::size_t front = static_cast<std::size_t>(Number(record, LinedefFields::Front));
-        const std::size_t back = static_cast<std::size_t>(Number(record, LinedefFields::Back));
+        if (!(Number(record, LinedefRecord::Flags) & LinedefRecord::TwoSidedFlag)) return;
+        const std::size_t front = static_cast<std::size_t>(Number(record, LinedefRecord::FrontSide));
+        const std::size_t back = static_cast<std::size_t>(Number(record, LinedefRecord::BackSide));
         std::set<std::size_t> touched;
         for (const std::size_t side : {front, back}) {
             if (side < sides.size() && tagged.contains(sides[side].sector)) touched.insert(sides[side].sector);
