@@ -53,6 +53,12 @@ SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectS
     return run;
 }
 
+std::string ImportedSlotName(const SubstitutionTable& table, bool protectSupported, const std::string& name) {
+    const auto padded = wad::PaddedName(name);
+    std::string slot = ApplySubstitutions(table, protectSupported, std::string(padded.begin(), padded.end())).slotName;
+    return slot.substr(0, slot.find('\0'));
+}
+
 namespace {
 
 // Shows a record's comparison rows in turn and logs each replacement: right

@@ -53,6 +53,10 @@ struct SubstitutionRun {
 // what an earlier one made of it, and no entry is tried twice.
 SubstitutionRun ApplySubstitutions(const SubstitutionTable& table, bool protectSupported, std::string slotName);
 
+// The name the import leaves in a slot that holds `name` (upper case, without
+// its NULs), up to its first NUL: what a report predicts of a name.
+std::string ImportedSlotName(const SubstitutionTable& table, bool protectSupported, const std::string& name);
+
 // What the sidedef pass learns of the names it meets, kept from one lump to
 // the next: the maps of a PWAD name the same textures over and over. It holds
 // for one table and one protection; met with others, it starts anew.

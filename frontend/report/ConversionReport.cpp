@@ -5,7 +5,6 @@
 #include "frontend/doom2/SpriteNames.h"
 #include "frontend/report/PlaysAsInDoom.h"
 #include "importer/SidedefConversion.h"
-#include "wad/WadWriter.h"
 
 #include <algorithm>
 
@@ -135,14 +134,8 @@ struct Reader {
     }
     Replacement AfterImport(const std::string& name) const {
         if (!doomForm || !facts.substitutions || name.empty()) return {name, name};
-        auto run = [&](bool protect) {
-            const auto padded = wad::PaddedName(name);
-            std::string result =
-                importer::ApplySubstitutions(*facts.substitutions, protect, std::string(padded.begin(), padded.end()))
-                    .slotName;
-            return result.substr(0, result.find('\0'));
-        };
-        return {run(true), run(false)};
+        return {importer::ImportedSlotName(*facts.substitutions, true, name),
+                importer::ImportedSlotName(*facts.substitutions, false, name)};
     }
 };
 

@@ -5,7 +5,6 @@
 #include "wad/LittleEndian.h"
 #include "wad/LumpRecords.h"
 #include "wad/WadFormat.h"
-#include "wad/WadWriter.h"
 
 #include <algorithm>
 #include <map>
@@ -174,11 +173,7 @@ std::vector<std::string> Imported(const doom2::DoomTwoFacts& facts, const std::v
     if (!facts.substitutions) return names;
     std::vector<std::string> after;
     for (const std::string& name : names) {
-        const auto padded = wad::PaddedName(name);
-        std::string slot =
-            importer::ApplySubstitutions(*facts.substitutions, protect, std::string(padded.begin(), padded.end()))
-                .slotName;
-        after.push_back(platform::UpperCaseLetters(slot.substr(0, slot.find('\0'))));
+        after.push_back(platform::UpperCaseLetters(importer::ImportedSlotName(*facts.substitutions, protect, name)));
     }
     return after;
 }
