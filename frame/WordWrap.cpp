@@ -42,4 +42,12 @@ void AddWrapped(std::vector<std::string>& lines, std::string_view head, const st
     lines.push_back(line);
 }
 
+std::string ListedWithAnd(const std::vector<std::string>& items) {
+    std::string text;
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
+    }
+    return text;
+}
+
 }  // namespace vorn::frame

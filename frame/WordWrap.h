@@ -9,6 +9,9 @@
 
 namespace vorn::frame {
 
+// "a, b and c" of the items, as the suite's counts list them.
+std::string ListedWithAnd(const std::vector<std::string>& items);
+
 // The words of `text`, split at its blanks; runs of blanks make no empty words.
 std::vector<std::string> Words(std::string_view text);
 

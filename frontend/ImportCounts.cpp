@@ -1,5 +1,6 @@
 #include "frontend/ImportCounts.h"
 
+#include "frame/WordWrap.h"
 #include "frontend/doom2/SafeText.h"
 #include "frontend/doom2/ThingKinds.h"
 #include "platform/DosError.h"
@@ -147,15 +148,6 @@ std::string Count(std::uint64_t n) { return std::to_string(n); }
 
 std::string Shown(const std::string& name) { return name.empty() ? "(blank name)" : doom2::SafeText(name); }
 
-// "a, b and c" of the items.
-std::string Listed(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
-    }
-    return text;
-}
-
 }  // namespace
 
 void FixedSlots::Add(const importer::LogLine& said) {
@@ -261,13 +253,14 @@ std::string CountsClause(const ImportCounts& counts) {
     if (!counts.fromFiles && counts.slotsPerhapsUnchanged > 0) {
         clause += " and up to " + Count(counts.slotsPerhapsUnchanged) + " more";
     }
-    if (!counts.textures.empty()) clause += " (" + Listed(TextureItems(counts.textures)) + ")";
+    if (!counts.textures.empty()) clause += " (" + frame::ListedWithAnd(TextureItems(counts.textures)) + ")";
     if (!counts.fromFiles) {
         return clause + ", counted from the log, which cannot count things" +
                (counts.notCompared.empty() ? std::string() : " (the original: " + counts.notCompared + ")");
     }
-    clause += counts.things.empty() ? ", no thing converted" : ", things: " + Listed(ThingItems(counts.things));
-    if (!counts.floors.empty()) clause += ", floors: " + Listed(TextureItems(counts.floors));
+    clause +=
+        counts.things.empty() ? ", no thing converted" : ", things: " + frame::ListedWithAnd(ThingItems(counts.things));
+    if (!counts.floors.empty()) clause += ", floors: " + frame::ListedWithAnd(TextureItems(counts.floors));
     return clause;
 }
 

@@ -30,6 +30,14 @@ void AddText(std::vector<std::string>& lines, const std::string& head, const std
     AddWrapped(lines, head, Words(text));
 }
 
+}  // namespace
+
+void AddReportText(std::vector<std::string>& lines, const std::string& head, const std::string& text) {
+    AddText(lines, head, text);
+}
+
+namespace {
+
 std::string Plural(int n, const std::string& one, const std::string& many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }

@@ -22,6 +22,10 @@ using doom2::SafeText;
 // Lines are kept within this many columns, to fit the report window.
 inline constexpr std::size_t ReportWidth = 74;
 
+// `text` after `head`, wrapped to ReportWidth, its continuations under the
+// first word and always deeper than an entry: as every entry of the report.
+void AddReportText(std::vector<std::string>& lines, const std::string& head, const std::string& text);
+
 // The command that fills a PWAD's own texture lumps with DOOM II's.
 inline constexpr std::string_view MergeCommand = "vornhalder --merge-textures IWAD PWAD";
 

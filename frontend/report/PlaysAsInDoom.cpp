@@ -12,12 +12,6 @@ namespace vorn::report {
 
 namespace {
 
-void AddText(std::vector<std::string>& lines, const std::string& head, const std::string& text) {
-    // Continuations stand under the first word, as the report's other entries do.
-    const std::size_t indent = std::clamp<std::size_t>(head.empty() ? 0 : head.size() + 1, 4, 16);
-    frame::AddWrapped(lines, head, frame::Words(text), ReportWidth, indent);
-}
-
 template <typename Item, typename Text>
 std::string Listed(const std::vector<Item>& items, Text text) {
     std::string listed;
@@ -75,15 +69,6 @@ std::string FloorText(const RaiseComparison& c) {
 // The maps whose converted things the section names one by one; the rest it counts.
 constexpr std::size_t NamedThingMaps = 3;
 
-// "a, b and c" of the items, as the counts of an import list them.
-std::string AndListed(const std::vector<std::string>& items) {
-    std::string text;
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        text += (k == 0 ? "" : k + 1 == items.size() ? " and " : ", ") + items[k];
-    }
-    return text;
-}
-
 // A kind of thing of a map that methods 2 and 3 convert, and its things.
 struct ConvertedKind {
     int from = 0, to = 0;
@@ -108,7 +93,7 @@ std::vector<ConvertedKind> ConvertibleKinds(const MapSurvey& map) {
 std::string KindsText(const std::string& place, const std::vector<ConvertedKind>& kinds) {
     std::vector<std::string> items;
     for (const ConvertedKind& kind : kinds) items.push_back(doom2::ThingChangeWords(kind.from, kind.to, kind.count));
-    return place + " up to " + AndListed(items);
+    return place + " up to " + frame::ListedWithAnd(items);
 }
 
 // The section's entry on converted things: the first maps' by kind, the others counted.
@@ -140,7 +125,7 @@ std::vector<std::string> PlayAgainstDoom(const WadSurvey& survey, const doom2::D
                                : std::vector<RaiseComparison>{};
         for (const RaiseComparison& c : floors) {
             if (!c.Differs()) continue;
-            AddText(lines, "  " + played.place + ":", FloorText(c));
+            AddReportText(lines, "  " + played.place + ":", FloorText(c));
             differs = differs || c.DiffersUnderMethodOne();
         }
         if (const std::vector<ConvertedKind> kinds = ConvertibleKinds(map); !kinds.empty()) {
@@ -153,16 +138,17 @@ std::vector<std::string> PlayAgainstDoom(const WadSurvey& survey, const doom2::D
         }
         if (played.bossAsInDoom && !differs) asInDoom.push_back(played.place);
     }
-    if (!thingMaps.empty()) AddText(lines, " ", ThingsText(thingMaps, moreThingMaps, moreThings));
+    if (!thingMaps.empty()) AddReportText(lines, " ", ThingsText(thingMaps, moreThingMaps, moreThings));
     if (!asInDoom.empty()) {
         const bool every = asInDoom.size() > 1 && asInDoom.size() == survey.maps.size();
-        AddText(lines, " ",
-                "under method 1 " +
-                    (every ? std::string("every map plays")
-                           : Listed(asInDoom, [](const std::string& text) { return text; }) +
-                                 (asInDoom.size() == 1 ? " plays" : " play")) +
-                    " as in DOOM, as far as the demo proof reaches: the paths its demos walk, the first level of a "
-                    "game, single player, one engine");
+        AddReportText(
+            lines, " ",
+            "under method 1 " +
+                (every ? std::string("every map plays")
+                       : Listed(asInDoom, [](const std::string& text) { return text; }) +
+                             (asInDoom.size() == 1 ? " plays" : " play")) +
+                " as in DOOM, as far as the demo proof reaches: the paths its demos walk, the first level of a "
+                "game, single player, one engine");
     }
     return lines;
 }
