@@ -71,4 +71,14 @@ std::set<std::string> SidedefTextureNames(const platform::BinaryFile& file, cons
     return names;
 }
 
+std::set<std::string> SectorFlatNames(const platform::BinaryFile& file, const WadEntry& sectors) {
+    std::set<std::string> names;
+    DistinctNames distinct(names, false);
+    ForEachRecord(file, sectors.offset, sectors.size, SectorRecord::Size, [&](std::span<const std::uint8_t> record) {
+        distinct.Add(FieldBytes(record, SectorRecord::FloorFlat));
+        distinct.Add(FieldBytes(record, SectorRecord::CeilingFlat));
+    });
+    return names;
+}
+
 }  // namespace vorn::wad

@@ -67,4 +67,8 @@ private:
 // no texture and are left out. Read in blocks of a fixed size.
 std::set<std::string> SidedefTextureNames(const platform::BinaryFile& file, const WadEntry& sidedefs);
 
+// The floor and ceiling flats a SECTORS lump names, as the engine looks them
+// up, each once.
+std::set<std::string> SectorFlatNames(const platform::BinaryFile& file, const WadEntry& sectors);
+
 }  // namespace vorn::wad

@@ -41,6 +41,7 @@ struct DirectoryEntry {
 struct ThingRecord {
     static constexpr std::size_t Size = 10;
     static constexpr Field Type{6, 2};
+    static constexpr Field Flags{8, 2};
 };
 
 struct LinedefRecord {
@@ -66,6 +67,8 @@ struct SidedefRecord {
 struct SectorRecord {
     static constexpr std::size_t Size = 26;
     static constexpr Field FloorFlat{4, NameLength};
+    static constexpr Field CeilingFlat{12, NameLength};
+    static constexpr Field Special{22, 2};
     static constexpr Field Tag{24, 2};
 };
 

@@ -76,20 +76,6 @@ struct MapUses {
     std::vector<std::optional<int>> slots;
 };
 
-constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
-
-// The floor and ceiling flats of a SECTORS lump, each once.
-std::set<std::string> SectorFlatNames(const platform::BinaryFile& file, const WadEntry& sectors) {
-    std::set<std::string> names;
-    wad::DistinctNames flats(names, false);
-    wad::ForEachRecord(file, sectors.offset, sectors.size, wad::SectorRecord::Size,
-                       [&](std::span<const std::uint8_t> record) {
-                           flats.Add(wad::FieldBytes(record, wad::SectorRecord::FloorFlat));
-                           flats.Add(wad::FieldBytes(record, SectorCeilingFlat));
-                       });
-    return names;
-}
-
 // Every name the sidedefs (with `walls`) and the sectors of the maps the
 // engine loads use, with the maps that use it, and the slot of every map.
 MapUses ReadMapUses(const doom2::DoomTwoFacts& facts, const platform::BinaryFile& file, const WadDirectory& directory,
@@ -109,7 +95,7 @@ MapUses ReadMapUses(const doom2::DoomTwoFacts& facts, const platform::BinaryFile
                 if (walls && entry.name == "SIDEDEFS") {
                     for (const std::string& name : wad::SidedefTextureNames(file, entry)) wallMaps[name].insert(marker);
                 } else if (entry.name == "SECTORS") {
-                    for (const std::string& name : SectorFlatNames(file, entry)) flatMaps[name].insert(marker);
+                    for (const std::string& name : wad::SectorFlatNames(file, entry)) flatMaps[name].insert(marker);
                 }
             }
         }

@@ -13,16 +13,6 @@ namespace {
 
 using Span = std::span<const std::uint8_t>;
 
-// Record fields the importer does not touch, in the same form as its own.
-struct LinedefRecord {
-    static constexpr std::size_t Size = 14;
-    static constexpr wad::Field Special{6, 2};
-};
-constexpr wad::Field ThingFlags{8, 2};
-constexpr wad::Field SectorCeilingFlat{12, wad::NameLength};
-constexpr wad::Field SectorSpecial{22, 2};
-constexpr wad::Field SectorTag{24, 2};
-
 // Without a PNAMES of the file's own the indexes are DOOM II's, which the
 // report cannot see: any index is taken.
 constexpr std::size_t UncheckedPatchNames = 0x10000;
@@ -41,18 +31,19 @@ MapSurvey SurveyMapLump(const platform::BinaryFile& file, const wad::WadEntry& l
         wad::DistinctNames flats(part.flats, false);
         each(wad::SectorRecord::Size, [&](Span record) {
             flats.Add(wad::FieldBytes(record, wad::SectorRecord::FloorFlat));
-            flats.Add(wad::FieldBytes(record, SectorCeilingFlat));
-            ++part.sectorTags[Number(record, SectorTag)];
-            ++part.sectorSpecials[Number(record, SectorSpecial)];
+            flats.Add(wad::FieldBytes(record, wad::SectorRecord::CeilingFlat));
+            ++part.sectorTags[Number(record, wad::SectorRecord::Tag)];
+            ++part.sectorSpecials[Number(record, wad::SectorRecord::Special)];
         });
     } else if (lump.name == "THINGS") {
         each(wad::ThingRecord::Size, [&](Span record) {
             const int type = Number(record, wad::ThingRecord::Type);
             ++part.thingTypes[type];
-            part.thingFlags[static_cast<std::int16_t>(type)] |= Number(record, ThingFlags);
+            part.thingFlags[static_cast<std::int16_t>(type)] |= Number(record, wad::ThingRecord::Flags);
         });
     } else if (lump.name == "LINEDEFS") {
-        each(LinedefRecord::Size, [&](Span record) { ++part.lineSpecials[Number(record, LinedefRecord::Special)]; });
+        each(wad::LinedefRecord::Size,
+             [&](Span record) { ++part.lineSpecials[Number(record, wad::LinedefRecord::Special)]; });
     }
     return part;
 }
