@@ -26,30 +26,6 @@ std::vector<MapEntries> FindMaps(const WadDirectory& directory) {
     return maps;
 }
 
-bool DistinctNames::SeenFields::Insert(std::uint64_t key) {
-    if (key == 0) return !std::exchange(zeroSeen, true);
-    const auto place = [&](std::vector<std::uint64_t>& table, std::uint64_t k) -> std::uint64_t& {
-        const std::size_t mask = table.size() - 1;
-        // Fibonacci hashing, its top bits: every byte of the name reaches them.
-        const int bits = std::countr_zero(table.size());
-        std::size_t at = static_cast<std::size_t>((k * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
-        while (table[at] != 0 && table[at] != k) at = (at + 1) & mask;
-        return table[at];
-    };
-    std::uint64_t& slot = place(slots, key);
-    if (slot == key) return false;
-    slot = key;
-    // Kept at most half full, so that a probe ends soon.
-    if (++count * 2 > slots.size()) {
-        std::vector<std::uint64_t> larger(slots.size() * 2);
-        for (const std::uint64_t k : slots) {
-            if (k != 0) place(larger, k) = k;
-        }
-        slots = std::move(larger);
-    }
-    return true;
-}
-
 void DistinctNames::Add(std::span<const std::uint8_t> field) {
     std::uint64_t key = 0;
     std::memcpy(&key, field.data(), std::min(sizeof key, field.size()));
@@ -57,7 +33,7 @@ void DistinctNames::Add(std::span<const std::uint8_t> field) {
     if (key == last && any) return;
     last = key;
     any = true;
-    if (!seen.Insert(key)) return;
+    if (!seen.Emplace(key, 0)) return;
     std::string name = LookupName(field);
     if (!dashNamesNone || !name.starts_with('-')) names.insert(std::move(name));
 }

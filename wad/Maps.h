@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/DosFile.h"
+#include "wad/KeyTable.h"
 #include "wad/WadDirectory.h"
 
 #include <array>
@@ -43,21 +44,12 @@ public:
     void Add(std::span<const std::uint8_t> field);
 
 private:
-    // The 8 bytes of each name seen, as one number, in a table of open
-    // addressing: a map's sidedefs hand over millions of fields, nearly all
-    // seen before, and this lookup is most of the walk's work.
-    class SeenFields {
-    public:
-        bool Insert(std::uint64_t key);  // true when new
-
-    private:
-        std::vector<std::uint64_t> slots = std::vector<std::uint64_t>(64);  // 0: empty
-        std::size_t count = 0;
-        bool zeroSeen = false;  // the all-NUL name, whose key marks an empty slot
-    };
     std::set<std::string>& names;
     bool dashNamesNone;
-    SeenFields seen;
+    // The 8 bytes of each name seen, as one number: a map's sidedefs hand
+    // over millions of fields, nearly all seen before, and this lookup is
+    // most of the walk's work.
+    KeyTable<char> seen;
     std::uint64_t last = 0;
     bool any = false;
 };
