@@ -259,9 +259,11 @@ private:
             outcome.playLine = PlayLineFor(outcome.replacedFiles.back());
             lastConverted = ShownFromHere(outcome.replacedFiles.back());
         }
-        OfferTextureMergeFor(pc, paths.dataDirectory, outcome, IwadPlaces(),
-                             ShowImportReport(pc, paths.dataDirectory, outcome));
-        SayReportVerdict(pc, paths.dataDirectory, outcome);
+        // The verdict of the last report shown, after the merge where there was one.
+        ImportVerdict verdict = ShowImportReport(pc, paths.dataDirectory, outcome);
+        if (const auto merged = OfferTextureMergeFor(pc, paths.dataDirectory, outcome, IwadPlaces(), verdict.mends))
+            verdict = *merged;
+        SayReportVerdict(verdict, outcome);
         state.iwadName = ShownIwadName(pc.files);
         AfterToolEnds(pc, inputs, state, outcome);
         const std::string& refused = outcome.refusedFile;

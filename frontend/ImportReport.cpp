@@ -147,25 +147,26 @@ MergeMends WhatTheMergeMends(const report::ConversionReport& converted) {
 
 }  // namespace
 
-MergeMends ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
+ImportVerdict ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer) {
     // VORNPWI replaces the user's PWAD only with a whole conversion.
-    if (importer.replacedFiles.empty()) return MergeMends::Nothing;
+    if (importer.replacedFiles.empty()) return {};
     const std::string path = platform::NameFromCurrentDirectory(importer.replacedFiles.back());
     std::vector<std::string> lines;
-    MergeMends mends = MergeMends::Nothing;
+    ImportVerdict verdict;
     try {
         // Judged against the player's kept IWAD, as --report is.
         const report::DoomTwoFacts facts = doom2::ReadFactsAgainst(pc.files, dataDirectory, KeptIwadPath(pc.files));
         lines = ImportChanges(pc, facts, path, importer.keptOriginal);
-        const report::ConversionReport converted =
-            report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding())).report;
+        const report::FileReport file =
+            report::ReportOnFile(pc.files, path, facts, platform::ScreenName(path, pc.files.GetNameEncoding()));
+        const report::ConversionReport& converted = file.report;
         lines.insert(lines.end(), converted.lines.begin(), converted.lines.end());
-        mends = WhatTheMergeMends(converted);
+        verdict = {.mends = WhatTheMergeMends(converted), .stops = file.readable && converted.engineStops};
     } catch (const report::FactsError& error) {
         lines = {std::string("The report cannot be made: ") + report::SafeText(error.what())};
     }
     ShowReportPages(pc, lines);
-    return mends;
+    return verdict;
 }
 
 RefusedFileReport ReportOnRefusedFile(platform::Pc& pc, const std::string& dataDirectory, const std::string& path) {

@@ -14,9 +14,10 @@ namespace vorn::frontend {
 
 // After VORNPWI's run: when it replaced a file (the PWAD, converted), pages
 // through that file's report; a refusal, an abort or a PWAD left as it was
-// shows none. Returns what of the file's own lumps stops DOOM II and the
-// texture merge mends, if anything.
-MergeMends ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
+// shows none. Returns its verdict: what of the file's own lumps stops DOOM II
+// and the texture merge mends, if anything, and whether the report ends in a
+// stop (a report that cannot be made, or of no file, ends in none).
+ImportVerdict ShowImportReport(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer);
 
 // The report on a PWAD the importer refused (one made for DOOM II already),
 // judged as ShowImportReport judges: its lines, and whether they name the

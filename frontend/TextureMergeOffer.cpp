@@ -1,7 +1,6 @@
 #include "frontend/TextureMergeOffer.h"
 
 #include "frontend/FrontEndSettings.h"
-#include "frontend/doom2/IwadFacts.h"
 
 #include "frame/Prompts.h"
 #include "frontend/Colours.h"
@@ -9,8 +8,8 @@
 #include "frontend/IwadPrompt.h"
 #include "frontend/OfferWindow.h"
 #include "frontend/StatusWindow.h"
+#include "frontend/doom2/SafeText.h"
 #include "frontend/merge/TextureMerge.h"
-#include "frontend/report/ReportCommand.h"
 #include "platform/DosNames.h"
 #include "platform/LineInput.h"
 #include "platform/TypedPaths.h"
@@ -112,12 +111,12 @@ bool OfferMergeOf(platform::Pc& pc, const std::string& dataDirectory, const std:
 
 }  // namespace
 
-void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
-                          const std::vector<std::string>& iwadPlaces, MergeMends mends) {
-    if (importer.replacedFiles.empty() || mends == MergeMends::Nothing) return;
-    if (OfferMergeOf(pc, dataDirectory, importer.replacedFiles.back(), iwadPlaces, mends)) {
-        ShowImportReport(pc, dataDirectory, importer);
-    }
+std::optional<ImportVerdict> OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory,
+                                                  const ToolOutcome& importer,
+                                                  const std::vector<std::string>& iwadPlaces, MergeMends mends) {
+    if (importer.replacedFiles.empty() || mends == MergeMends::Nothing) return std::nullopt;
+    if (!OfferMergeOf(pc, dataDirectory, importer.replacedFiles.back(), iwadPlaces, mends)) return std::nullopt;
+    return ShowImportReport(pc, dataDirectory, importer);
 }
 
 void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirectory, const std::string& refusedPath,
@@ -129,23 +128,13 @@ void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirect
     }
 }
 
-void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer) {
-    if (importer.replacedFiles.empty()) return;
-    const std::string path = platform::NameFromCurrentDirectory(importer.replacedFiles.back());
-    const std::string shown = report::SafeText(path);
-    report::FileReport verdict;
-    try {
-        verdict = report::ReportOnFile(pc.files, path,
-                                       doom2::ReadFactsAgainst(pc.files, dataDirectory, KeptIwadPath(pc.files)), shown);
-    } catch (const report::FactsError&) {
-        // The report window said why it could not be made.
-        return;
-    }
-    if (!verdict.readable || !verdict.report.engineStops) return;
-    importer.lastMessage =
-        "Converted, but DOOM II stops on " + shown + ": " +
-        (verdict.report.MergeFixes() ? "the texture merge fixes it (vornhalder --merge-textures IWAD " + shown + ")."
-                                     : "vornhalder --report " + shown + " says what stops it.");
+void SayReportVerdict(const ImportVerdict& verdict, ToolOutcome& importer) {
+    if (importer.replacedFiles.empty() || !verdict.stops) return;
+    const std::string shown = doom2::SafeText(platform::NameFromCurrentDirectory(importer.replacedFiles.back()));
+    importer.lastMessage = "Converted, but DOOM II stops on " + shown + ": " +
+                           (verdict.mends != MergeMends::Nothing
+                                ? "the texture merge fixes it (vornhalder --merge-textures IWAD " + shown + ")."
+                                : "vornhalder --report " + shown + " says what stops it.");
 }
 
 }  // namespace vorn::frontend

@@ -6,6 +6,7 @@
 #include "frontend/ToolOutcome.h"
 #include "platform/Pc.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,13 @@ std::string DefaultIwadPath(const platform::FileSystem& files,
 // says which, since own flats or sprites stop the engine only as it draws them.
 enum class MergeMends { Nothing, Textures, FlatsOrSprites };
 
+// What the report on the importer's converted file found: what the merge
+// mends, and whether the report ends in a stop.
+struct ImportVerdict {
+    MergeMends mends = MergeMends::Nothing;
+    bool stops = false;
+};
+
 // The player's IWAD: the one kept in the front-end's settings while that file
 // is there, else DefaultIwadPath.
 std::string PlayersIwadPath(platform::FileSystem& files, const std::vector<std::string>& places = DebianIwadPlaces);
@@ -38,10 +46,12 @@ void KeepPlayersIwad(platform::FileSystem& files, const std::string& iwad);
 // Asks whether to merge DOOM II's textures into the importer's file (Y or N,
 // ESC is N); on Y asks for the IWAD, ENTER taking the default shown, again
 // while the path names no file, ESC giving up; merges, shows how the merge
-// went until ENTER, and shows the file's report again.
-void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, const ToolOutcome& importer,
-                          const std::vector<std::string>& iwadPlaces = DebianIwadPlaces,
-                          MergeMends mends = MergeMends::Textures);
+// went until ENTER, and shows the file's report again, whose verdict it
+// returns; none when nothing was merged.
+std::optional<ImportVerdict> OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory,
+                                                  const ToolOutcome& importer,
+                                                  const std::vector<std::string>& iwadPlaces = DebianIwadPlaces,
+                                                  MergeMends mends = MergeMends::Textures);
 
 // The same offer for a PWAD the importer refused because it is made for
 // DOOM II already, when its report names the merge as the fix; after the
@@ -49,9 +59,10 @@ void OfferTextureMergeFor(platform::Pc& pc, const std::string& dataDirectory, co
 void OfferTextureMergeForRefused(platform::Pc& pc, const std::string& dataDirectory, const std::string& refusedPath,
                                  const std::vector<std::string>& iwadPlaces = DebianIwadPlaces);
 
-// When the report on the importer's converted file ends in a stop (after any
-// merge), the outcome's last words say so in one line, with what would fix
-// it, in place of the importer's "Conversion complete!"; else they stay.
-void SayReportVerdict(platform::Pc& pc, const std::string& dataDirectory, ToolOutcome& importer);
+// When the report on the importer's converted file ended in a stop (after any
+// merge: `verdict` is the last report's), the outcome's last words say so in
+// one line, with what would fix it, in place of the importer's "Conversion
+// complete!"; else they stay.
+void SayReportVerdict(const ImportVerdict& verdict, ToolOutcome& importer);
 
 }  // namespace vorn::frontend
