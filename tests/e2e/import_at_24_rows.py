@@ -11,7 +11,7 @@ import shutil
 import sys
 import tempfile
 
-from pty_steps import plain, run_steps, start
+from pty_steps import ending_failures, plain, run_steps, start
 
 ENTER, ESC = b"\r", b"\x1b"
 
@@ -41,16 +41,10 @@ def run(program, scratch):
              # Once the menu is drawn again where the window was.
              (b"Check the set-up for EMM386", ESC)]
     output, status, steps = run_steps(pid, fd, steps, 60, seen=plain)
+    failures = ending_failures(output, status, steps)
     if status is None:
-        print("no end within the time; %d steps left, waiting for %r; saw %r"
-              % (len(steps), steps[0][0] if steps else b"", plain(output[-800:])))
+        print(failures[0])
         return 1
-    failures = []
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        failures.append("vornhalder ended with %d" % code)
-    if steps:
-        failures.append("ended before %r" % steps[0][0])
     if b"\x1b[8;25;80t" not in output:
         failures.append("the terminal was not asked for 80 x 25")
     if b"needs a terminal" in plain(output):

@@ -62,3 +62,19 @@ def run_steps(pid, fd, steps, seconds, seen=lambda output: output):
     if status is None:
         os.kill(pid, 9)
     return output, status, steps
+
+
+def ending_failures(output, status, steps):
+    """How the run ended, as failures: no end within the time (what it still
+    waited for, and the last of its output), an exit status other than 0, or
+    steps it never reached; none when it ended well."""
+    if status is None:
+        return ["no end within the time; %d steps left, waiting for %r; saw %r"
+                % (len(steps), steps[0][0] if steps else b"", plain(output[-800:]))]
+    failures = []
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        failures.append("vornhalder ended with %d" % code)
+    if steps:
+        failures.append("ended before %r" % steps[0][0])
+    return failures

@@ -17,7 +17,7 @@ import sys
 import tempfile
 import time
 
-from pty_steps import plain, run_steps, start
+from pty_steps import ending_failures, plain, run_steps, start
 
 ENTER, ESC = b"\r", b"\x1b"
 RMCUP = b"\x1b[?1049l"  # the menu leaving its screen to start the importer
@@ -81,15 +81,9 @@ def typed_ahead(program, scratch, first, rest, expected):
               # Once the menu is drawn again where the window was.
               (b"Check the set-up for EMM386", ESC)]
     output, status, steps = run_steps(pid, fd, steps, 60, seen=lambda text: text + b"\0" + plain(text))
+    failures = ending_failures(output, status, steps)
     if status is None:
-        return ["no end within the time; %d steps left, waiting for %r; saw %r"
-                % (len(steps), steps[0][0] if steps else b"", plain(output[-800:]))]
-    failures = []
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        failures.append("vornhalder ended with %d" % code)
-    if steps:
-        failures.append("ended before %r" % steps[0][0])
+        return failures
     text = plain(output)
     # The screens the keys answered may never be drawn: the importer shows its screen while it waits.
     if b"Conversion report for SAMPLE.WAD" not in text:
@@ -137,17 +131,11 @@ def left_unread(program, scratch):
              (b"Press a key or click to go back to the menu.", b" "),
              (b"Check the set-up for EMM386", ESC)]
     output, status, steps = run_steps(pid, fd, steps, 60, seen=plain)
+    failures = ending_failures(output, status, steps)
     if status is None:
-        return ["no end within the time; %d steps left, waiting for %r; saw %r"
-                % (len(steps), steps[0][0] if steps else b"", plain(output[-800:]))]
-    failures = []
+        return failures
     if not killed:
         failures.append("no importer was found to stop")
-    code = os.waitstatus_to_exitcode(status)
-    if code != 0:
-        failures.append("vornhalder ended with %d" % code)
-    if steps:
-        failures.append("ended before %r" % steps[0][0])
     # Had the menu read the keys, the first would have put this window away
     # unseen and the second started the importer again, which the third ends.
     text = plain(output)
