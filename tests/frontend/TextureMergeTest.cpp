@@ -52,6 +52,24 @@ MergeRun Merge(const std::vector<std::string>& arguments,
     return {status, out.str(), err.str()};
 }
 
+using LumpList = std::vector<std::pair<std::string, std::string>>;
+
+// An IWAD of MAP01 and STARTAN3 on one patch, with `flats` between F_START and
+// F_END and `sprites` between S_START and S_END, in the order given.
+std::string RangeIwad(const LumpList& flats, const LumpList& sprites) {
+    PwadBuilder iwad("IWAD");
+    iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
+        .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
+        .AddLump("TEXTURE1", TextureLumpBytes({TextureRecordBytes("STARTAN3", {0})}));
+    for (const auto& [markers, lumps] :
+         {std::pair{std::pair{"F_START", "F_END"}, &flats}, std::pair{std::pair{"S_START", "S_END"}, &sprites}}) {
+        iwad.AddLump(markers.first, "");
+        for (const auto& [name, bytes] : *lumps) iwad.AddLump(name, bytes);
+        iwad.AddLump(markers.second, "");
+    }
+    return iwad.Build();
+}
+
 // Each lump of a WAD by name (the last of a name), read as the engine finds it.
 std::map<std::string, std::string> Lumps(const std::string& path) {
     vorn::platform::FileSystem files;
@@ -198,22 +216,12 @@ std::vector<std::string> DirectoryNames(const std::string& path) {
 
 TEST(TextureMerge, ThePwadsOwnFlatsAndSpritesJoinTheIwadsInOneRangeEachReadFromBothFiles) {
     ScratchDirectory scratch;
-    PwadBuilder iwad("IWAD");
-    iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
-        .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
-        .AddLump("TEXTURE1", TextureLumpBytes({TextureRecordBytes("STARTAN3", {0})}))
-        .AddLump("F_START", "")
-        .AddLump("NUKAGE1", "iwad nukage1")
-        .AddLump("NUKAGE2", "iwad nukage2")
-        .AddLump("FLOOR4_8", "iwad floor4_8")
-        .AddLump("CEIL3_5", "iwad ceil3_5")
-        .AddLump("F_END", "")
-        .AddLump("S_START", "")
-        .AddLump("POSSA1", "iwad possa1")
-        .AddLump("POSSA2A8", "iwad possa2a8")
-        .AddLump("TROOA0", "iwad trooa0")
-        .AddLump("S_END", "");
-    scratch.WriteFile("DOOM2.WAD", iwad.Build());
+    scratch.WriteFile("DOOM2.WAD",
+                      RangeIwad({{"NUKAGE1", "iwad nukage1"},
+                                 {"NUKAGE2", "iwad nukage2"},
+                                 {"FLOOR4_8", "iwad floor4_8"},
+                                 {"CEIL3_5", "iwad ceil3_5"}},
+                                {{"POSSA1", "iwad possa1"}, {"POSSA2A8", "iwad possa2a8"}, {"TROOA0", "iwad trooa0"}}));
     PwadBuilder pwad;
     pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
         .AddLump("FF_START", "")
@@ -269,20 +277,9 @@ TEST(TextureMerge, AFrameDrawnMirroredByALumpOfAReplacedFrameKeepsItsRotation) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScratchDirectory scratch;
-        PwadBuilder iwad("IWAD");
-        iwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
-            .AddLump("PNAMES", PatchNamesBytes({"WALL00_1"}))
-            .AddLump("TEXTURE1", TextureLumpBytes({TextureRecordBytes("STARTAN3", {0})}))
-            .AddLump("F_START", "")
-            .AddLump("FLOOR4_8", "iwad floor4_8")
-            .AddLump("CEIL3_5", "iwad ceil3_5")
-            .AddLump("F_END", "")
-            .AddLump("S_START", "")
-            .AddLump("SARGB1", "iwad sargb1")
-            .AddLump("SARGB2C8", c.pair)
-            .AddLump("SARGC1", "iwad sargc1")
-            .AddLump("S_END", "");
-        scratch.WriteFile("DOOM2.WAD", iwad.Build());
+        scratch.WriteFile("DOOM2.WAD",
+                          RangeIwad({{"FLOOR4_8", "iwad floor4_8"}, {"CEIL3_5", "iwad ceil3_5"}},
+                                    {{"SARGB1", "iwad sargb1"}, {"SARGB2C8", c.pair}, {"SARGC1", "iwad sargc1"}}));
         PwadBuilder pwad;
         pwad.AddMap("MAP01", vorn::testing::TwoRoomMap({{}}, Walls("STARTAN3"), {}, {}))
             .AddLump("S_START", "")
