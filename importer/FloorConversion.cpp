@@ -6,9 +6,11 @@
 #include "wad/WadFormat.h"
 
 #include <endian.h>
+#include <array>
 #include <cstring>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -33,8 +35,9 @@ constexpr RowFacts FixedFloor = RowFacts{.tell = TellFloor,
                                          .parts = 2,
                                          .endsLine = true}
                                     .Counted();
-constexpr RowRun KeptRow = RowRun::Of(std::span(&KeptFloor, 1));
-constexpr RowRun FixedRow = RowRun::Of(std::span(&FixedFloor, 1));
+// A sector's run by its code: 0 kept, 1 replaced.
+constexpr std::array<RowRun, 2> FloorRows = {RowRun::Of(std::span(&KeptFloor, 1)),
+                                             RowRun::Of(std::span(&FixedFloor, 1))};
 
 // Whether "MFLR" stands anywhere in the 8 bytes, padding included, as a
 // search of the whole field finds it: tested on the bytes as one number,
@@ -51,16 +54,29 @@ bool NamesMflr(std::uint64_t floor) {
 
 bool ConvertFloorTextures(LumpPass& pass) {
     bool workChanged = false;
-    ForEachShownRecord(pass, wad::SectorRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
-        auto floor = wad::FieldBytes(record, wad::SectorRecord::FloorFlat);
-        std::uint64_t name;
-        std::memcpy(&name, floor.data(), wad::NameLength);
-        const bool fixed = NamesMflr(le64toh(name));
-        pass.panel.Show(fixed ? FixedRow : KeptRow, name);
-        if (!fixed) return false;
-        workChanged = true;
-        std::memcpy(floor.data(), Replacement.data(), wad::NameLength);
-        return true;
+    std::vector<std::uint16_t> codes;
+    ForEachShownBlock(pass, wad::SectorRecord::Size, [&](std::span<std::uint8_t> bytes, wad::RecordBlocks& blocks) {
+        const std::size_t count = bytes.size() / wad::SectorRecord::Size;
+        codes.resize(count);
+        const auto floorAt = [&](std::size_t i) {
+            std::uint64_t name;
+            std::memcpy(&name, bytes.data() + i * wad::SectorRecord::Size + wad::SectorRecord::FloorFlat.offset,
+                        wad::NameLength);
+            return name;
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            const bool fixed = NamesMflr(le64toh(floorAt(i)));
+            codes[i] = fixed;
+            if (fixed) blocks.MarkChanged(i);
+        }
+        // Shown with the names as they stood, then replaced.
+        pass.panel.ShowEach(FloorRows, codes, floorAt);
+        for (std::size_t i = 0; i < count; ++i) {
+            if (!codes[i]) continue;
+            workChanged = true;
+            std::memcpy(bytes.data() + i * wad::SectorRecord::Size + wad::SectorRecord::FloorFlat.offset,
+                        Replacement.data(), wad::NameLength);
+        }
     });
     return workChanged;
 }

@@ -59,4 +59,14 @@ void ForEachShownRecord(LumpPass& pass, std::size_t recordSize, Decide&& decide)
                            std::forward<Decide>(decide), [&] { pass.panel.Settle(); });
 }
 
+// The same walk a block at a time, for a pass that decides a block's records
+// together and shows them with MessagePanel::ShowEach: `decide` gets the
+// block's bytes and marks the records it changed (wad::ForEachLumpBlock).
+template <typename Decide>
+void ForEachShownBlock(LumpPass& pass, std::size_t recordSize, Decide&& decide) {
+    const HeldPanel held(pass.panel);
+    wad::ForEachLumpBlock(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, recordSize,
+                          std::forward<Decide>(decide), [&] { pass.panel.Settle(); });
+}
+
 }  // namespace vorn::importer

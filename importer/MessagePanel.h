@@ -64,6 +64,12 @@ struct RowRun {
     platform::PcColour lastColour{};
 
     static constexpr RowRun Of(std::span<const RowFacts> rows);
+    // The same rows leaving the foreground at `colour` once shown.
+    constexpr RowRun Leaving(platform::PcColour colour) const {
+        RowRun left = *this;
+        left.lastColour = colour;
+        return left;
+    }
 };
 
 class MessagePanel {
@@ -90,6 +96,12 @@ public:
     // facts must stay until it settles.
     void Show(std::span<const RowRun* const> runs, std::uint64_t number = 0, std::size_t longer = 0);
     void Show(const RowRun& run, std::uint64_t number = 0, std::size_t longer = 0);
+    // Shows a block's records in turn, record i as Show(runs[codes[i]],
+    // numberOf(i)) would; while the panel holds, the block is counted at
+    // once and only its last records, those of the sixteen rows that can
+    // still show, are kept, so that a record costs a few additions.
+    template <typename NumberOf>
+    void ShowEach(std::span<const RowRun> runs, std::span<const std::uint16_t> codes, NumberOf&& numberOf);
 
     // From now on, while nobody looks between two changes and the screen
     // takes held writes, rows of facts are held until Settle. Only a pass
@@ -221,12 +233,47 @@ inline void MessagePanel::Take(Shown& shown, std::uint64_t rows, std::uint64_t c
     if (!holding || static_cast<std::ptrdiff_t>(shown.longer) > room) {
         Settle();
         ShowNow(shown);
+        screen.SetForeground(last);
         return;
     }
     ++heldShown;
     heldRows += rows;
     heldChanges += changes;
     screen.SetForeground(last);
+}
+
+template <typename NumberOf>
+void MessagePanel::ShowEach(std::span<const RowRun> runs, std::span<const std::uint16_t> codes, NumberOf&& numberOf) {
+    if (holding) {
+        std::uint64_t rows = 0;
+        std::uint64_t changes = 0;
+        std::int16_t room = PanelWidth;
+        for (const std::uint16_t code : codes) {
+            const RowRun& run = runs[code];
+            rows += run.rows.size();
+            changes += run.changes;
+            room = std::min(room, run.room);
+        }
+        // A row that would not fit is shown at once, as Show shows it.
+        if (room >= 0) {
+            std::size_t from = codes.size();
+            for (std::uint64_t last = 0; from > 0 && last < PanelRows;) last += runs[codes[--from]].rows.size();
+            for (std::size_t i = from; i < codes.size(); ++i) {
+                const RowRun& run = runs[codes[i]];
+                if (run.rows.empty()) continue;
+                Shown& shown = held[heldShown++ % HeldRecords];
+                shown.runs[0] = &run;
+                shown.count = 1;
+                shown.longer = 0;
+                shown.number = numberOf(i);
+                screen.SetForeground(run.lastColour);
+            }
+            heldRows += rows;
+            heldChanges += changes;
+            return;
+        }
+    }
+    for (std::size_t i = 0; i < codes.size(); ++i) Show(runs[codes[i]], numberOf(i));
 }
 
 }  // namespace vorn::importer

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -136,32 +137,32 @@ constexpr auto ThingTypes = [] {
     return types;
 }();
 
-// The row of each type up to the largest, or NoRow.
-constexpr std::uint8_t NoRow = 0xFF;
+// The row of each of the 65,536 types a thing's two bytes can hold, or
+// ThingTable.size() for a type outside the table: one load, since the pass
+// asks for every thing of the PWAD.
 constexpr auto RowOfType = [] {
-    std::array<std::uint8_t, *std::max_element(ThingTypes.begin(), ThingTypes.end()) + 1> rows{};
-    std::fill(rows.begin(), rows.end(), NoRow);
+    std::array<std::uint8_t, std::size_t{1} << 16> rows{};
+    std::fill(rows.begin(), rows.end(), static_cast<std::uint8_t>(ThingTable.size()));
     for (std::size_t i = 0; i < ThingTypes.size(); ++i) rows[ThingTypes[i]] = static_cast<std::uint8_t>(i);
     return rows;
 }();
-static_assert(ThingTable.size() < NoRow);
+static_assert(ThingTable.size() <= 0xFF);
 
-// The row of thing type `type`, or ThingTable.size() for a type outside the
-// table: looked up directly, since the pass asks for every thing of the PWAD.
-std::size_t RowOf(std::uint32_t type) {
-    return type < RowOfType.size() && RowOfType[type] != NoRow ? RowOfType[type] : ThingTable.size();
-}
+std::size_t RowOf(std::uint32_t type) { return type < RowOfType.size() ? RowOfType[type] : ThingTable.size(); }
+
+// How a thing of a row is shown: kept, kept though convertible (which leaves
+// the change colour set), or converted (with FixedEnd); its code is
+// row * ShownWays + the way.
+enum ShownWay : std::uint16_t { Kept, KeptConvertible, Converted, ShownWays };
 
 // The panel line for each row, and for a type outside the table (the last);
-// and the facts of each line's row, and the run of it a thing shows, for a
-// thing that is not converted and for one that is, with FixedEnd, so that the
-// panel builds a row's text only when the row is drawn.
+// and the facts of each line's row, and the run of it a thing shows, by its
+// code, so that the panel builds a row's text only when the row is drawn.
 struct CheckingLines {
     std::array<std::string, ThingTable.size() + 1> lines;
     std::array<RowFacts, ThingTable.size() + 1> kept;
     std::array<RowFacts, ThingTable.size() + 1> fixed;
-    std::array<RowRun, ThingTable.size() + 1> keptRun;
-    std::array<RowRun, ThingTable.size() + 1> fixedRun;
+    std::array<RowRun, (ThingTable.size() + 1) * ShownWays> runs;
 };
 
 // The line of row `facts.item`, then FixedEnd.
@@ -192,8 +193,9 @@ const CheckingLines& Lines() {
             made.kept[i] = made.kept[i].Counted();
             made.fixed[i] = made.fixed[i].Counted();
             // Runs of the facts where they end up.
-            made.keptRun[i] = RowRun::Of(std::span(&lines.kept[i], 1));
-            made.fixedRun[i] = RowRun::Of(std::span(&lines.fixed[i], 1));
+            made.runs[i * ShownWays + Kept] = RowRun::Of(std::span(&lines.kept[i], 1));
+            made.runs[i * ShownWays + KeptConvertible] = made.runs[i * ShownWays + Kept].Leaving(ChangeColour);
+            made.runs[i * ShownWays + Converted] = RowRun::Of(std::span(&lines.fixed[i], 1));
         }
         return made;
     }();
@@ -259,29 +261,51 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
             to.runThingCount = from.runThingCount;
         }
     } handBack{dialogue, counts};
-    ForEachShownRecord(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t) {
-        // Decide.
-        auto type = wad::FieldBytes(record, wad::ThingRecord::Type);
-        const std::size_t row = RowOf(wad::DecodeLittleEndian(type));
-        const ThingKind* kind = row < ThingTable.size() ? &ThingTable[row] : nullptr;
-        const bool convertible = kind != nullptr && kind->replacement != NoReplacement;
-        bool converted = false;
-        if (convertible) {
-            ++counts.lumpThingCount;
-            ++counts.runThingCount;
-            converted = selection.Selected(counts);
-            workChanged = true;
+    const std::string& unknownLine = lines.lines[ThingTable.size()];
+    constexpr std::uint16_t UnknownCode = ThingTable.size() * ShownWays + Kept;
+    const auto noNumber = [](std::size_t) { return std::uint64_t{0}; };
+    std::vector<std::uint16_t> codes;
+    ForEachShownBlock(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> bytes, wad::RecordBlocks& blocks) {
+        const std::size_t count = bytes.size() / wad::ThingRecord::Size;
+        codes.resize(count);
+        std::size_t unknown = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint8_t* type = bytes.data() + i * wad::ThingRecord::Size + wad::ThingRecord::Type.offset;
+            const std::size_t row = RowOfType[wad::DecodeLittleEndian(std::span<const std::uint8_t>(type, 2)) & 0xFFFF];
+            std::uint16_t way = Kept;
+            if (row == ThingTable.size()) {
+                ++unknown;
+            } else if (const int replacement = ThingTable[row].replacement; replacement != NoReplacement) {
+                ++counts.lumpThingCount;
+                ++counts.runThingCount;
+                workChanged = true;
+                way = KeptConvertible;
+                if (selection.Selected(counts)) {
+                    way = Converted;
+                    type[0] = static_cast<std::uint8_t>(replacement);
+                    type[1] = 0;
+                    blocks.MarkChanged(i);
+                }
+            }
+            codes[i] = static_cast<std::uint16_t>(row * ShownWays + way);
         }
-        // Show.
-        pass.panel.Show(converted ? lines.fixedRun[row] : lines.keptRun[row]);
-        if (!kind) pass.LogFor(lines.lines[row].size() + 2).WriteLine(lines.lines[row]);
-        // A convertible thing leaves the change colour set, converted or not.
-        if (convertible && !converted) pass.panel.SetForeground(ChangeColour);
-        if (!converted) return false;
-        // Write.
-        type[0] = static_cast<std::uint8_t>(kind->replacement);
-        type[1] = 0;
-        return true;
+        // Each unknown thing's line follows its row. Where no line can go
+        // out before the last, so that none can fail between, the rows come
+        // first; else each row up to a line is shown before it.
+        const std::size_t lineBytes = unknownLine.size() + 2;
+        if (unknown == 0 || pass.log.TakesWithoutWrite(unknown * lineBytes)) {
+            pass.panel.ShowEach(lines.runs, codes, noNumber);
+            for (std::size_t k = 0; k < unknown; ++k) pass.log.WriteLine(unknownLine);
+            return;
+        }
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (codes[i] != UnknownCode) continue;
+            pass.panel.ShowEach(lines.runs, std::span(codes).subspan(from, i + 1 - from), noNumber);
+            pass.LogFor(lineBytes).WriteLine(unknownLine);
+            from = i + 1;
+        }
+        pass.panel.ShowEach(lines.runs, std::span(codes).subspan(from), noNumber);
     });
     return workChanged;
 }

@@ -5,6 +5,7 @@
 
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -35,6 +36,14 @@ public:
     void MarkChanged(std::size_t index, bool change) {
         buffers.changed[index] = change ? 1 : 0;
         if (!change) return;
+        if (changedCount++ == 0) firstChanged = index;
+        endChanged = index + 1;
+    }
+    // For a walk that marks only the changed records: every record of the
+    // block read last counts as unchanged until marked.
+    void ClearMarks() { std::fill_n(buffers.changed.data(), inBlock, std::uint8_t{0}); }
+    void MarkChanged(std::size_t index) {
+        buffers.changed[index] = 1;
         if (changedCount++ == 0) firstChanged = index;
         endChanged = index + 1;
     }
@@ -93,6 +102,22 @@ void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile&
             blocks.MarkChanged(
                 i, action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize));
         }
+        blockDone();
+        blocks.WriteChanged(work);
+    }
+}
+
+// The same walk a block at a time, for an action that decides a block's
+// records together: `action` gets the block's bytes, whole records only, and
+// marks the records it changed with `blocks.MarkChanged(index)`.
+template <typename Action, typename BlockDone>
+void ForEachLumpBlock(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
+                      std::uint64_t lumpSize, std::size_t recordSize, Action&& action, BlockDone&& blockDone) {
+    RecordBlocks blocks(source, lumpOffset, lumpSize, recordSize);
+    for (std::uint64_t first = 0; first < blocks.Count(); first += blocks.PerBlock()) {
+        const std::span<std::uint8_t> bytes = blocks.Read(source, first);
+        blocks.ClearMarks();
+        action(bytes, blocks);
         blockDone();
         blocks.WriteChanged(work);
     }

@@ -67,11 +67,17 @@ struct Outcome {
     std::uint64_t generation = 0;  // the screen's changes, counted by the screen itself
 };
 
+// A write of the import's that fails: the fatal report.
+struct FailingWrite {
+    const char* file = nullptr;  // none fails
+    int nth = 0;
+};
+
 struct PanelCase {
     const char* what;
     const std::string& pwad;
     const char* keys;
-    bool failWrite;  // the work copy's 40th write fails: the fatal report
+    FailingWrite failing;
 };
 
 // `watched`: every change is told to the watcher; unwatched, nobody can look
@@ -87,7 +93,8 @@ void Import(const PanelCase& c, bool eager, Outcome& outcome, bool watched = tru
     if (eager) run.machine.screen.RefuseHeldWrites();
     int writes = 0;
     run.files.SetFaultHook([&](FileOperation operation, const std::string& path) {
-        if (c.failWrite && operation == FileOperation::Write && path == "vornwork.wad" && ++writes == 40) {
+        if (c.failing.file && operation == FileOperation::Write && path.ends_with(c.failing.file) &&
+            ++writes == c.failing.nth) {
             throw DosError(DosErrorCode::DiskFull);
         }
     });
@@ -119,6 +126,15 @@ std::string ManyNames() {
                                          {.maps = 1, .sidedefsPerMap = 3000, .thingsPerMap = 10, .sectorsPerMap = 10});
 }
 
+// Things of a type the table does not know, a line of the log each: so many
+// that the log's blocks fill, and go out, in the middle of a THINGS block.
+std::string ManyUnknownThings() {
+    PwadBuilder builder;
+    builder.AddMap("E1M1", TwoRoomMap(std::vector<ThingSpec>(60000, {.type = 23}), {}, {}, {}));
+    builder.AddMap("E1M2", TwoRoomMap(std::vector<ThingSpec>(60000, {.type = 3002}), {}, {}, {}));
+    return builder.Build();
+}
+
 std::string WithDoom2Map() {
     PwadBuilder builder;
     builder.AddMap("E1M1",
@@ -133,17 +149,25 @@ TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
         const char* what;
         std::string pwad;
         std::string keys;
-        bool failWrite;
+        FailingWrite failing;
     } cases[] = {
-        {"a long import, method 3, every second thing", LongImport(), name + "<Enter>3<Enter>3<Enter>2<Enter>", false},
-        {"a long import, method 2, odd things", LongImport(), name + "<Enter>2<Enter>1<Enter>", false},
-        {"a DOOM II map refused half-way", WithDoom2Map(), name + "<Enter>3<Enter>4<Enter>", false},
-        {"more names in one lump than the pass keeps", ManyNames(), name + "<Enter>1<Enter>", false},
-        {"a write failing half-way into the fatal report", LongImport(), name + "<Enter>1<Enter>", true},
+        {"a long import, method 3, every second thing", LongImport(), name + "<Enter>3<Enter>3<Enter>2<Enter>", {}},
+        {"a long import, method 2, odd things", LongImport(), name + "<Enter>2<Enter>1<Enter>", {}},
+        {"a DOOM II map refused half-way", WithDoom2Map(), name + "<Enter>3<Enter>4<Enter>", {}},
+        {"more names in one lump than the pass keeps", ManyNames(), name + "<Enter>1<Enter>", {}},
+        {"a write failing half-way into the fatal report",
+         LongImport(),
+         name + "<Enter>1<Enter>",
+         {"vornwork.wad", 40}},
+        {"unknown things filling the log mid-block", ManyUnknownThings(), name + "<Enter>2<Enter>3<Enter>2<Enter>", {}},
+        {"the log's write failing among unknown things",
+         ManyUnknownThings(),
+         name + "<Enter>2<Enter>1<Enter>",
+         {"vornimpt.log", 1}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const PanelCase panelCase{c.what, c.pwad, c.keys.c_str(), c.failWrite};
+        const PanelCase panelCase{c.what, c.pwad, c.keys.c_str(), c.failing};
         // Looking now and then first, to learn after which changes it looks,
         // so that the screen drawn one message at a time is seen there too.
         Outcome nowAndThen;

@@ -168,7 +168,10 @@ std::uint32_t Little(const char* bytes) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24;
 }
 
-int WriteFloor(const fs::path& directory, std::uint64_t logBytes) {
+// `linked`: the finished work copy itself goes in place through a hard link
+// under the temporary's name, as the import does where both share a file
+// system, instead of being copied there.
+int WriteFloor(const fs::path& directory, std::uint64_t logBytes, bool linked) {
     const fs::path pwad = directory / "bench.wad";
     const fs::path work = directory / "vornwork.wad";
     CopyWhole(pwad, work, false);
@@ -205,7 +208,14 @@ int WriteFloor(const fs::path& directory, std::uint64_t logBytes) {
     Check(::close(log), "close log");
 
     const fs::path temporary = directory / "bench.tmp";
-    CopyWhole(work, temporary, true);
+    if (linked) {
+        const int finished = Check(::open(work.c_str(), O_RDWR), "open work");
+        Check(::link(work.c_str(), temporary.c_str()), "link");
+        Check(::fsync(finished), "fsync");
+        ::close(finished);
+    } else {
+        CopyWhole(work, temporary, true);
+    }
     Check(::rename(temporary.c_str(), pwad.c_str()), "rename");
     const int dir = Check(::open(directory.c_str(), O_RDONLY | O_DIRECTORY), "open directory");
     Check(::fsync(dir), "fsync directory");
@@ -269,7 +279,9 @@ int main(int argc, char** argv) {
         WriteFile(argv[2], vorn::tools::BenchmarkWad(counts));
         return 0;
     }
-    if (argc == 4 && std::string(argv[1]) == "--floor") return WriteFloor(argv[2], std::strtoull(argv[3], nullptr, 10));
+    if (argc == 4 && (std::string(argv[1]) == "--floor" || std::string(argv[1]) == "--linked-floor")) {
+        return WriteFloor(argv[2], std::strtoull(argv[3], nullptr, 10), std::string(argv[1]) == "--linked-floor");
+    }
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::printf("usage: vorn_import_benchmark VORNPWI [PAIRS [OTHER]]\n");
         return 0;
