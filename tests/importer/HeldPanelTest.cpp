@@ -132,6 +132,7 @@ std::string ManyUnknownThings() {
     PwadBuilder builder;
     builder.AddMap("E1M1", TwoRoomMap(std::vector<ThingSpec>(60000, {.type = 23}), {}, {}, {}));
     builder.AddMap("E1M2", TwoRoomMap(std::vector<ThingSpec>(60000, {.type = 3002}), {}, {}, {}));
+    builder.AddMap("E1M3", TwoRoomMap(std::vector<ThingSpec>(60000, {.type = 23}), {}, {}, {}));
     return builder.Build();
 }
 
