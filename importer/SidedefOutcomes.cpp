@@ -32,8 +32,9 @@ void SlotOutcomes::Forget() {
         std::fill(slot->index.begin(), slot->index.end(), Empty);
 }
 
-SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t key) {
-    // Run once for all three slots.
+SlotOutcome SlotOutcomes::Make(std::size_t s, std::uint64_t spelled) {
+    // Run once for all three slots and every spelling of the name.
+    const std::uint64_t key = UpperCaseNameBytes(spelled);
     const SubstitutionRun& run = runs[Lookup(nameRuns, key, runs, [&] {
         std::string upper(wad::NameLength, '\0');
         std::memcpy(upper.data(), &key, sizeof key);

@@ -38,8 +38,9 @@ struct SlotOutcome {
 constexpr std::size_t MaxRememberedNames = 4096;
 
 // The outcomes of the distinct names met in each slot of one lump, found by
-// the name's 8 upper-cased bytes read as one number, in an open-addressed
-// table per slot: a record costs a lookup per slot.
+// the name's 8 bytes as they stand, read as one number, in an open-addressed
+// table per slot: a record costs a lookup per slot, and a name is upper-cased
+// only when it is first met.
 class SlotOutcomes {
 public:
     SlotOutcomes(const SubstitutionTable& table, bool protect, const ComparisonWords& words);
@@ -118,7 +119,7 @@ inline RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutc
     for (std::size_t s = 0; s < decided.slot.size(); ++s) {
         std::uint64_t key;
         std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
-        const SlotOutcome& outcome = outcomes.Find(s, UpperCaseNameBytes(key));
+        const SlotOutcome& outcome = outcomes.Find(s, key);
         decided.slot[s] = &outcome;
         decided.rows += outcome.count;
         decided.changes |= outcome.changes;
