@@ -16,7 +16,9 @@
 //     II's, on 27 maps each heavy on one pass (1.08 million things, nearly
 //     all convertible; 1.08 million sectors, half with MFLR floors; 1.08
 //     million sidedefs with nothing to replace) and on 36 small maps of
-//     some 330 KB in all (sync before each run);
+//     some 330 KB in all (sync before each run); and against the linked
+//     floor, which puts the work copy itself in the PWAD's place through a
+//     hard link instead of copying it, as the import does where it can;
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - OTHER against the write floor, and VORNPWI scripted against OTHER
 //     scripted, on each PWAD;
@@ -345,6 +347,10 @@ int main(int argc, char** argv) {
         const std::string label = "import " + pwad.name + " scripted / write floor";
         Compare(label.c_str(), pairs, fresh, scripted, [&] {
             return Run({self, "--floor", directory.string(), std::to_string(logBytes)}, {});
+        });
+        const std::string linkedLabel = "import " + pwad.name + " scripted / linked floor";
+        Compare(linkedLabel.c_str(), pairs, fresh, scripted, [&] {
+            return Run({self, "--linked-floor", directory.string(), std::to_string(logBytes)}, {});
         });
         if (pwad.name == "x1") {
             Compare(
