@@ -269,26 +269,29 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
         const std::size_t count = bytes.size() / wad::ThingRecord::Size;
         codes.resize(count);
         std::size_t unknown = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            std::uint8_t* type = bytes.data() + i * wad::ThingRecord::Size + wad::ThingRecord::Type.offset;
-            const std::size_t row = RowOfType[wad::DecodeLittleEndian(std::span<const std::uint8_t>(type, 2)) & 0xFFFF];
-            std::uint16_t way = Kept;
-            if (row == ThingTable.size()) {
-                ++unknown;
-            } else if (const int replacement = ThingTable[row].replacement; replacement != NoReplacement) {
-                ++counts.lumpThingCount;
-                ++counts.runThingCount;
-                workChanged = true;
-                way = KeptConvertible;
-                if (selection.Selected(counts)) {
-                    way = Converted;
-                    type[0] = static_cast<std::uint8_t>(replacement);
-                    type[1] = 0;
-                    blocks.MarkChanged(i);
+        selection.WithRule([&](auto rule) {
+            for (std::size_t i = 0; i < count; ++i) {
+                std::uint8_t* type = bytes.data() + i * wad::ThingRecord::Size + wad::ThingRecord::Type.offset;
+                const std::size_t row =
+                    RowOfType[wad::DecodeLittleEndian(std::span<const std::uint8_t>(type, 2)) & 0xFFFF];
+                std::uint16_t way = Kept;
+                if (row == ThingTable.size()) {
+                    ++unknown;
+                } else if (const int replacement = ThingTable[row].replacement; replacement != NoReplacement) {
+                    ++counts.lumpThingCount;
+                    ++counts.runThingCount;
+                    workChanged = true;
+                    way = KeptConvertible;
+                    if (selection.SelectedBy<decltype(rule)::value>(counts)) {
+                        way = Converted;
+                        type[0] = static_cast<std::uint8_t>(replacement);
+                        type[1] = 0;
+                        blocks.MarkChanged(i);
+                    }
                 }
+                codes[i] = static_cast<std::uint16_t>(row * ShownWays + way);
             }
-            codes[i] = static_cast<std::uint16_t>(row * ShownWays + way);
-        }
+        });
         // Each unknown thing's line follows its row. Where no line can go
         // out before the last, so that none can fail between, the rows come
         // first; else each row up to a line is shown before it.

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace vorn::importer {
 
@@ -60,18 +61,37 @@ struct ThingSelection {
     // Whether the convertible thing just counted is converted: by the parity
     // of lumpThingCount for choices 1 and 2; for choice 3 when runThingCount
     // has reached conversionIndex, which starts runThingCount again from 0.
-    // Inline: the pass asks for every convertible thing.
+    // By a rule known where it is asked, for a pass that decides a block of
+    // things by one rule.
+    template <Rule By>
+    bool SelectedBy(ThingDialogue& dialogue) const {
+        if constexpr (By == Rule::Odd) return dialogue.lumpThingCount % 2 == 1;
+        if constexpr (By == Rule::Even) return dialogue.lumpThingCount % 2 == 0;
+        if constexpr (By == Rule::EveryNth) {
+            if (dialogue.runThingCount != every) return false;
+            dialogue.runThingCount = 0;
+            return true;
+        }
+        return false;
+    }
     bool Selected(ThingDialogue& dialogue) const {
         switch (rule) {
-            case Rule::Odd: return dialogue.lumpThingCount % 2 == 1;
-            case Rule::Even: return dialogue.lumpThingCount % 2 == 0;
-            case Rule::EveryNth:
-                if (dialogue.runThingCount != every) return false;
-                dialogue.runThingCount = 0;
-                return true;
+            case Rule::Odd: return SelectedBy<Rule::Odd>(dialogue);
+            case Rule::Even: return SelectedBy<Rule::Even>(dialogue);
+            case Rule::EveryNth: return SelectedBy<Rule::EveryNth>(dialogue);
             case Rule::None: break;
         }
         return false;
+    }
+    // Calls `act` with the rule as a constant of its type.
+    template <typename Act>
+    void WithRule(Act&& act) const {
+        switch (rule) {
+            case Rule::Odd: return act(std::integral_constant<Rule, Rule::Odd>{});
+            case Rule::Even: return act(std::integral_constant<Rule, Rule::Even>{});
+            case Rule::EveryNth: return act(std::integral_constant<Rule, Rule::EveryNth>{});
+            case Rule::None: return act(std::integral_constant<Rule, Rule::None>{});
+        }
     }
 };
 
