@@ -411,8 +411,14 @@ OpenDescriptor SafeReplacer::LinkTemporary(const ReplacementTarget& target, int 
     const std::string reopened = "/proc/self/fd/" + std::to_string(file.fd);
     bool linked = false;
     try {
-        Check(FileOperation::Link, target.resolvedPath);
-        for (int attempt = 0; !linked && attempt < 100; ++attempt) {
+        bool refused = false;
+        try {
+            Check(FileOperation::Link, target.resolvedPath);
+        } catch (const DosError&) {
+            // A refused link is no failure: the copy is made instead.
+            refused = true;
+        }
+        for (int attempt = 0; !refused && !linked && attempt < 100; ++attempt) {
             name = RandomTemporaryName();
             // By the descriptor, never by a name that may stand for another file by now.
             if (::linkat(AT_FDCWD, reopened.c_str(), target.folder.fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -426,8 +432,10 @@ OpenDescriptor SafeReplacer::LinkTemporary(const ReplacementTarget& target, int 
             ::unlinkat(target.folder.fd, name.c_str(), 0);
             linked = false;
         }
-    } catch (const DosError&) {
-        // A refused link is no failure: the copy is made instead.
+    } catch (...) {
+        if (linked) ::unlinkat(target.folder.fd, name.c_str(), 0);
+        ::fremovexattr(file.fd, TemporaryMark);
+        throw;
     }
     if (linked) return file;
     ::fremovexattr(file.fd, TemporaryMark);

@@ -1,5 +1,6 @@
-// The safe replacement of a user's file: a temporary file beside it, written,
-// synced and renamed over it, and the temporary files' own rules.
+// The safe replacement of a user's file: a temporary file beside it, written
+// (or a finished file given a temporary name there), synced and renamed over
+// it, and the temporary files' own rules.
 #pragma once
 
 #include "platform/DosFile.h"
