@@ -188,7 +188,7 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
     MessageText line;
     panel.Show(line.Add("Copying ").Add(state.workPath).Add(" to ").Add(state.sourcePath).Add("...").View());
     // Only a whole, finished work copy replaces the user's file, and it does so
-    // in one step: a failure leaves the user's file as it was. It is read from
+    // in one step: a failure leaves the user's file as it was. It is the file of
     // the descriptor this run converted, whatever the name stands for by now.
     if (state.workChanged) {
         // Asked by the front-end: the user's file as it was stays beside the
@@ -196,7 +196,7 @@ void FinishImport(ImportState& state, MessagePanel& panel) {
         if (pc.settings.Get(platform::KeepOriginalSetting) == platform::KeepOriginalAsked) {
             pc.files.NoteKeptOriginal(platform::KeepOriginal(state.replacement));
         }
-        pc.files.ReplaceFileSafelyFrom(state.replacement, state.workFile);
+        pc.files.ReplaceFileSafelyWith(state.replacement, state.workFile);
     }
     CloseImportFiles(state);
     pc.files.NoteFinished(state.openWorkPath);

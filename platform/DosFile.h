@@ -13,7 +13,9 @@
 
 namespace vorn::platform {
 
-enum class FileOperation { Open, Create, Read, Write, Sync, Rename, Remove };
+// Link: a second name given to a finished file; its failure is no error,
+// the file is copied instead.
+enum class FileOperation { Open, Create, Read, Write, Sync, Rename, Remove, Link };
 
 // A seam for tests: called before every file operation with the path it works
 // on; throwing DosError from it makes that operation fail.

@@ -81,6 +81,11 @@ public:
     void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
         replacer.ReplaceFileSafelyFrom(target, source);
     }
+    // The same with `finished` itself put in place where it can be, which the
+    // caller writes no more and afterwards removes by its own name.
+    void ReplaceFileSafelyWith(const ReplacementTarget& target, const BinaryFile& finished) {
+        replacer.ReplaceFileSafelyWith(target, finished);
+    }
     // The same, with the bytes of the file `source`.
     void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
     ReplacementTarget ResolveReplacement(const std::string& target) const {

@@ -220,12 +220,23 @@ void SafeReplacer::CheckReplaceable(const ReplacementTarget& target) {
     ::unlinkat(target.folder.fd, temp.c_str(), 0);
 }
 
-struct stat SafeReplacer::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
+mode_t SafeReplacer::PrepareReplacement(const ReplacementTarget& target) {
     const mode_t mode = CheckTarget(target);
     Check(FileOperation::Create, target.resolvedPath);
     RemoveLeftoversIn(target.folder.fd);
+    return mode;
+}
+
+struct stat SafeReplacer::ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write) {
+    const mode_t mode = PrepareReplacement(target);
     std::string temp;
     OpenDescriptor temporary(CreateTemporary(target.folder.fd, temp), temp, nullptr);
+    return PutTemporaryInPlace(target, mode, temporary, temp, write, nullptr);
+}
+
+struct stat SafeReplacer::PutTemporaryInPlace(const ReplacementTarget& target, mode_t mode, OpenDescriptor& temporary,
+                                              const std::string& temp, const std::function<void(int fd)>& write,
+                                              const struct stat* linkedFrom) {
     const int fd = temporary.fd;
     bool keepTemporaryName = false;
     try {
@@ -239,6 +250,14 @@ struct stat SafeReplacer::ReplaceWith(const ReplacementTarget& target, const std
         PutInPlace(target, temp, keepTemporaryName);
     } catch (...) {
         if (!keepTemporaryName) ::unlinkat(target.folder.fd, temp.c_str(), 0);
+        // A linked file lives on under its own name: it goes back to what it was.
+        if (linkedFrom) {
+            if (::fchown(fd, linkedFrom->st_uid, linkedFrom->st_gid) != 0) {
+                // Only a change made above is undone, and that one this process may undo.
+            }
+            ::fchmod(fd, linkedFrom->st_mode & 07777);
+            ::fremovexattr(fd, TemporaryMark);
+        }
         throw;
     }
     // In place it is the user's file, no longer a temporary.
@@ -351,13 +370,92 @@ void SafeReplacer::ReplaceFileSafelyStreamed(const std::string& target,
     NoteReplaced(target, now);
 }
 
-void SafeReplacer::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
-    ReplaceWith(target, [&](int fd) {
+std::function<void(int fd)> SafeReplacer::CopyInto(const ReplacementTarget& target, const BinaryFile& source) const {
+    return [this, &target, &source](int fd) {
         CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {
             Check(FileOperation::Write, target.resolvedPath);
             WriteAll(fd, block.data(), block.size(), 0, false);
         });
-    });
+    };
+}
+
+void SafeReplacer::ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source) {
+    ReplaceWith(target, CopyInto(target, source));
+}
+
+namespace {
+
+bool CanLink(const struct stat& file, int folder) {
+    struct stat there;
+    return S_ISREG(file.st_mode) && file.st_nlink == 1 && ::fstat(folder, &there) == 0 && there.st_dev == file.st_dev;
+}
+
+}  // namespace
+
+OpenDescriptor SafeReplacer::LinkTemporary(const ReplacementTarget& target, int source, std::string& name,
+                                           struct stat& before) {
+    // Another name of the file would become one of the user's file; another
+    // file system cannot hold a link to it.
+    if (!target.exists || source < 0 || ::fstat(source, &before) != 0 || !CanLink(before, target.folder.fd)) return {};
+    // Opened anew, not duplicated: the lock below is then this file
+    // description's alone, and goes when it closes, whatever the caller holds.
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(source);
+    OpenDescriptor file(::open(byDescriptor.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC), byDescriptor, nullptr);
+    struct stat opened;
+    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || !SameIdentity(opened, before) ||
+        ::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+        return {};
+    }
+    // Locked and marked before any temporary name stands for it, as a created temporary is.
+    ::fsetxattr(file.fd, TemporaryMark, MarkValue, sizeof MarkValue - 1, 0);
+    const std::string reopened = "/proc/self/fd/" + std::to_string(file.fd);
+    bool linked = false;
+    try {
+        bool refused = false;
+        try {
+            Check(FileOperation::Link, target.resolvedPath);
+        } catch (const DosError&) {
+            // A refused link is no failure: the copy is made instead.
+            refused = true;
+        }
+        for (int attempt = 0; !refused && !linked && attempt < 100; ++attempt) {
+            name = RandomTemporaryName();
+            // By the descriptor, never by a name that may stand for another file by now.
+            if (::linkat(AT_FDCWD, reopened.c_str(), target.folder.fd, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+                linked = true;
+            } else if (errno != EEXIST) {
+                break;
+            }
+        }
+        // A name given to it meanwhile by another would be the user's file's too.
+        if (linked && (::fstat(file.fd, &opened) != 0 || opened.st_nlink != 2)) {
+            ::unlinkat(target.folder.fd, name.c_str(), 0);
+            linked = false;
+        }
+    } catch (...) {
+        if (linked) ::unlinkat(target.folder.fd, name.c_str(), 0);
+        ::fremovexattr(file.fd, TemporaryMark);
+        throw;
+    }
+    if (linked) return file;
+    ::fremovexattr(file.fd, TemporaryMark);
+    return {};
+}
+
+void SafeReplacer::ReplaceFileSafelyWith(const ReplacementTarget& target, const BinaryFile& finished) {
+    const mode_t mode = PrepareReplacement(target);
+    std::string temp;
+    struct stat before {};
+    OpenDescriptor temporary = LinkTemporary(target, finished.Descriptor(), temp, before);
+    if (temporary.fd >= 0) {
+        // Nothing to write: the content is there already. The step is still
+        // reported, so that a failure there fails the replacement as a copy's would.
+        PutTemporaryInPlace(
+            target, mode, temporary, temp, [&](int) { Check(FileOperation::Write, target.resolvedPath); }, &before);
+        return;
+    }
+    temporary = OpenDescriptor(CreateTemporary(target.folder.fd, temp), temp, nullptr);
+    PutTemporaryInPlace(target, mode, temporary, temp, CopyInto(target, finished), nullptr);
 }
 
 void SafeReplacer::ReplaceFileSafelyFrom(const std::string& target, const BinaryFile& source) {

@@ -1,5 +1,6 @@
-// The safe replacement of a user's file: a temporary file beside it, written,
-// synced and renamed over it, and the temporary files' own rules.
+// The safe replacement of a user's file: a temporary file beside it, written
+// (or a finished file given a temporary name there), synced and renamed over
+// it, and the temporary files' own rules.
 #pragma once
 
 #include "platform/DosFile.h"
@@ -87,6 +88,15 @@ public:
     // name then is replaced; another file found there is refused with
     // Path/File access error and left as it is.
     void ReplaceFileSafelyFrom(const ReplacementTarget& target, const BinaryFile& source);
+    // The same with the finished file itself, which the caller writes no
+    // more: where the target exists and `finished` is a regular file of one
+    // name on the target's file system, a second name of it beside the target
+    // takes the temporary's place, so that after success the target's name
+    // stands for `finished`'s file and the caller removes the other name.
+    // Anywhere else, or where the file system makes no such link, its bytes
+    // are copied as above. A failure leaves the target as it was and
+    // `finished` as it was, under its own name only.
+    void ReplaceFileSafelyWith(const ReplacementTarget& target, const BinaryFile& finished);
 
     // Whether the folder of `target` can take its replacement, tried before
     // the work that leads to it: a temporary is made and removed there.
@@ -100,6 +110,21 @@ private:
     void Check(FileOperation operation, const std::string& path) const { RunHook(hook, operation, path); }
     // Returns the identity of the file now at the target's name.
     struct stat ReplaceWith(const ReplacementTarget& target, const std::function<void(int fd)>& write);
+    // The target's checks before a temporary is made beside it; returns the mode the replacement gets.
+    mode_t PrepareReplacement(const ReplacementTarget& target);
+    // `source` locked and marked as a temporary and linked under a fresh
+    // temporary name `name` in the target's folder, on a descriptor of its
+    // own; not open where it may not or cannot be. `before` gets what it was.
+    OpenDescriptor LinkTemporary(const ReplacementTarget& target, int source, std::string& name, struct stat& before);
+    // What every replacement does once its temporary `temp` exists: `write`
+    // fills it, then it is given the target's owner and `mode`, synced and put
+    // in place. `linkedFrom`, for a temporary that is a second name of a file
+    // that lives on: what that file goes back to when this fails.
+    struct stat PutTemporaryInPlace(const ReplacementTarget& target, mode_t mode, OpenDescriptor& temporary,
+                                    const std::string& temp, const std::function<void(int fd)>& write,
+                                    const struct stat* linkedFrom);
+    // Writes the bytes of `source` from its start to the descriptor it is given.
+    std::function<void(int fd)> CopyInto(const ReplacementTarget& target, const BinaryFile& source) const;
     // `target`, resolved now, refused when it is no longer the file read under its name.
     ReplacementTarget ResolveAsRead(const std::string& target) const;
     void NoteReplaced(const std::string& path, const struct stat& now);

@@ -1,10 +1,14 @@
 #include "platform/DosError.h"
 #include "platform/FileSystem.h"
+#include "support/SmallDisk.h"
 #include "support/ToolHarness.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
@@ -271,6 +275,174 @@ TEST(SafeReplace, AStreamedReplacementCopiesRunsFromAnyPlace) {
               DosErrorCode::InputPastEndOfFile);
     EXPECT_TRUE(scratch.ReadFile("merged.wad") == expected) << "left as it was";
     EXPECT_EQ(EntriesIn(scratch.Path()), 2) << "the temporary file is removed";
+}
+
+namespace {
+
+struct stat StatOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info;
+}
+
+bool CarriesTemporaryMark(const std::filesystem::path& path) {
+    char value[4];
+    return ::getxattr(path.c_str(), vorn::platform::TemporaryMark, value, sizeof value) >= 0;
+}
+
+// Whether another open of `path` could take its lock now: no lock is left on it.
+bool Unlocked(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+}
+
+struct FinishedFileCase {
+    const char* what;
+    bool otherName;   // the finished file has a second name already
+    bool refuseLink;  // the file system gives it none
+    bool linked;
+};
+
+// The work copy in the current folder replaces USER.WAD in `folder`: with its
+// bytes, and as itself where `c.linked`, keeping the target's mode and owner.
+void ReplaceWithFinishedFile(const FinishedFileCase& c, const std::filesystem::path& folder) {
+    SCOPED_TRACE(c.what);
+    const std::filesystem::path target = folder / "USER.WAD";
+    { std::ofstream(target) << "the user's file as it was"; }
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    // As root the owner is given back; as anyone else it stays this user's.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(target.c_str(), 4321, 4322), 0);
+    }
+    const struct stat old = StatOf(target);
+    const std::string converted(300000, 'c');
+    { std::ofstream("vornwork.wad", std::ios::binary) << converted; }
+    ASSERT_EQ(::chmod("vornwork.wad", 0600), 0);
+    if (c.otherName) {
+        ASSERT_EQ(::link("vornwork.wad", "another name"), 0);
+    }
+    const ino_t finishedInode = StatOf("vornwork.wad").st_ino;
+
+    FileSystem files;
+    files.SetFaultHook([&](FileOperation operation, const std::string&) {
+        if (c.refuseLink && operation == FileOperation::Link) throw DosError(DosErrorCode::PermissionDenied);
+    });
+    const auto finished = files.OpenBinary("vornwork.wad", BinaryAccess::ReadWrite);
+    files.ReplaceFileSafelyWith(files.ResolveReplacement(target.string()), finished);
+
+    EXPECT_EQ(vorn::testing::ReadWholeFile(target), converted);
+    const struct stat now = StatOf(target);
+    EXPECT_EQ(now.st_ino == finishedInode, c.linked) << "the finished file itself, not a copy of it";
+    EXPECT_NE(now.st_ino, old.st_ino);
+    EXPECT_EQ(now.st_mode & 07777, 0640u);
+    EXPECT_EQ(now.st_uid, old.st_uid);
+    EXPECT_EQ(now.st_gid, old.st_gid);
+    EXPECT_EQ(now.st_nlink, c.linked ? 2u : 1u) << "the target and the finished file's own name, no more";
+    EXPECT_FALSE(CarriesTemporaryMark(target));
+    EXPECT_TRUE(Unlocked("vornwork.wad")) << "no lock is left on the caller's file";
+    if (c.otherName) {
+        EXPECT_EQ(StatOf("another name").st_nlink, 2u) << "the other name is not the user's file";
+        EXPECT_EQ(vorn::testing::ReadWholeFile("another name"), converted);
+    }
+    std::vector<std::uint8_t> head(4);
+    finished.ReadAt(0, head);
+    EXPECT_EQ(head[0], 'c') << "the caller's descriptor still reads";
+    int temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        temporaries += IsTemporaryName(entry.path().filename().string());
+    }
+    EXPECT_EQ(temporaries, 0) << "no temporary is left behind";
+}
+
+}  // namespace
+
+// The finished file itself becomes the target where a second name of it can
+// stand beside the target; anywhere else its bytes are copied.
+TEST(SafeReplace, AFinishedFileTakesTheTargetsPlaceWhereItCanBeLinkedAndIsCopiedElsewhere) {
+    const FinishedFileCase cases[] = {
+        {"beside it on the same file system", false, false, true},
+        {"with a second name of its own", true, false, false},
+        {"on a file system without hard links", false, true, false},
+    };
+    for (const auto& c : cases) {
+        ScratchDirectory scratch;
+        ReplaceWithFinishedFile(c, scratch.Path());
+    }
+}
+
+TEST(SafeReplace, AFinishedFileOnAnotherFileSystemThanTheTargetIsCopied) {
+    ScratchDirectory scratch;
+    vorn::testing::SmallDisk disk(1 << 20);
+    if (!disk.Mounted()) GTEST_SKIP() << disk.WhyNot();
+    ReplaceWithFinishedFile({"on another file system", false, false, false}, disk.Path());
+}
+
+// A failure once the finished file has its second name beside the target
+// leaves the target as it was, no temporary name, and the finished file as it
+// was: its mode, one name, no mark, no lock.
+TEST(SafeReplace, AFailedLinkedReplacementLeavesTheTargetAndTheFinishedFileAsTheyWere) {
+    const struct {
+        const char* what;
+        FileOperation step;
+        DosErrorCode error;
+    } cases[] = {
+        {"where it would have been written", FileOperation::Write, DosErrorCode::DiskFull},
+        {"syncing it", FileOperation::Sync, DosErrorCode::DiskFull},
+        {"putting it in place", FileOperation::Rename, DosErrorCode::DiskFull},
+        {"a file put at the name just before the rename", FileOperation::Rename, DosErrorCode::PathFileAccessError},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("USER.WAD", "the user's file as it was");
+        ASSERT_EQ(::chmod("USER.WAD", 0640), 0);
+        // As root the replacement is given to the target's owner first: that is undone too.
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown("USER.WAD", 4321, 4322), 0);
+        }
+        const std::string converted(300000, 'c');
+        scratch.WriteFile("vornwork.wad", converted);
+        ASSERT_EQ(::chmod("vornwork.wad", 0600), 0);
+        const struct stat finishedBefore = StatOf("vornwork.wad");
+        FileSystem files;
+        const auto finished = files.OpenBinary("vornwork.wad", BinaryAccess::ReadWrite);
+        const auto target = files.ResolveReplacement("USER.WAD");
+        bool linkedAtTheStep = false;
+        files.SetFaultHook([&](FileOperation operation, const std::string&) {
+            if (operation != c.step) return;
+            for (const auto& entry : std::filesystem::directory_iterator(scratch.Path())) {
+                linkedAtTheStep |= IsTemporaryName(entry.path().filename().string()) &&
+                                   StatOf(entry.path()).st_ino == finishedBefore.st_ino;
+            }
+            if (c.error == DosErrorCode::PathFileAccessError) {
+                scratch.WriteFile("elsewhere", "put there meanwhile");
+                std::filesystem::rename(scratch.Path() / "elsewhere", scratch.Path() / "USER.WAD");
+                return;
+            }
+            throw DosError(c.error);
+        });
+        const struct stat targetBefore = StatOf("USER.WAD");
+        EXPECT_EQ(ErrorOf([&] { files.ReplaceFileSafelyWith(target, finished); }), c.error);
+        EXPECT_TRUE(linkedAtTheStep) << "the temporary was the finished file";
+        if (c.error != DosErrorCode::PathFileAccessError) {
+            EXPECT_EQ(scratch.ReadFile("USER.WAD"), "the user's file as it was");
+            EXPECT_EQ(StatOf("USER.WAD").st_ino, targetBefore.st_ino);
+            EXPECT_EQ(StatOf("USER.WAD").st_mode & 07777, 0640u);
+        } else {
+            EXPECT_EQ(scratch.ReadFile("USER.WAD"), "put there meanwhile");
+        }
+        EXPECT_EQ(EntriesIn(scratch.Path()), 2) << "no temporary name is left";
+        EXPECT_TRUE(scratch.ReadFile("vornwork.wad") == converted);
+        const struct stat finishedAfter = StatOf("vornwork.wad");
+        EXPECT_EQ(finishedAfter.st_nlink, 1u);
+        EXPECT_EQ(finishedAfter.st_mode & 07777, 0600u);
+        EXPECT_EQ(finishedAfter.st_uid, finishedBefore.st_uid);
+        EXPECT_EQ(finishedAfter.st_gid, finishedBefore.st_gid);
+        EXPECT_FALSE(CarriesTemporaryMark(scratch.Path() / "vornwork.wad"));
+        EXPECT_TRUE(Unlocked("vornwork.wad"));
+    }
 }
 
 TEST(SafeReplace, ReadOnlyDirectoryFailsWithoutTouchingTheTarget) {

@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -21,40 +22,6 @@ using vorn::platform::FileOperation;
 using vorn::platform::FileSystem;
 using vorn::testing::ScratchDirectory;
 
-TEST(SafeReplace, KilledAtEveryFileOperationLeavesOldOrNewNeverAMix) {
-    ScratchDirectory scratch;
-    const std::string original = std::string(150000, 'o') + "end of the original";
-    const std::string converted = std::string(300000, 'n') + "end of the converted copy";
-    bool completedOnce = false;
-    for (int killAt = 1; !completedOnce && killAt < 100; ++killAt) {
-        SCOPED_TRACE(killAt);
-        scratch.WriteFile("USER.WAD", original);
-        scratch.WriteFile("vornwork.wad", converted);
-        pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            FileSystem files;
-            int operations = 0;
-            files.SetFaultHook([&](FileOperation, const std::string&) {
-                if (++operations == killAt) ::raise(SIGKILL);
-            });
-            files.ReplaceFileSafelyFrom("USER.WAD", "vornwork.wad");
-            ::_exit(0);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        const std::string after = scratch.ReadFile("USER.WAD");
-        if (WIFEXITED(status)) {
-            completedOnce = true;
-            EXPECT_EQ(after, converted);
-        } else {
-            ASSERT_TRUE(WIFSIGNALED(status));
-            EXPECT_TRUE(after == original || after == converted) << "size " << after.size();
-        }
-    }
-    EXPECT_TRUE(completedOnce) << "some run got through every operation";
-}
-
 std::set<std::string> DotFiles(const std::filesystem::path& directory) {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory)) {
@@ -62,6 +29,102 @@ std::set<std::string> DotFiles(const std::filesystem::path& directory) {
         if (name.starts_with(".")) names.insert(name);
     }
     return names;
+}
+
+// The two ways a finished file replaces a target: its bytes copied into a
+// temporary, or the file itself under a temporary name.
+struct Way {
+    const char* what;
+    bool linked;
+};
+constexpr Way Ways[] = {{"copied", false}, {"linked", true}};
+
+void ReplaceWithWorkCopy(FileSystem& files, const Way& way) {
+    if (!way.linked) {
+        files.ReplaceFileSafelyFrom("USER.WAD", "vornwork.wad");
+        return;
+    }
+    const auto finished = files.OpenBinary("vornwork.wad", vorn::platform::BinaryAccess::ReadWrite);
+    files.ReplaceFileSafelyWith(files.ResolveReplacement("USER.WAD"), finished);
+}
+
+bool IsTemporaryOf(const std::filesystem::path& directory, ino_t inode) {
+    for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+        struct stat info;
+        if (vorn::platform::IsTemporaryName(entry.path().filename().string()) &&
+            ::stat(entry.path().c_str(), &info) == 0 && info.st_ino == inode) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(SafeReplace, KilledAtEveryFileOperationLeavesOldOrNewNeverAMix) {
+    const std::string original = std::string(150000, 'o') + "end of the original";
+    const std::string converted = std::string(300000, 'n') + "end of the converted copy";
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.what);
+        ScratchDirectory scratch;
+        bool completedOnce = false;
+        for (int killAt = 1; !completedOnce && killAt < 100; ++killAt) {
+            SCOPED_TRACE(killAt);
+            // Written anew: after a linked replacement both names stand for one file.
+            std::filesystem::remove(scratch.Path() / "USER.WAD");
+            std::filesystem::remove(scratch.Path() / "vornwork.wad");
+            scratch.WriteFile("USER.WAD", original);
+            scratch.WriteFile("vornwork.wad", converted);
+            pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                FileSystem files;
+                int operations = 0;
+                files.SetFaultHook([&](FileOperation, const std::string&) {
+                    if (++operations == killAt) ::raise(SIGKILL);
+                });
+                ReplaceWithWorkCopy(files, way);
+                ::_exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            const std::string after = scratch.ReadFile("USER.WAD");
+            if (WIFEXITED(status)) {
+                completedOnce = true;
+                EXPECT_EQ(after, converted);
+            } else {
+                ASSERT_TRUE(WIFSIGNALED(status));
+                EXPECT_TRUE(after == original || after == converted) << "size " << after.size();
+                // The next run takes the killed run's temporary name, never the finished file.
+                vorn::platform::RemoveLeftoverTemporaries(scratch.Path());
+                struct stat work;
+                ASSERT_EQ(::stat((scratch.Path() / "vornwork.wad").c_str(), &work), 0);
+                EXPECT_FALSE(IsTemporaryOf(scratch.Path(), work.st_ino)) << "the leftover name is removed";
+                EXPECT_EQ(scratch.ReadFile("vornwork.wad"), converted);
+            }
+        }
+        EXPECT_TRUE(completedOnce) << "some run got through every operation";
+    }
+}
+
+// While a replacement is on its way, another run's removal of leftovers in
+// the folder leaves its temporary alone: it is locked.
+TEST(SafeReplace, AnotherRunsCleanerLeavesATemporaryOnItsWayInPlace) {
+    for (const Way& way : Ways) {
+        SCOPED_TRACE(way.what);
+        ScratchDirectory scratch;
+        scratch.WriteFile("USER.WAD", "old");
+        scratch.WriteFile("vornwork.wad", "converted");
+        FileSystem files;
+        int temporaries = -1;
+        files.SetFaultHook([&](FileOperation operation, const std::string&) {
+            if (operation != FileOperation::Rename) return;
+            vorn::platform::RemoveLeftoverTemporaries(scratch.Path());
+            temporaries = 0;
+            for (const auto& name : DotFiles(scratch.Path())) temporaries += vorn::platform::IsTemporaryName(name);
+        });
+        ReplaceWithWorkCopy(files, way);
+        EXPECT_EQ(temporaries, 1) << "the temporary stood when it was put in place";
+        EXPECT_EQ(scratch.ReadFile("USER.WAD"), "converted");
+    }
 }
 
 void Mark(const std::filesystem::path& file) {

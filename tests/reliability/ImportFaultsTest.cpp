@@ -115,18 +115,23 @@ TEST(ImportFaults, KilledAtEveryFileOperationLeavesTheOriginalOrTheConvertedFile
 
 TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
     const std::string original = vorn::testing::Sample().Build();
+    const std::string converted = vorn::testing::SampleAfterMethod3().Build();
     struct Case {
         const char* what;
         std::size_t leave;  // bytes left free once the user's files are there
         bool readOnly;
+        bool refuseLink;  // the file system gives the work copy no second name
         const char* shown;
+        bool converts;
     } cases[] = {
         // No room for the work copy: the file dialogue's trap.
-        {"no room for the work copy", 0, false, "No Matching File!"},
-        // Room for the work copy and the log but not for the replacement beside the user's file.
-        {"no room for the replacement", original.size() + 4096, false, "Disk full"},
+        {"no room for the work copy", 0, false, false, "No Matching File!", false},
+        // Room for the work copy and the log but not for a copy of it beside the user's file.
+        {"no room for a copied replacement", original.size() + 4096, false, true, "Disk full", false},
+        // The same room is enough where the work copy itself takes the user's file's place.
+        {"room for the work copy alone", original.size() + 4096, false, false, "Conversion complete!", true},
         // Nothing can be written: refused before any work, with the reason.
-        {"a read-only disk", 0, true, "Permission denied"},
+        {"a read-only disk", 0, true, false, "Permission denied", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -141,6 +146,11 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         }
         std::optional<InDirectory> here(disk.Path());
         ToolRun run(std::string(Keys) + "<Enter>");
+        run.files.SetFaultHook([&](platform::FileOperation operation, const std::string&) {
+            if (c.refuseLink && operation == platform::FileOperation::Link) {
+                throw platform::DosError(platform::DosErrorCode::PermissionDenied);
+            }
+        });
         bool shown = false;
         struct Watch : platform::ScreenObserver {
             ToolRun& run;
@@ -156,7 +166,7 @@ TEST(ImportFaults, AFullOrReadOnlyDiskNeverCostsTheUsersFile) {
         run.machine.screen.SetObserver(nullptr);
         here.reset();
         EXPECT_TRUE(shown) << c.shown;
-        EXPECT_EQ(ReadWholeFile(disk.Path() / "USER.WAD"), original);
+        EXPECT_EQ(ReadWholeFile(disk.Path() / "USER.WAD"), c.converts ? converted : original);
         // A work copy cut short, or one left after the fatal report, would keep the disk full.
         EXPECT_FALSE(std::filesystem::exists(disk.Path() / "vornwork.wad")) << "no work copy stays";
     }
