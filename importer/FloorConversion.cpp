@@ -70,7 +70,8 @@ bool ConvertFloorTextures(LumpPass& pass) {
             if (fixed) blocks.MarkChanged(i);
         }
         // Shown with the names as they stood, then replaced.
-        pass.panel.ShowEach(FloorRows, codes, floorAt);
+        pass.panel.ShowEach(
+            codes, [](std::uint16_t code) -> const RowRun& { return FloorRows[code]; }, floorAt);
         for (std::size_t i = 0; i < count; ++i) {
             if (!codes[i]) continue;
             workChanged = true;

@@ -96,12 +96,13 @@ public:
     // facts must stay until it settles.
     void Show(std::span<const RowRun* const> runs, std::uint64_t number = 0, std::size_t longer = 0);
     void Show(const RowRun& run, std::uint64_t number = 0, std::size_t longer = 0);
-    // Shows a block's records in turn, record i as Show(runs[codes[i]],
-    // numberOf(i)) would; while the panel holds, the block is counted at
-    // once and only its last records, those of the sixteen rows that can
-    // still show, are kept, so that a record costs a few additions.
-    template <typename NumberOf>
-    void ShowEach(std::span<const RowRun> runs, std::span<const std::uint16_t> codes, NumberOf&& numberOf);
+    // Shows a block's records in turn, record i as Show(runOf(codes[i]),
+    // numberOf(i), longer) would; while the panel holds, the block is
+    // counted at once and only its last records, those of the sixteen rows
+    // that can still show, are kept, so that a record costs a few additions.
+    // The runs must stay until the panel settles.
+    template <typename RunOf, typename NumberOf>
+    void ShowEach(std::span<const std::uint16_t> codes, RunOf&& runOf, NumberOf&& numberOf, std::size_t longer = 0);
 
     // From now on, while nobody looks between two changes and the screen
     // takes held writes, rows of facts are held until Settle. Only a pass
@@ -242,29 +243,30 @@ inline void MessagePanel::Take(Shown& shown, std::uint64_t rows, std::uint64_t c
     screen.SetForeground(last);
 }
 
-template <typename NumberOf>
-void MessagePanel::ShowEach(std::span<const RowRun> runs, std::span<const std::uint16_t> codes, NumberOf&& numberOf) {
+template <typename RunOf, typename NumberOf>
+void MessagePanel::ShowEach(std::span<const std::uint16_t> codes, RunOf&& runOf, NumberOf&& numberOf,
+                            std::size_t longer) {
     if (holding) {
         std::uint64_t rows = 0;
         std::uint64_t changes = 0;
         std::int16_t room = PanelWidth;
         for (const std::uint16_t code : codes) {
-            const RowRun& run = runs[code];
+            const RowRun& run = runOf(code);
             rows += run.rows.size();
             changes += run.changes;
             room = std::min(room, run.room);
         }
         // A row that would not fit is shown at once, as Show shows it.
-        if (room >= 0) {
+        if (static_cast<std::ptrdiff_t>(longer) <= room) {
             std::size_t from = codes.size();
-            for (std::uint64_t last = 0; from > 0 && last < PanelRows;) last += runs[codes[--from]].rows.size();
+            for (std::uint64_t last = 0; from > 0 && last < PanelRows;) last += runOf(codes[--from]).rows.size();
             for (std::size_t i = from; i < codes.size(); ++i) {
-                const RowRun& run = runs[codes[i]];
+                const RowRun& run = runOf(codes[i]);
                 if (run.rows.empty()) continue;
                 Shown& shown = held[heldShown++ % HeldRecords];
                 shown.runs[0] = &run;
                 shown.count = 1;
-                shown.longer = 0;
+                shown.longer = static_cast<std::uint32_t>(longer);
                 shown.number = numberOf(i);
                 screen.SetForeground(run.lastColour);
             }
@@ -273,7 +275,7 @@ void MessagePanel::ShowEach(std::span<const RowRun> runs, std::span<const std::u
             return;
         }
     }
-    for (std::size_t i = 0; i < codes.size(); ++i) Show(runs[codes[i]], numberOf(i));
+    for (std::size_t i = 0; i < codes.size(); ++i) Show(runOf(codes[i]), numberOf(i), longer);
 }
 
 }  // namespace vorn::importer

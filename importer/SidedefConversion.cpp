@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace vorn::importer {
 
@@ -108,6 +109,17 @@ void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, Lump
     pass.panel.SetForeground(ReportColour);
 }
 
+// How many decimal digits `value` has, and the least number with more (0 for none).
+std::pair<std::size_t, std::uint64_t> DecimalDigits(std::uint64_t value) {
+    std::size_t digits = 1;
+    std::uint64_t past = 10;
+    for (; value >= past; ++digits) {
+        if (past > UINT64_MAX / 10) return {digits + 1, 0};
+        past *= 10;
+    }
+    return {digits, past};
+}
+
 // The names the record's slots are left with, 8 bytes each, padded or upper-cased.
 void WriteRecord(std::span<std::uint8_t> record, const RecordOutcome& decided) {
     for (std::size_t s = 0; s < decided.slot.size(); ++s) {
@@ -150,17 +162,118 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
     CountedNumber number(std::uint64_t{pass.entry.lumpOffset} + 1);
     // Given its number by each record that logs.
     LogLineHead head;
-    ForEachShownRecord(pass, wad::SidedefRecord::Size, [&](std::span<std::uint8_t> record, std::uint64_t offset) {
-        if (outcomes.Full(wad::SidedefRecord::TextureSlots.size())) {
-            pass.panel.Settle();
-            outcomes.Forget();
+    constexpr std::size_t Slots = wad::SidedefRecord::TextureSlots.size();
+    // Each record's slots' outcomes, by code, three a record, and its log lines.
+    std::vector<std::uint16_t> codes;
+    std::vector<std::uint32_t> lineCounts;
+    ForEachShownBlock(pass, wad::SidedefRecord::Size, [&](std::span<std::uint8_t> bytes, wad::RecordBlocks& blocks) {
+        const std::size_t count = bytes.size() / wad::SidedefRecord::Size;
+        codes.resize(count * Slots);
+        lineCounts.resize(count);
+        const std::uint64_t firstNumber = blocks.BlockOffset() + 1;
+        const auto numberOf = [&](std::size_t record) { return firstNumber + record * wad::SidedefRecord::Size; };
+        const auto runOf = [&](std::uint16_t code) -> const RowRun& { return outcomes.At(code).rows; };
+        const auto outcomeOf = [&](std::size_t record) {
+            RecordOutcome decided;
+            for (std::size_t s = 0; s < Slots; ++s) {
+                decided.slot[s] = &outcomes.At(codes[record * Slots + s]);
+                decided.rows += decided.slot[s]->count;
+            }
+            return decided;
+        };
+        // Shows records [from, to), whose log lines go into the log's block
+        // with no write among them, so that none can fail between: their
+        // rows at once, then their lines.
+        const auto showStretch = [&](std::size_t from, std::size_t to, std::size_t logLines) {
+            // The rows, told for their record's number, in stretches whose numbers have as many digits.
+            for (std::size_t i = from; i < to;) {
+                const auto [digits, past] = DecimalDigits(numberOf(i));
+                const std::size_t end =
+                    past == 0
+                        ? to
+                        : static_cast<std::size_t>(std::min<std::uint64_t>(
+                              to, (past - firstNumber + wad::SidedefRecord::Size - 1) / wad::SidedefRecord::Size));
+                const std::size_t first = i;
+                pass.panel.ShowEach(
+                    std::span(codes).subspan(first * Slots, (end - first) * Slots), runOf,
+                    [&](std::size_t k) { return numberOf(first + k / Slots); }, digits);
+                i = end;
+            }
+            if (logLines == 0) return;
+            pass.log.WriteFormattedLines(logLines * LogLineHead::LineRoom, [&](char* at) {
+                for (std::size_t i = from; i < to; ++i) {
+                    if (lineCounts[i] == 0) continue;
+                    if (number.Value() != numberOf(i)) number.Advance(numberOf(i) - number.Value());
+                    head.SetNumber(number.Digits());
+                    for (std::size_t s = 0; s < Slots; ++s) {
+                        for (const LogTail* tail : outcomes.Lines(outcomes.At(codes[i * Slots + s]))) {
+                            at = head.Put(at, *tail);
+                            *at++ = '\r';
+                            *at++ = '\n';
+                        }
+                    }
+                }
+                return at;
+            });
+        };
+        // Shows and logs records [from, to): in stretches that go into the
+        // log's block, and where a record's lines may go out among them,
+        // that record row by row, each row before its line.
+        const auto showRecords = [&](std::size_t from, std::size_t to, std::size_t logLines) {
+            if (pass.log.TakesWithoutWrite(logLines * LogLineHead::LineRoom)) return showStretch(from, to, logLines);
+            for (std::size_t i = from; i < to;) {
+                std::size_t end = i;
+                std::size_t lines = 0;
+                for (std::size_t more;
+                     end < to && pass.log.TakesWithoutWrite((lines + (more = lineCounts[end])) * LogLineHead::LineRoom);
+                     ++end) {
+                    lines += more;
+                }
+                if (end > i) {
+                    showStretch(i, end, lines);
+                    i = end;
+                    continue;
+                }
+                const RecordOutcome decided = outcomeOf(i);
+                if (decided.rows > 0) WordRecord(decided, outcomes, pass, head, number, numberOf(i));
+                ++i;
+            }
+        };
+        std::size_t from = 0;
+        std::size_t logLines = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (outcomes.Full(Slots)) {
+                // What the panel holds of them is drawn before their outcomes go.
+                showRecords(from, i, logLines);
+                pass.panel.Settle();
+                outcomes.Forget();
+                from = i;
+                logLines = 0;
+            }
+            const std::span<std::uint8_t> record =
+                bytes.subspan(i * wad::SidedefRecord::Size, wad::SidedefRecord::Size);
+            bool changes = false;
+            std::size_t lines = 0;
+            RecordOutcome decided;
+            for (std::size_t s = 0; s < Slots; ++s) {
+                std::uint64_t key;
+                std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
+                const std::uint16_t code = outcomes.FindCode(s, key);
+                codes[i * Slots + s] = code;
+                const SlotOutcome& outcome = outcomes.At(code);
+                decided.slot[s] = &outcome;
+                changes |= outcome.changes;
+                lines += outcome.logLines;
+            }
+            lineCounts[i] = static_cast<std::uint32_t>(lines);
+            logLines += lines;
+            if (!changes) continue;
+            workChanged = true;
+            WriteRecord(record, decided);
+            blocks.MarkChanged(i);
         }
+        showRecords(from, count, logLines);
         pass.panel.SetForeground(ReportColour);
-        const RecordOutcome decided = DecideRecord(record, outcomes);
-        if (decided.rows > 0) WordRecord(decided, outcomes, pass, head, number, offset + 1);
-        workChanged |= decided.changes;
-        if (decided.changes) WriteRecord(record, decided);
-        return decided.changes;
     });
     return workChanged;
 }

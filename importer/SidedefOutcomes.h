@@ -36,6 +36,7 @@ struct SlotOutcome {
 
 // Bounds the memory a lump of ever new names could take.
 constexpr std::size_t MaxRememberedNames = 4096;
+static_assert(MaxRememberedNames <= 0x10000, "an outcome's code is 16 bits");
 
 // The outcomes of the distinct names met in each slot of one lump, found by
 // the name's 8 bytes as they stand, read as one number, in an open-addressed
@@ -52,9 +53,12 @@ public:
     // Forgets every name; the panel must hold none of their rows.
     void Forget();
 
-    const SlotOutcome& Find(std::size_t s, std::uint64_t key) {
-        return outcomes[Lookup(slots[s], key, outcomes, [&] { return Make(s, key); })];
+    const SlotOutcome& Find(std::size_t s, std::uint64_t key) { return outcomes[FindCode(s, key)]; }
+    // The same as a code, a number below MaxRememberedNames, until Forget.
+    std::uint16_t FindCode(std::size_t s, std::uint64_t key) {
+        return static_cast<std::uint16_t>(Lookup(slots[s], key, outcomes, [&] { return Make(s, key); }));
     }
+    const SlotOutcome& At(std::uint16_t code) const { return outcomes[code]; }
 
     // Each of its rows as a run of one, and the log tail after each, or none.
     std::span<const RowRun> RowsOneByOne(const SlotOutcome& outcome) const {
@@ -113,18 +117,5 @@ struct RecordOutcome {
     std::uint32_t rows = 0;
     bool changes = false;
 };
-
-inline RecordOutcome DecideRecord(std::span<const std::uint8_t> record, SlotOutcomes& outcomes) {
-    RecordOutcome decided;
-    for (std::size_t s = 0; s < decided.slot.size(); ++s) {
-        std::uint64_t key;
-        std::memcpy(&key, wad::FieldBytes(record, wad::SidedefRecord::TextureSlots[s]).data(), sizeof key);
-        const SlotOutcome& outcome = outcomes.Find(s, key);
-        decided.slot[s] = &outcome;
-        decided.rows += outcome.count;
-        decided.changes |= outcome.changes;
-    }
-    return decided;
-}
 
 }  // namespace vorn::importer

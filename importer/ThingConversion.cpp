@@ -264,6 +264,7 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
     const std::string& unknownLine = lines.lines[ThingTable.size()];
     constexpr std::uint16_t UnknownCode = ThingTable.size() * ShownWays + Kept;
     const auto noNumber = [](std::size_t) { return std::uint64_t{0}; };
+    const auto runOf = [&](std::uint16_t code) -> const RowRun& { return lines.runs[code]; };
     std::vector<std::uint16_t> codes;
     ForEachShownBlock(pass, wad::ThingRecord::Size, [&](std::span<std::uint8_t> bytes, wad::RecordBlocks& blocks) {
         const std::size_t count = bytes.size() / wad::ThingRecord::Size;
@@ -297,18 +298,18 @@ bool ConvertThings(LumpPass& pass, ThingDialogue& dialogue) {
         // first; else each row up to a line is shown before it.
         const std::size_t lineBytes = unknownLine.size() + 2;
         if (unknown == 0 || pass.log.TakesWithoutWrite(unknown * lineBytes)) {
-            pass.panel.ShowEach(lines.runs, codes, noNumber);
+            pass.panel.ShowEach(codes, runOf, noNumber);
             for (std::size_t k = 0; k < unknown; ++k) pass.log.WriteLine(unknownLine);
             return;
         }
         std::size_t from = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (codes[i] != UnknownCode) continue;
-            pass.panel.ShowEach(lines.runs, std::span(codes).subspan(from, i + 1 - from), noNumber);
+            pass.panel.ShowEach(std::span(codes).subspan(from, i + 1 - from), runOf, noNumber);
             pass.LogFor(lineBytes).WriteLine(unknownLine);
             from = i + 1;
         }
-        pass.panel.ShowEach(lines.runs, std::span(codes).subspan(from), noNumber);
+        pass.panel.ShowEach(std::span(codes).subspan(from), runOf, noNumber);
     });
     return workChanged;
 }
