@@ -136,6 +136,15 @@ std::string ManyUnknownThings() {
     return builder.Build();
 }
 
+// Sidedefs naming DOOM II's textures at random, which method 3 compares and
+// logs so often that the log's blocks fill, and go out, in the middle of a
+// SIDEDEFS block.
+std::string ManyLoggedSidedefs() {
+    const auto names = vorn::tools::ReadTextureNames(vorn::testing::SourcePath("data/doom2-textures.txt").string());
+    return vorn::tools::RandomTextureWad(names, 3,
+                                         {.maps = 1, .sidedefsPerMap = 80000, .thingsPerMap = 10, .sectorsPerMap = 10});
+}
+
 std::string WithDoom2Map() {
     PwadBuilder builder;
     builder.AddMap("E1M1",
@@ -164,6 +173,11 @@ TEST(HeldPanel, EveryLookSeesWhatDrawingEachMessageAtOnceShows) {
         {"the log's write failing among unknown things",
          ManyUnknownThings(),
          name + "<Enter>2<Enter>1<Enter>",
+         {"vornimpt.log", 1}},
+        {"sidedef lines filling the log mid-block", ManyLoggedSidedefs(), name + "<Enter>3<Enter>4<Enter>", {}},
+        {"the log's write failing among sidedef lines",
+         ManyLoggedSidedefs(),
+         name + "<Enter>3<Enter>4<Enter>",
          {"vornimpt.log", 1}},
     };
     for (const auto& c : cases) {
