@@ -86,6 +86,9 @@ public:
     void ReplaceFileSafelyWith(const ReplacementTarget& target, const BinaryFile& finished) {
         replacer.ReplaceFileSafelyWith(target, finished);
     }
+    static bool PutsInPlace(const ReplacementTarget& target, const BinaryFile& finished) {
+        return SafeReplacer::PutsInPlace(target, finished);
+    }
     // The same, with the bytes of the file `source`.
     void ReplaceFileSafelyFrom(const std::string& target, const std::string& source);
     ReplacementTarget ResolveReplacement(const std::string& target) const {

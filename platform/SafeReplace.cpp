@@ -372,9 +372,11 @@ void SafeReplacer::ReplaceFileSafelyStreamed(const std::string& target,
 
 std::function<void(int fd)> SafeReplacer::CopyInto(const ReplacementTarget& target, const BinaryFile& source) const {
     return [this, &target, &source](int fd) {
+        WritebackStarter writeback(fd);
         CopyBytes(source, UINT64_MAX, [&](std::span<const std::uint8_t> block) {
             Check(FileOperation::Write, target.resolvedPath);
             WriteAll(fd, block.data(), block.size(), 0, false);
+            writeback.Written(block.size());
         });
     };
 }
@@ -391,6 +393,12 @@ bool CanLink(const struct stat& file, int folder) {
 }
 
 }  // namespace
+
+bool SafeReplacer::PutsInPlace(const ReplacementTarget& target, const BinaryFile& finished) {
+    struct stat file;
+    return target.exists && finished.Descriptor() >= 0 && ::fstat(finished.Descriptor(), &file) == 0 &&
+           CanLink(file, target.folder.fd);
+}
 
 OpenDescriptor SafeReplacer::LinkTemporary(const ReplacementTarget& target, int source, std::string& name,
                                            struct stat& before) {

@@ -97,6 +97,9 @@ public:
     // are copied as above. A failure leaves the target as it was and
     // `finished` as it was, under its own name only.
     void ReplaceFileSafelyWith(const ReplacementTarget& target, const BinaryFile& finished);
+    // Whether, as things stand, ReplaceFileSafelyWith would put `finished`
+    // itself in place rather than copy it.
+    static bool PutsInPlace(const ReplacementTarget& target, const BinaryFile& finished);
 
     // Whether the folder of `target` can take its replacement, tried before
     // the work that leads to it: a temporary is made and removed there.

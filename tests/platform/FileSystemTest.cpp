@@ -330,7 +330,10 @@ void ReplaceWithFinishedFile(const FinishedFileCase& c, const std::filesystem::p
         if (c.refuseLink && operation == FileOperation::Link) throw DosError(DosErrorCode::PermissionDenied);
     });
     const auto finished = files.OpenBinary("vornwork.wad", BinaryAccess::ReadWrite);
-    files.ReplaceFileSafelyWith(files.ResolveReplacement(target.string()), finished);
+    const auto resolved = files.ResolveReplacement(target.string());
+    // Told beforehand, as the importer asks before it sends the file to the disk early.
+    EXPECT_EQ(FileSystem::PutsInPlace(resolved, finished), c.linked || c.refuseLink);
+    files.ReplaceFileSafelyWith(resolved, finished);
 
     EXPECT_EQ(vorn::testing::ReadWholeFile(target), converted);
     const struct stat now = StatOf(target);
