@@ -17,8 +17,9 @@
 //     all convertible; 1.08 million sectors, half with MFLR floors; 1.08
 //     million sidedefs with nothing to replace) and on 36 small maps of
 //     some 330 KB in all (sync before each run); and against the linked
-//     floor, which puts the work copy itself in the PWAD's place through a
-//     hard link instead of copying it, as the import does where it can;
+//     floor, which sends the work copy to the disk as soon as it is made and
+//     puts it in the PWAD's place through a hard link instead of copying it,
+//     as the import does where it can;
 //   - VORNPWI on a pseudo-terminal of 80 x 25 against the same run scripted;
 //   - OTHER against the write floor, and VORNPWI scripted against OTHER
 //     scripted, on each PWAD;
@@ -170,15 +171,17 @@ std::uint32_t Little(const char* bytes) {
            static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[3])) << 24;
 }
 
-// `linked`: the finished work copy itself goes in place through a hard link
-// under the temporary's name, as the import does where both share a file
-// system, instead of being copied there.
+// `linked`: the work copy is sent to the disk as soon as it is made and, once
+// finished, goes in place itself through a hard link under the temporary's
+// name, as the import does where both share a file system, instead of being
+// copied there.
 int WriteFloor(const fs::path& directory, std::uint64_t logBytes, bool linked) {
     const fs::path pwad = directory / "bench.wad";
     const fs::path work = directory / "vornwork.wad";
     CopyWhole(pwad, work, false);
 
     const int fd = Check(::open(work.c_str(), O_RDWR), "open work");
+    if (linked) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     char header[12];
     Check(static_cast<int>(::pread(fd, header, sizeof header, 0)), "read header");
     const std::uint32_t lumps = Little(header + 4);
