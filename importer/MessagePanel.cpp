@@ -21,9 +21,7 @@ void MessagePanel::Show(std::string_view text) {
 }
 
 void MessagePanel::ShowNow(const Shown& shown) {
-    for (std::uint32_t k = 0; k < shown.count; ++k) {
-        for (const RowFacts& facts : shown.runs[k]->rows) ShowNow({&facts, &shown});
-    }
+    for (const RowFacts& facts : shown.run->rows) ShowNow({&facts, &shown});
 }
 
 void MessagePanel::ShowNow(const Told& row) {
@@ -66,10 +64,8 @@ void MessagePanel::SettleNow() {
     int wanted = last - first + 1;
     for (std::uint64_t n = 1; wanted > 0; ++n) {
         const Shown& shown = held[(heldShown - n) % HeldRecords];
-        for (std::uint32_t k = shown.count; k-- > 0 && wanted > 0;) {
-            const auto rows = shown.runs[k]->rows;
-            for (std::size_t i = rows.size(); i-- > 0 && wanted > 0;) drawn[--wanted] = {&rows[i], &shown};
-        }
+        const auto rows = shown.run->rows;
+        for (std::size_t i = rows.size(); i-- > 0 && wanted > 0;) drawn[--wanted] = {&rows[i], &shown};
     }
     const auto rowOn = [&](int r) -> const Told& { return drawn[r - first]; };
     const auto background = static_cast<std::uint8_t>(screen.Background());

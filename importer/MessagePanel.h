@@ -74,9 +74,6 @@ struct RowRun {
 
 class MessagePanel {
 public:
-    // The most runs of rows one record shows: a sidedef's three slots.
-    static constexpr std::size_t MaxRuns = 3;
-
     explicit MessagePanel(platform::TextScreen& screen) : screen(screen) {}
     ~MessagePanel() { EndHolding(); }
     MessagePanel(const MessagePanel&) = delete;
@@ -87,14 +84,13 @@ public:
     // the panel (in the current colours) and starts again on its first row;
     // the panel never scrolls, and a text longer than the panel runs on past it.
     void Show(std::string_view text);
-    // Shows a record's rows, the runs' in turn (at most MaxRuns), each told for `number`, its
-    // first part `longer` bytes longer than its facts say (the number's
-    // digits), as Show would show its first part and the screen's WriteText
-    // its further ones (WriteLine the last, when the facts end the line),
-    // each in its colour, leaving the foreground at the last's. While the
-    // panel holds, only the runs' places and the number are kept: runs and
+    // Shows a run's rows in turn, each told for `number`, its first part
+    // `longer` bytes longer than its facts say (the number's digits), as Show
+    // would show its first part and the screen's WriteText its further ones
+    // (WriteLine the last, when the facts end the line), each in its colour,
+    // leaving the foreground at the run's last colour. While the panel
+    // holds, only the run's place and the number are kept: the run and its
     // facts must stay until it settles.
-    void Show(std::span<const RowRun* const> runs, std::uint64_t number = 0, std::size_t longer = 0);
     void Show(const RowRun& run, std::uint64_t number = 0, std::size_t longer = 0);
     // Shows a block's records in turn, record i as Show(runOf(codes[i]),
     // numberOf(i), longer) would; while the panel holds, the block is
@@ -129,10 +125,9 @@ public:
     int Row() const { return heldRows == 0 ? row : static_cast<int>((row + heldRows - 1) % PanelRows) + 1; }
 
 private:
-    // A record's rows: its runs, told for one number, their first parts longer.
+    // A record's rows: its run, told for one number, their first parts longer.
     struct Shown {
-        std::array<const RowRun*, MaxRuns> runs{};
-        std::uint32_t count = 0;
+        const RowRun* run = nullptr;
         std::uint32_t longer = 0;
         std::uint64_t number = 0;
     };
@@ -143,9 +138,6 @@ private:
         int End(int k) const { return facts->partEnd[k] + static_cast<int>(shown->longer); }
         void Tell(char* text) const { facts->tell(*facts, shown->number, text); }
     };
-    // Holds `shown`, made in its place, or shows it at once where the panel
-    // does not hold or it would not fit: the totals of its runs given.
-    void Take(Shown& shown, std::uint64_t rows, std::uint64_t changes, std::int16_t room, platform::PcColour last);
     // The panel row the next message goes to, blanking the panel after the 16th.
     int NextRow();
     void ShowNow(const Shown& shown);
@@ -156,9 +148,9 @@ private:
     int row = 0;
     bool holding = false;
     // The held rows: how many, the changes they make, and the last records
-    // that showed any, record n at n % HeldRecords: the last sixteen hold the
-    // last sixteen rows or more, and the record being made never overwrites one.
-    static constexpr std::size_t HeldRecords = 2 * PanelRows;
+    // that showed any, record n at n % HeldRecords: each shows a row or more,
+    // so the last sixteen hold the last sixteen rows.
+    static constexpr std::size_t HeldRecords = PanelRows;
     std::uint64_t heldRows = 0;
     std::uint64_t heldChanges = 0;
     std::uint64_t heldShown = 0;
@@ -197,50 +189,19 @@ constexpr RowRun RowRun::Of(std::span<const RowFacts> rows) {
     return run;
 }
 
-// Inline, since a pass calls them for every record.
-inline void MessagePanel::Show(std::span<const RowRun* const> runs, std::uint64_t number, std::size_t longer) {
-    // Made in the place it is held in, and held by counting it.
-    Shown& shown = held[heldShown % HeldRecords];
-    shown.count = static_cast<std::uint32_t>(runs.size());
-    shown.longer = static_cast<std::uint32_t>(longer);
-    shown.number = number;
-    std::uint64_t rows = 0;
-    std::uint64_t changes = 0;
-    std::int16_t room = PanelWidth;
-    platform::PcColour last = platform::PcColour::Black;
-    for (std::size_t k = 0; k < runs.size(); ++k) {
-        const RowRun& run = *runs[k];
-        shown.runs[k] = &run;
-        rows += run.rows.size();
-        changes += run.changes;
-        room = std::min(room, run.room);
-        if (!run.rows.empty()) last = run.lastColour;
-    }
-    Take(shown, rows, changes, room, last);
-}
-
 inline void MessagePanel::Show(const RowRun& run, std::uint64_t number, std::size_t longer) {
-    Shown& shown = held[heldShown % HeldRecords];
-    shown.runs[0] = &run;
-    shown.count = 1;
-    shown.longer = static_cast<std::uint32_t>(longer);
-    shown.number = number;
-    Take(shown, run.rows.size(), run.changes, run.room, run.lastColour);
-}
-
-inline void MessagePanel::Take(Shown& shown, std::uint64_t rows, std::uint64_t changes, std::int16_t room,
-                               platform::PcColour last) {
-    if (rows == 0) return;
-    if (!holding || static_cast<std::ptrdiff_t>(shown.longer) > room) {
+    if (run.rows.empty()) return;
+    const Shown shown{&run, static_cast<std::uint32_t>(longer), number};
+    if (!holding || static_cast<std::ptrdiff_t>(longer) > run.room) {
         Settle();
         ShowNow(shown);
-        screen.SetForeground(last);
+        screen.SetForeground(run.lastColour);
         return;
     }
-    ++heldShown;
-    heldRows += rows;
-    heldChanges += changes;
-    screen.SetForeground(last);
+    held[heldShown++ % HeldRecords] = shown;
+    heldRows += run.rows.size();
+    heldChanges += run.changes;
+    screen.SetForeground(run.lastColour);
 }
 
 template <typename RunOf, typename NumberOf>
@@ -263,11 +224,7 @@ void MessagePanel::ShowEach(std::span<const std::uint16_t> codes, RunOf&& runOf,
             for (std::size_t i = from; i < codes.size(); ++i) {
                 const RowRun& run = runOf(codes[i]);
                 if (run.rows.empty()) continue;
-                Shown& shown = held[heldShown++ % HeldRecords];
-                shown.runs[0] = &run;
-                shown.count = 1;
-                shown.longer = static_cast<std::uint32_t>(longer);
-                shown.number = numberOf(i);
+                held[heldShown++ % HeldRecords] = {&run, static_cast<std::uint32_t>(longer), numberOf(i)};
                 screen.SetForeground(run.lastColour);
             }
             heldRows += rows;

@@ -62,48 +62,22 @@ std::string ImportedSlotName(const SubstitutionTable& table, bool protectSupport
 
 namespace {
 
-// Shows a record's comparison rows in turn and logs each replacement: right
-// after its row where the log may write (and so fail) between, else all the
-// record's lines after its rows, which no one can tell apart.
-void WordRecord(const RecordOutcome& decided, const SlotOutcomes& outcomes, LumpPass& pass, LogLineHead& head,
-                CountedNumber& number, std::uint64_t recordNumber) {
-    // Counted on in decimal only for a record that shows a row: most show none.
+// Shows a record's comparison rows in turn and logs each replacement right
+// after its row: for a record whose lines may go out among them, so that a
+// write that fails finds the screen as showing each row in turn leaves it.
+void WordRecordRowByRow(const RecordOutcome& decided, const SlotOutcomes& outcomes, LumpPass& pass, LogLineHead& head,
+                        CountedNumber& number, std::uint64_t recordNumber) {
     if (number.Value() != recordNumber) number.Advance(recordNumber - number.Value());
     const std::size_t digits = number.Digits().size();
-    std::array<const RowRun*, 3> runs;
-    std::size_t logLines = 0;
-    for (std::size_t s = 0; s < runs.size(); ++s) {
-        runs[s] = &decided.slot[s]->rows;
-        logLines += decided.slot[s]->logLines;
-    }
-    if (logLines > 0) head.SetNumber(number.Digits());
-    const std::size_t logBytes = logLines * LogLineHead::LineRoom;
-    if (pass.log.TakesWithoutWrite(logBytes)) {
-        // No log write can come between, so none can fail between: the
-        // record's rows at once, then its lines.
-        pass.panel.Show(runs, number.Value(), digits);
-        if (logLines > 0) {
-            pass.log.WriteFormattedLines(logBytes, [&](char* at) {
-                for (const SlotOutcome* outcome : decided.slot) {
-                    for (const LogTail* tail : outcomes.Lines(*outcome)) {
-                        at = head.Put(at, *tail);
-                        *at++ = '\r';
-                        *at++ = '\n';
-                    }
-                }
-                return at;
-            });
-        }
-    } else {
-        for (const SlotOutcome* outcome : decided.slot) {
-            const auto rows = outcomes.RowsOneByOne(*outcome);
-            const auto tails = outcomes.Tails(*outcome);
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                pass.panel.Show(rows[i], number.Value(), digits);
-                // Written in the row's last colour, as a failing write leaves it.
-                if (tails[i]) head.Write(pass.LogFor(LogLineHead::LineRoom), *tails[i]);
-                pass.panel.SetForeground(ReportColour);
-            }
+    head.SetNumber(number.Digits());
+    for (const SlotOutcome* outcome : decided.slot) {
+        const auto rows = outcomes.RowsOneByOne(*outcome);
+        const auto tails = outcomes.Tails(*outcome);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            pass.panel.Show(rows[i], number.Value(), digits);
+            // Written in the row's last colour, as a failing write leaves it.
+            if (tails[i]) head.Write(pass.LogFor(LogLineHead::LineRoom), *tails[i]);
+            pass.panel.SetForeground(ReportColour);
         }
     }
     pass.panel.SetForeground(ReportColour);
@@ -235,7 +209,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                     continue;
                 }
                 const RecordOutcome decided = outcomeOf(i);
-                if (decided.rows > 0) WordRecord(decided, outcomes, pass, head, number, numberOf(i));
+                if (decided.rows > 0) WordRecordRowByRow(decided, outcomes, pass, head, number, numberOf(i));
                 ++i;
             }
         };

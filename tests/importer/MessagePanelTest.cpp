@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstring>
@@ -129,33 +130,57 @@ const std::array<RowFacts, 3> ThreeRows = {EndedRow, OpenRow, EndedRow};
 const RowRun Three = RowRun::Of(ThreeRows);
 const RowRun None = RowRun::Of({});
 
+// The runs a record shows, by code.
+const std::array<const RowRun*, 4> RunsByCode = {&Ended, &Open, &Three, &None};
+
 // Record i, of a 4-digit number: one row, every third open; every fifth
 // three runs of five rows; every seventh an empty run and an open row.
+std::vector<std::uint16_t> CodesOf(int i) {
+    if (i % 5 == 4) return {2, 0, 1};
+    if (i % 7 == 6) return {3, 1};
+    return {static_cast<std::uint16_t>(i % 3 == 2 ? 1 : 0)};
+}
+
+std::uint64_t NumberOf(int i) { return static_cast<std::uint64_t>(1000 + 30 * i); }
+
 void ShowNumberedRow(MessagePanel& panel, int i) {
-    const auto number = static_cast<std::uint64_t>(1000 + 30 * i);
-    if (i % 5 == 4) {
-        const RowRun* const runs[] = {&Three, &Ended, &Open};
-        panel.Show(runs, number, 4);
-    } else if (i % 7 == 6) {
-        const RowRun* const runs[] = {&None, &Open};
-        panel.Show(runs, number, 4);
-    } else {
-        panel.Show(i % 3 == 2 ? Open : Ended, number, 4);
+    for (const std::uint16_t code : CodesOf(i)) panel.Show(*RunsByCode[code], NumberOf(i), 4);
+}
+
+// Records [from, to) shown as one block.
+void ShowNumberedBlock(MessagePanel& panel, int from, int to) {
+    std::vector<std::uint16_t> codes;
+    std::vector<std::uint64_t> numbers;
+    for (int i = from; i < to; ++i) {
+        for (const std::uint16_t code : CodesOf(i)) {
+            codes.push_back(code);
+            numbers.push_back(NumberOf(i));
+        }
     }
+    panel.ShowEach(
+        codes, [](std::uint16_t code) -> const RowRun& { return *RunsByCode[code]; },
+        [&](std::size_t k) { return numbers[k]; }, 4);
 }
 
 // A screen whose panel has shown `before` records' rows and then, held when
-// `holding`, `count` more records', settled every `settleEvery` records and at the end.
+// `holding`, `count` more records', settled every `settleEvery` records and
+// at the end; one by one, or in blocks of `block` records.
 struct ShownRows {
-    ShownRows(bool eager, int before, int count, bool holding, int settleEvery = 0) {
+    ShownRows(bool eager, int before, int count, bool holding, int settleEvery = 0, int block = 0) {
         if (eager) screen.RefuseHeldWrites();
         MessagePanel panel(screen);
         screen.SetColour(PcColour::LightCyan, PcColour::Blue);
         for (int i = 0; i < before; ++i) ShowNumberedRow(panel, i);
         if (holding) panel.Hold();
-        for (int i = before; i < before + count; ++i) {
-            ShowNumberedRow(panel, i);
-            if (settleEvery > 0 && (i - before) % settleEvery == settleEvery - 1) panel.Settle();
+        for (int i = before; i < before + count;) {
+            const int next = block > 0 ? std::min(i + block, before + count) : i + 1;
+            if (block > 0) {
+                ShowNumberedBlock(panel, i, next);
+            } else {
+                ShowNumberedRow(panel, i);
+            }
+            if (settleEvery > 0 && (next - before) % settleEvery == 0) panel.Settle();
+            i = next;
         }
         panelRow = panel.Row();
         panel.EndHolding();
@@ -181,11 +206,18 @@ TEST(HeldRows, DrawnAtOnceTheyLeaveWhatShowingEachInTurnLeaves) {
         SCOPED_TRACE(testing::Message() << c.before << " records, then " << c.count << ", settled every "
                                         << c.settleEvery);
         const ShownRows eager(true, c.before, c.count, false);
-        const ShownRows held(false, c.before, c.count, true, c.settleEvery);
-        EXPECT_EQ(held.snapshot, eager.snapshot) << "cells, colours and cursor";
-        EXPECT_EQ(held.changes, eager.changes) << "as many changes counted";
-        EXPECT_EQ(held.panelRow, eager.panelRow);
-        EXPECT_EQ(held.foreground, eager.foreground) << "left in the last part's colour";
+        // Held record by record, and in blocks of one, of three and of a hundred records.
+        for (const int block : {0, 1, 3, 100}) {
+            SCOPED_TRACE(testing::Message() << "in blocks of " << block);
+            const ShownRows held(false, c.before, c.count, true, c.settleEvery * (block > 1 ? block : 1), block);
+            const ShownRows eagerBlocks(true, c.before, c.count, false, 0, block);
+            EXPECT_EQ(held.snapshot, eager.snapshot) << "cells, colours and cursor";
+            EXPECT_EQ(held.changes, eager.changes) << "as many changes counted";
+            EXPECT_EQ(held.panelRow, eager.panelRow);
+            EXPECT_EQ(held.foreground, eager.foreground) << "left in the last part's colour";
+            EXPECT_EQ(eagerBlocks.snapshot, eager.snapshot) << "a block not held shows each record in turn";
+            EXPECT_EQ(eagerBlocks.changes, eager.changes);
+        }
     }
 }
 
@@ -213,6 +245,21 @@ TEST(HeldRows, ARowTooLongForThePanelIsShownAsItRunsOn) {
         return ScreenSnapshot(screen) + std::to_string(screen.Generation());
     };
     for (const bool single : {true, false}) EXPECT_EQ(shown(false, single), shown(true, single)) << single;
+
+    // In a block, held: the block's rows are shown in turn, the long one as it runs on.
+    const auto inBlock = [&](bool eager) {
+        TextScreen screen;
+        if (eager) screen.RefuseHeldWrites();
+        MessagePanel panel(screen);
+        panel.Hold();
+        const std::vector<std::uint16_t> codes = {0, 1, 0, 4, 0, 2, 0};
+        panel.ShowEach(
+            codes, [&](std::uint16_t code) -> const RowRun& { return code == 4 ? tooLongRun : *RunsByCode[code]; },
+            [](std::size_t k) { return std::uint64_t{1000 + k}; });
+        panel.EndHolding();
+        return ScreenSnapshot(screen) + std::to_string(screen.Generation());
+    };
+    EXPECT_EQ(inBlock(false), inBlock(true));
 }
 
 }  // namespace
