@@ -48,20 +48,12 @@ struct LumpPass {
     }
 };
 
-// The entry's records of `recordSize`, walked as wad::ForEachLumpRecord walks
-// them, with the panel held: each block's rows are drawn once its records are
-// decided, before their changes go out, so that a read or write that fails
-// finds the screen as it stands.
-template <typename Decide>
-void ForEachShownRecord(LumpPass& pass, std::size_t recordSize, Decide&& decide) {
-    const HeldPanel held(pass.panel);
-    wad::ForEachLumpRecord(pass.sourceFile, pass.workFile, pass.entry.lumpOffset, pass.entry.lumpSize, recordSize,
-                           std::forward<Decide>(decide), [&] { pass.panel.Settle(); });
-}
-
-// The same walk a block at a time, for a pass that decides a block's records
-// together and shows them with MessagePanel::ShowEach: `decide` gets the
-// block's bytes and marks the records it changed (wad::ForEachLumpBlock).
+// The entry's records of `recordSize`, walked a block at a time as
+// wad::ForEachLumpBlock walks them, with the panel held: `decide` gets each
+// block's bytes, marks the records it changed and shows their rows (with
+// MessagePanel::ShowEach); the block's rows are drawn once it is decided,
+// before its changes go out, so that a read or write that fails finds the
+// screen as it stands.
 template <typename Decide>
 void ForEachShownBlock(LumpPass& pass, std::size_t recordSize, Decide&& decide) {
     const HeldPanel held(pass.panel);

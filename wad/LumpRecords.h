@@ -17,7 +17,7 @@ namespace vorn::wad {
 // copy in one write, so that even the largest lump costs a few system calls.
 inline constexpr std::size_t BlockBytes = 256 * 1024;
 
-// The blocks of one lump's records, for ForEachLumpRecord.
+// The blocks of one lump's records, for ForEachLumpBlock.
 class RecordBlocks {
 public:
     RecordBlocks(const platform::BinaryFile& source, std::uint64_t lumpOffset, std::uint64_t lumpSize,
@@ -30,15 +30,6 @@ public:
     std::uint64_t BlockOffset() const { return blockOffset; }
     // Reads the block whose first record is record `first` of the lump.
     std::span<std::uint8_t> Read(const platform::BinaryFile& source, std::uint64_t first);
-    // Inline, as the walk marks every record: the changed ones' span and
-    // count are kept as they come, so that a block without changes costs
-    // nothing more.
-    void MarkChanged(std::size_t index, bool change) {
-        buffers.changed[index] = change ? 1 : 0;
-        if (!change) return;
-        if (changedCount++ == 0) firstChanged = index;
-        endChanged = index + 1;
-    }
     // For a walk that marks only the changed records: every record of the
     // block read last counts as unchanged until marked.
     void ClearMarks() { std::fill_n(buffers.changed.data(), inBlock, std::uint8_t{0}); }
@@ -79,37 +70,19 @@ private:
     Buffers& buffers;
 };
 
-// Visits lumpSize / recordSize records (a trailing partial record is left
-// alone) from lumpOffset on, in file order, handing `action` each record's
-// bytes and its file offset; the action may change the bytes and returns true
-// when it did, so that the record is written to the work copy. The walk stops
-// at the end of `source`: a record that would run past it is not handed to
-// the action, so a size or offset that no file could hold never makes the
-// walk run long. Records are always read from `source`, so a change written
-// to `work` is never seen again. The work copy gets one write per block of up
-// to BlockBytes that holds changes, and only the changed records in it differ
-// from what `work` held before. Read and write failures raise DosError.
-// `blockDone` runs after the action has seen a block's records and before
-// their changes go out, so that whatever the action holds back of them is
-// out before a write can fail.
-template <typename Action, typename BlockDone>
-void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
-                       std::uint64_t lumpSize, std::size_t recordSize, Action&& action, BlockDone&& blockDone) {
-    RecordBlocks blocks(source, lumpOffset, lumpSize, recordSize);
-    for (std::uint64_t first = 0; first < blocks.Count(); first += blocks.PerBlock()) {
-        const std::span<std::uint8_t> bytes = blocks.Read(source, first);
-        for (std::size_t i = 0; i * recordSize < bytes.size(); ++i) {
-            blocks.MarkChanged(
-                i, action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize));
-        }
-        blockDone();
-        blocks.WriteChanged(work);
-    }
-}
-
-// The same walk a block at a time, for an action that decides a block's
-// records together: `action` gets the block's bytes, whole records only, and
-// marks the records it changed with `blocks.MarkChanged(index)`.
+// Walks lumpSize / recordSize records (a trailing partial record is left
+// alone) from lumpOffset on, in file order, a block at a time: `action` gets
+// each block's bytes, whole records only, may change them, and marks the
+// records it changed with `blocks.MarkChanged(index)`, so that they are
+// written to the work copy. The walk stops at the end of `source`: a record
+// that would run past it is not handed to the action, so a size or offset
+// that no file could hold never makes the walk run long. Records are always
+// read from `source`, so a change written to `work` is never seen again. The
+// work copy gets one write per block of up to BlockBytes that holds changes,
+// and only the changed records in it differ from what `work` held before.
+// Read and write failures raise DosError. `blockDone` runs after the action
+// has decided a block and before its changes go out, so that whatever the
+// action holds back of them is out before a write can fail.
 template <typename Action, typename BlockDone>
 void ForEachLumpBlock(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
                       std::uint64_t lumpSize, std::size_t recordSize, Action&& action, BlockDone&& blockDone) {
@@ -123,15 +96,26 @@ void ForEachLumpBlock(const platform::BinaryFile& source, platform::BinaryFile& 
     }
 }
 
+// The same walk a record at a time: `action` gets each record's bytes and
+// its file offset, and returns true when it changed them.
 template <typename Action>
 void ForEachLumpRecord(const platform::BinaryFile& source, platform::BinaryFile& work, std::uint64_t lumpOffset,
                        std::uint64_t lumpSize, std::size_t recordSize, Action&& action) {
-    ForEachLumpRecord(source, work, lumpOffset, lumpSize, recordSize, std::forward<Action>(action), [] {});
+    ForEachLumpBlock(
+        source, work, lumpOffset, lumpSize, recordSize,
+        [&](std::span<std::uint8_t> bytes, RecordBlocks& blocks) {
+            for (std::size_t i = 0; i * recordSize < bytes.size(); ++i) {
+                if (action(bytes.subspan(i * recordSize, recordSize), blocks.BlockOffset() + i * recordSize)) {
+                    blocks.MarkChanged(i);
+                }
+            }
+        },
+        [] {});
 }
 
 // Visits lumpSize / recordSize whole records from lumpOffset on, in file
 // order, handing `visit` each record's bytes; for reading only, with no work
-// copy. Read a block at a time into the same buffers as ForEachLumpRecord, so
+// copy. Read a block at a time into the same buffers as ForEachLumpBlock, so
 // that memory stays the same whatever size a lump claims, and stopped at the
 // end of `file` as that walk is. Read failures raise DosError.
 template <typename Visit>
