@@ -158,9 +158,9 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
         // Shows records [from, to), whose log lines go into the log's block
         // with no write among them, so that none can fail between: their
         // rows at once, then their lines.
-        const auto showStretch = [&](std::size_t from, std::size_t to, std::size_t logLines) {
+        const auto showStretch = [&](std::size_t from, std::size_t to, std::size_t logLines, bool rows) {
             // The rows, told for their record's number, in stretches whose numbers have as many digits.
-            for (std::size_t i = from; i < to;) {
+            for (std::size_t i = from; rows && i < to;) {
                 const auto [digits, past] = DecimalDigits(numberOf(i));
                 const std::size_t end =
                     past == 0
@@ -193,8 +193,10 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
         // Shows and logs records [from, to): in stretches that go into the
         // log's block, and where a record's lines may go out among them,
         // that record row by row, each row before its line.
-        const auto showRecords = [&](std::size_t from, std::size_t to, std::size_t logLines) {
-            if (pass.log.TakesWithoutWrite(logLines * LogLineHead::LineRoom)) return showStretch(from, to, logLines);
+        const auto showRecords = [&](std::size_t from, std::size_t to, std::size_t logLines, bool rows) {
+            if (pass.log.TakesWithoutWrite(logLines * LogLineHead::LineRoom)) {
+                return showStretch(from, to, logLines, rows);
+            }
             for (std::size_t i = from; i < to;) {
                 std::size_t end = i;
                 std::size_t lines = 0;
@@ -204,7 +206,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                     lines += more;
                 }
                 if (end > i) {
-                    showStretch(i, end, lines);
+                    showStretch(i, end, lines, rows);
                     i = end;
                     continue;
                 }
@@ -213,16 +215,21 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                 ++i;
             }
         };
+        // The records decided and not yet shown: from `from` on, their log
+        // lines, and how many rows they show, so that a stretch of records
+        // that show none costs the panel nothing.
         std::size_t from = 0;
         std::size_t logLines = 0;
+        std::size_t rows = 0;
         for (std::size_t i = 0; i < count; ++i) {
             if (outcomes.Full(Slots)) {
                 // What the panel holds of them is drawn before their outcomes go.
-                showRecords(from, i, logLines);
+                showRecords(from, i, logLines, rows > 0);
                 pass.panel.Settle();
                 outcomes.Forget();
                 from = i;
                 logLines = 0;
+                rows = 0;
             }
             const std::span<std::uint8_t> record =
                 bytes.subspan(i * wad::SidedefRecord::Size, wad::SidedefRecord::Size);
@@ -238,6 +245,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
                 decided.slot[s] = &outcome;
                 changes |= outcome.changes;
                 lines += outcome.logLines;
+                rows += outcome.count;
             }
             lineCounts[i] = static_cast<std::uint32_t>(lines);
             logLines += lines;
@@ -246,7 +254,7 @@ bool ConvertSidedefTextures(LumpPass& pass, const SubstitutionTable& table, bool
             WriteRecord(record, decided);
             blocks.MarkChanged(i);
         }
-        showRecords(from, count, logLines);
+        showRecords(from, count, logLines, rows > 0);
         pass.panel.SetForeground(ReportColour);
     });
     return workChanged;
