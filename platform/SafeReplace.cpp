@@ -387,9 +387,17 @@ void SafeReplacer::ReplaceFileSafelyFrom(const ReplacementTarget& target, const 
 
 namespace {
 
-bool CanLink(const struct stat& file, int folder) {
+bool HasAttribute(int fd, const char* name) { return ::fgetxattr(fd, name, nullptr, 0) >= 0; }
+
+// Whether `file` (open as `fd`) may stand in the temporary's place beside the
+// target: a regular file of one name on the folder's file system. Its access
+// rules must come out as a temporary made in the folder would have them, so a
+// folder that hands its files a default ACL, or a file that carries an ACL of
+// its own (from the folder it was made in), is copied instead.
+bool CanLink(const struct stat& file, int fd, int folder) {
     struct stat there;
-    return S_ISREG(file.st_mode) && file.st_nlink == 1 && ::fstat(folder, &there) == 0 && there.st_dev == file.st_dev;
+    return S_ISREG(file.st_mode) && file.st_nlink == 1 && ::fstat(folder, &there) == 0 && there.st_dev == file.st_dev &&
+           !HasAttribute(folder, "system.posix_acl_default") && !HasAttribute(fd, "system.posix_acl_access");
 }
 
 }  // namespace
@@ -397,14 +405,15 @@ bool CanLink(const struct stat& file, int folder) {
 bool SafeReplacer::PutsInPlace(const ReplacementTarget& target, const BinaryFile& finished) {
     struct stat file;
     return target.exists && finished.Descriptor() >= 0 && ::fstat(finished.Descriptor(), &file) == 0 &&
-           CanLink(file, target.folder.fd);
+           CanLink(file, finished.Descriptor(), target.folder.fd);
 }
 
 OpenDescriptor SafeReplacer::LinkTemporary(const ReplacementTarget& target, int source, std::string& name,
                                            struct stat& before) {
     // Another name of the file would become one of the user's file; another
     // file system cannot hold a link to it.
-    if (!target.exists || source < 0 || ::fstat(source, &before) != 0 || !CanLink(before, target.folder.fd)) return {};
+    if (!target.exists || source < 0 || ::fstat(source, &before) != 0 || !CanLink(before, source, target.folder.fd))
+        return {};
     // Opened anew, not duplicated: the lock below is then this file
     // description's alone, and goes when it closes, whatever the caller holds.
     const std::string byDescriptor = "/proc/self/fd/" + std::to_string(source);

@@ -10,6 +10,9 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -373,6 +376,35 @@ TEST(SafeReplace, AFinishedFileTakesTheTargetsPlaceWhereItCanBeLinkedAndIsCopied
         ScratchDirectory scratch;
         ReplaceWithFinishedFile(c, scratch.Path());
     }
+}
+
+// A folder that hands its new files a default ACL: the replacement gets it
+// as a temporary made there would, so the finished file, made elsewhere, is
+// copied rather than linked.
+TEST(SafeReplace, AFinishedFileIsCopiedIntoAFolderWithADefaultAcl) {
+    ScratchDirectory scratch;
+    const std::filesystem::path folder = scratch.Path() / "shared";
+    std::filesystem::create_directory(folder);
+    // The kernel's form of an ACL: a version, then tag, permissions and id for
+    // each entry; here the owner, a named user, the group, the mask and others.
+    struct Entry {
+        std::uint16_t tag, permissions;
+        std::uint32_t id;
+    };
+    struct {
+        std::uint32_t version = 2;
+        Entry entries[5] = {{0x01, 7, 0xFFFFFFFF},
+                            {0x02, 6, 4321},
+                            {0x04, 5, 0xFFFFFFFF},
+                            {0x10, 7, 0xFFFFFFFF},
+                            {0x20, 5, 0xFFFFFFFF}};
+    } acl;
+    if (::setxattr(folder.c_str(), "system.posix_acl_default", &acl, sizeof acl, 0) != 0) {
+        GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+    }
+    ReplaceWithFinishedFile({"in a folder with a default ACL", false, false, false}, folder);
+    EXPECT_GE(::getxattr((folder / "USER.WAD").c_str(), "system.posix_acl_access", nullptr, 0), 0)
+        << "the folder's ACL, as a copy made there gets it";
 }
 
 TEST(SafeReplace, AFinishedFileOnAnotherFileSystemThanTheTargetIsCopied) {
