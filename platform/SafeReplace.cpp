@@ -392,11 +392,13 @@ bool HasAttribute(int fd, const char* name) { return ::fgetxattr(fd, name, nullp
 // Whether `file` (open as `fd`) may stand in the temporary's place beside the
 // target: a regular file of one name on the folder's file system. Its access
 // rules must come out as a temporary made in the folder would have them, so a
-// folder that hands its files a default ACL, or a file that carries an ACL of
-// its own (from the folder it was made in), is copied instead.
+// folder that hands its files a default ACL, or its group (set-group-ID) where
+// the file has another, or a file that carries an ACL of its own (from the
+// folder it was made in), is copied instead.
 bool CanLink(const struct stat& file, int fd, int folder) {
     struct stat there;
     return S_ISREG(file.st_mode) && file.st_nlink == 1 && ::fstat(folder, &there) == 0 && there.st_dev == file.st_dev &&
+           (!(there.st_mode & S_ISGID) || there.st_gid == file.st_gid) &&
            !HasAttribute(folder, "system.posix_acl_default") && !HasAttribute(fd, "system.posix_acl_access");
 }
 

@@ -407,6 +407,19 @@ TEST(SafeReplace, AFinishedFileIsCopiedIntoAFolderWithADefaultAcl) {
         << "the folder's ACL, as a copy made there gets it";
 }
 
+// A folder that gives its new files its own group, another than the finished
+// file's: copied, so that the replacement is of that group as a copy would be
+// where the owner's group cannot be kept.
+TEST(SafeReplace, AFinishedFileOfAnotherGroupIsCopiedIntoAFolderThatGivesItsOwn) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a folder another group takes root";
+    ScratchDirectory scratch;
+    const std::filesystem::path folder = scratch.Path() / "shared";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), static_cast<uid_t>(-1), 4322), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 02775), 0);
+    ReplaceWithFinishedFile({"in a set-group-ID folder of another group", false, false, false}, folder);
+}
+
 TEST(SafeReplace, AFinishedFileOnAnotherFileSystemThanTheTargetIsCopied) {
     ScratchDirectory scratch;
     vorn::testing::SmallDisk disk(1 << 20);
