@@ -8,8 +8,10 @@
 #include "importer/ImportLog.h"
 #include "platform/FileSystem.h"
 #include "platform/Pc.h"
+#include "platform/Writeback.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace vorn::importer {
@@ -32,6 +34,8 @@ struct ImportState {
 
     platform::BinaryFile sourceFile;
     platform::BinaryFile workFile;
+    // The work copy on its way to the disk while the passes run, where it will replace the PWAD itself.
+    std::optional<platform::BackgroundWriteback> workWriteback;
     // The PWAD's file as resolved when it was first opened: the one replaced at the end.
     platform::ReplacementTarget replacement;
     ImportLog log;

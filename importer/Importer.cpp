@@ -114,6 +114,7 @@ void ShowWorkingScreen(ImportState& state) {
 }
 
 void CloseImportFiles(ImportState& state) {
+    state.workWriteback.reset();
     state.sourceFile.Close();
     state.workFile.Close();
     state.log.Close();
@@ -178,7 +179,7 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     // Where the work copy itself will replace the PWAD, its bytes go to the
     // disk while the passes run, so that the sync before the replacement
     // waits only for what they change.
-    if (pc.files.PutsInPlace(state.replacement, state.workFile)) state.workFile.StartWriteback();
+    if (pc.files.PutsInPlace(state.replacement, state.workFile)) state.workWriteback.emplace(state.workFile);
     if (!platform::IsTargetFile(state.replacement, state.sourceFile.Descriptor())) {
         throw platform::DosError(platform::DosErrorCode::PathFileAccessError);
     }

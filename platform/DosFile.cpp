@@ -98,10 +98,6 @@ void BinaryFile::WriteAt(std::uint64_t offset, std::span<const std::uint8_t> byt
     WriteAll(file.fd, bytes.data(), bytes.size(), offset, true);
 }
 
-void BinaryFile::StartWriteback() const {
-    if (file.fd >= 0) ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
-}
-
 void BinaryFile::Close() { file.Close(); }
 
 int OpenDataFile(const std::string& path, int flags) {

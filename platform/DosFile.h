@@ -53,9 +53,6 @@ public:
     // As many as are there, up to bytes.size(); returns the count.
     std::size_t ReadSomeAt(std::uint64_t offset, std::span<std::uint8_t> bytes) const;
     void WriteAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    // Starts writing what the file holds to the disk, without waiting for
-    // it: only a hint, whose failure the sync that follows meets.
-    void StartWriteback() const;
     // Closes the file; a file that is not open is left alone.
     void Close();
     // The descriptor, -1 when closed; for looking at the file, not for I/O.
