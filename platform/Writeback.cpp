@@ -2,13 +2,27 @@
 
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 #include <csignal>
+#include <cstdint>
 #include <system_error>
 
 namespace vorn::platform {
 
-BackgroundWriteback::BackgroundWriteback(const BinaryFile& source)
-    : file(source.Descriptor() >= 0 ? ::fcntl(source.Descriptor(), F_DUPFD_CLOEXEC, 0) : -1, "", nullptr) {
+namespace {
+
+// Below this the thread costs more than the writes it would start early.
+constexpr std::uint64_t WorthFrom = std::uint64_t{8} << 20;
+
+}  // namespace
+
+BackgroundWriteback::BackgroundWriteback(const BinaryFile& source) {
+    struct stat info;
+    if (!source.IsOpen() || ::fstat(source.Descriptor(), &info) != 0 ||
+        static_cast<std::uint64_t>(info.st_size) < WorthFrom) {
+        return;
+    }
+    file = OpenDescriptor(::fcntl(source.Descriptor(), F_DUPFD_CLOEXEC, 0), "", nullptr);
     if (file.fd < 0) return;
     // Signals are the dialogue's to handle: the writer never takes one.
     sigset_t all;

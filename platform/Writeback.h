@@ -11,7 +11,8 @@ namespace vorn::platform {
 
 class BackgroundWriteback {
 public:
-    // Starts writing what `file` holds now; where no thread can be had, nothing is started.
+    // Starts writing what `file` holds now. Not for a file of a few
+    // megabytes, which the sync sends at once, nor where no thread can be had.
     explicit BackgroundWriteback(const BinaryFile& file);
     // Waits for the writes to be queued.
     ~BackgroundWriteback();
