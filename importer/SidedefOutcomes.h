@@ -53,8 +53,8 @@ public:
     // Forgets every name; the panel must hold none of their rows.
     void Forget();
 
-    const SlotOutcome& Find(std::size_t s, std::uint64_t key) { return outcomes[FindCode(s, key)]; }
-    // The same as a code, a number below MaxRememberedNames, until Forget.
+    // The outcome of `key` in slot `s` as a code, a number below
+    // MaxRememberedNames that At turns back into it until Forget.
     std::uint16_t FindCode(std::size_t s, std::uint64_t key) {
         return static_cast<std::uint16_t>(Lookup(slots[s], key, outcomes, [&] { return Make(s, key); }));
     }
@@ -110,12 +110,10 @@ private:
     std::vector<const LogTail*> lines;
 };
 
-// What the table makes of one record: each slot's outcome, how many rows
-// they come to, and whether the record changes.
+// What the table makes of one record: each slot's outcome, and how many rows they come to.
 struct RecordOutcome {
     std::array<const SlotOutcome*, 3> slot{};
     std::uint32_t rows = 0;
-    bool changes = false;
 };
 
 }  // namespace vorn::importer

@@ -75,13 +75,9 @@ struct ThingSelection {
         return false;
     }
     bool Selected(ThingDialogue& dialogue) const {
-        switch (rule) {
-            case Rule::Odd: return SelectedBy<Rule::Odd>(dialogue);
-            case Rule::Even: return SelectedBy<Rule::Even>(dialogue);
-            case Rule::EveryNth: return SelectedBy<Rule::EveryNth>(dialogue);
-            case Rule::None: break;
-        }
-        return false;
+        bool selected = false;
+        WithRule([&](auto by) { selected = SelectedBy<decltype(by)::value>(dialogue); });
+        return selected;
     }
     // Calls `act` with the rule as a constant of its type.
     template <typename Act>
