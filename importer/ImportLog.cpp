@@ -1,11 +1,9 @@
 #include "importer/ImportLog.h"
 
 #include "platform/DosError.h"
+#include "platform/QuietThread.h"
 
-#include <pthread.h>
 #include <algorithm>
-#include <csignal>
-#include <system_error>
 #include <utility>
 
 namespace vorn::importer {
@@ -66,19 +64,8 @@ void ImportLog::AwaitWrites() {
 }
 
 bool ImportLog::StartWriter() {
-    // Signals are the dialogue's to handle: the writer never takes one.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    bool started = true;
-    try {
-        writer = std::thread([this] { WriteHandedOver(); });
-    } catch (const std::system_error&) {
-        started = false;
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    return started;
+    writer = platform::StartQuietThread([this] { WriteHandedOver(); });
+    return writer.joinable();
 }
 
 void ImportLog::WriteHandedOver() {

@@ -1,11 +1,10 @@
 #include "platform/Writeback.h"
 
+#include "platform/QuietThread.h"
+
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/stat.h>
-#include <csignal>
 #include <cstdint>
-#include <system_error>
 
 namespace vorn::platform {
 
@@ -24,17 +23,8 @@ BackgroundWriteback::BackgroundWriteback(const BinaryFile& source) {
     }
     file = OpenDescriptor(::fcntl(source.Descriptor(), F_DUPFD_CLOEXEC, 0), "", nullptr);
     if (file.fd < 0) return;
-    // Signals are the dialogue's to handle: the writer never takes one.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
-    try {
-        writer = std::thread([fd = file.fd] { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
-    } catch (const std::system_error&) {
-        // No thread to be had (a process limit, say): the sync does it all.
-    }
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    // Where no thread can be had, the sync does it all.
+    writer = StartQuietThread([fd = file.fd] { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); });
 }
 
 BackgroundWriteback::~BackgroundWriteback() {
