@@ -176,13 +176,13 @@ void PrepareImport(ImportState& state, MessagePanel& panel, ThingDialogue& thing
     // may not write is refused here rather than replaced at the end; the user's file is only ever read.
     state.sourceFile = pc.files.OpenBinary(state.openSourcePath, platform::BinaryAccess::ReadWrite);
     state.workFile = pc.files.OpenBinary(state.openWorkPath, platform::BinaryAccess::ReadWrite);
+    if (!platform::IsTargetFile(state.replacement, state.sourceFile.Descriptor())) {
+        throw platform::DosError(platform::DosErrorCode::PathFileAccessError);
+    }
     // Where the work copy itself will replace the PWAD, its bytes go to the
     // disk while the passes run, so that the sync before the replacement
     // waits only for what they change.
     if (pc.files.PutsInPlace(state.replacement, state.workFile)) state.workWriteback.emplace(state.workFile);
-    if (!platform::IsTargetFile(state.replacement, state.sourceFile.Descriptor())) {
-        throw platform::DosError(platform::DosErrorCode::PathFileAccessError);
-    }
 }
 
 void FinishImport(ImportState& state, MessagePanel& panel) {
