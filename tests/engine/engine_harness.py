@@ -112,23 +112,31 @@ def sample_map(sample, marker, doom2_names):
             for start, texture in list(sidedef_names(lump[1])):
                 if texture not in known:
                     lump[1] = with_texture(lump[1], start, COMMON_TEXTURE)
-        if lump[0] == "SECTORS":
-            sectors = bytearray(lump[1])
-            for k in range(len(sectors) // 26):
-                sectors[26 * k + 4:26 * k + 20] = b"FLOOR4_8CEIL3_5\0"
-            lump[1] = bytes(sectors)
-    return out
+
+    def flats(data, start):
+        data[start + 4:start + 20] = b"FLOOR4_8CEIL3_5\0"
+
+    return with_each_sector(out, flats)
 
 
-def with_floors(lumps, name):
-    """Every sector's floor flat named name."""
+def with_each_sector(lumps, edit):
+    """edit(data, start) run on every sector record of the SECTORS lumps."""
     for lump in lumps:
         if lump[0] == "SECTORS":
             data = bytearray(lump[1])
             for k in range(len(data) // 26):
-                data[26 * k + 4:26 * k + 12] = name.ljust(8, b"\0")
+                edit(data, 26 * k)
             lump[1] = bytes(data)
     return lumps
+
+
+def with_floors(lumps, name):
+    """Every sector's floor flat named name."""
+
+    def edit(data, start):
+        data[start + 4:start + 12] = name.ljust(8, b"\0")
+
+    return with_each_sector(lumps, edit)
 
 
 def with_things(lumps, things):
@@ -160,13 +168,7 @@ def with_line_special(lumps, line, special):
 
 
 def with_sector_special(lumps, special):
-    for lump in lumps:
-        if lump[0] == "SECTORS":
-            data = bytearray(lump[1])
-            for k in range(len(data) // 26):
-                struct.pack_into("<H", data, 26 * k + 22, special)
-            lump[1] = bytes(data)
-    return lumps
+    return with_each_sector(lumps, lambda data, start: struct.pack_into("<H", data, start + 22, special))
 
 
 def convert(command, table, pwad, method, scratch):

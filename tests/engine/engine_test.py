@@ -30,7 +30,7 @@ import tempfile
 
 from engine_harness import (COMMON_TEXTURE, FLAT, MAP_LUMPS, METHOD_KEYS, Engine, convert, cut_iwad, in_parallel,
                             lump_index, main, map_lumps, read_names, read_wad, report, sample_map, sidedef_names,
-                            texture_definitions, texture_lump, with_first_wall, with_line_special,
+                            texture_definitions, texture_lump, with_first_wall, with_floors, with_line_special,
                             with_sector_special, with_texture, write_wad)
 
 UNKNOWN_TEXTURE = b"VORNNONE"
@@ -157,11 +157,7 @@ def build_fixtures(scratch, iwad, converted, doom_names, doom2_names, sample):
     # PWAD's own range) leave DOOM II's out, while SS_START loads. The engine
     # numbers only the flats of its range, so the PWAD's own flat between
     # FF_START and FF_END, on every floor in sight, stops it as it draws it.
-    every_floor = map_lumps(method1, "MAP01", "method 1")
-    for lump in every_floor:
-        if lump[0] == "SECTORS":
-            lump[1] = b"".join(lump[1][k:k + 4] + b"VORNFLAT" + lump[1][k + 12:k + 26]
-                               for k in range(0, len(lump[1]), 26))
+    every_floor = with_floors(map_lumps(method1, "MAP01", "method 1"), b"VORNFLAT")
     for start, end, words in (("F_START", "F_END", "the file's own F_START"),
                               ("FF_START", "FF_END", "VORNFLAT is a flat of the file's own")):
         put("own-flats-" + start.lower(), every_floor + [[start, b""], ["VORNFLAT", FLAT], [end, b""]], 1,
